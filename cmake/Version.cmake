@@ -1,0 +1,11 @@
+# Reads the project version (MAJOR.MINOR.PATCH) from a file, failing loudly when it can't.
+function(vemtari_read_version file out_var)
+  if(NOT EXISTS "${file}")
+    message(FATAL_ERROR "Version file ${file} is missing")
+  endif()
+  file(STRINGS "${file}" version LIMIT_COUNT 1)
+  if(NOT version MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
+    message(FATAL_ERROR "Version file ${file} does not hold MAJOR.MINOR.PATCH: '${version}'")
+  endif()
+  set(${out_var} "${version}" PARENT_SCOPE)
+endfunction()

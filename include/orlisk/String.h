@@ -1,0 +1,105 @@
+// orlisk strings: UTF16String and UTF8String, their allocator, UTF conversion and the
+// 16-bit output stream.
+//
+// All display text of the library is a UTF16String: a std::basic_string of 16-bit code
+// units. Every returned string belongs to the caller.
+//
+//   orlisk::UTF16String text = orlisk::utility::UTF8to16("25 fps");
+//   orlisk::UTF8String back = orlisk::utility::UTF16to8(text);
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <vemtari/Export.h>
+
+namespace orlisk::utility {
+
+// The allocator behind the library's strings. Allocate never returns null (it throws
+// std::bad_alloc); Free takes the size that was allocated. Safe from any thread, and a
+// block may be freed on another thread than the one that allocated it.
+class VEMTARI_API SmallBlockAllocator {
+public:
+    static void* Allocate(std::size_t inBytes);
+    static void Free(void* inBlock, std::size_t inBytes) noexcept;
+
+    // A stateless standard allocator over Allocate and Free; all instances compare equal.
+    template <typename T>
+    class STLAllocator {
+    public:
+        using value_type = T;
+        using is_always_equal = std::true_type;
+        using propagate_on_container_move_assignment = std::true_type;
+
+        constexpr STLAllocator() noexcept = default;
+        template <typename U>
+        constexpr STLAllocator(const STLAllocator<U>&) noexcept {}  // NOLINT: rebinding
+
+        T* allocate(std::size_t inCount) {
+            if (inCount > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+            return static_cast<T*>(SmallBlockAllocator::Allocate(inCount * sizeof(T)));
+        }
+        void deallocate(T* inBlock, std::size_t inCount) noexcept {
+            SmallBlockAllocator::Free(inBlock, inCount * sizeof(T));
+        }
+
+        template <typename U>
+        friend constexpr bool operator==(const STLAllocator&, const STLAllocator<U>&) noexcept { return true; }
+        template <typename U>
+        friend constexpr bool operator!=(const STLAllocator&, const STLAllocator<U>&) noexcept { return false; }
+    };
+};
+
+}  // namespace orlisk::utility
+
+namespace orlisk {
+
+// One UTF-16 code unit.
+using UTF16Char = unsigned short;
+
+// Display text: UTF-16 code units.
+using UTF16String =
+    std::basic_string<UTF16Char, std::char_traits<UTF16Char>, utility::SmallBlockAllocator::STLAllocator<UTF16Char>>;
+// The 8-bit twin of UTF16String, holding UTF-8.
+using UTF8String = std::basic_string<char, std::char_traits<char>, utility::SmallBlockAllocator::STLAllocator<char>>;
+
+// A read-only view of UTF-16 code units (a UTF16String converts to it).
+using UTF16StringView = std::basic_string_view<UTF16Char>;
+
+// An output stream of 16-bit units, as a host's 16-bit text stream.
+using UTF16OStream = std::basic_ostream<UTF16Char>;
+
+// An output stream of 16-bit units whose str() returns a UTF16String. Use it for strings
+// only: streams of 16-bit units have no number facets in the standard locale.
+using oUTF16StringStream =
+    std::basic_ostringstream<UTF16Char, std::char_traits<UTF16Char>, utility::SmallBlockAllocator::STLAllocator<UTF16Char>>;
+
+}  // namespace orlisk
+
+namespace orlisk::utility {
+
+// Each byte becomes the 16-bit unit of the same value (so bytes at or above 0x80 come
+// out as U+0080..U+00FF). A null pointer gives an empty string.
+VEMTARI_API UTF16String AsciiToUTF16(const char* inText);
+VEMTARI_API UTF16String AsciiToUTF16(std::string_view inText);
+
+// UTF-8 to UTF-16, surrogate pairs included. Every malformed sequence (a stray or
+// missing continuation byte, an overlong form, an encoded surrogate, a value past
+// U+10FFFF, a sequence cut off by the end) becomes one U+FFFD; nothing past the end of
+// the input is read. A null pointer gives an empty string.
+VEMTARI_API UTF16String UTF8to16(const char* inText);
+VEMTARI_API UTF16String UTF8to16(std::string_view inText);
+
+// UTF-16 to UTF-8. A lone surrogate becomes U+FFFD (EF BF BD).
+VEMTARI_API UTF8String UTF16to8(UTF16StringView inText);
+
+// Inserts inText into a 16-bit stream as one formatted string: the stream's width, fill
+// and adjustment apply and the width is reset. Works with any locale, including one that
+// has no facets for 16-bit characters (the fill then defaults to a space).
+VEMTARI_API UTF16OStream& InsertString(UTF16OStream& ioStream, UTF16StringView inText);
+
+}  // namespace orlisk::utility

@@ -1,0 +1,4 @@
+// PixelAspectRatio: declarations follow as the family is built.
+#pragma once
+
+#include <vemtari/Time.h>

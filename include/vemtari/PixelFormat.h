@@ -1,0 +1,4 @@
+// PixelFormat: declarations follow as the family is built.
+#pragma once
+
+#include <vemtari/Time.h>

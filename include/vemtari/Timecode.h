@@ -1,0 +1,4 @@
+// Timecode: declarations follow as the family is built.
+#pragma once
+
+#include <vemtari/Time.h>

@@ -1,0 +1,10 @@
+// The whole public API of vemtari, core services layer included.
+#pragma once
+
+#include <orlisk/orlisk.h>
+
+#include <vemtari/Time.h>
+#include <vemtari/Timecode.h>
+#include <vemtari/PixelAspectRatio.h>
+#include <vemtari/PixelFormat.h>
+#include <vemtari/Descriptions.h>
