@@ -60,8 +60,9 @@ public:
 
     // Multiplying a rate by n divides its frame length by n (truncating toward zero);
     // dividing it by n multiplies the length by n (wrapping). Double factors compute in
-    // double, truncate toward zero and saturate. Multiplying by 0 or 0.0, or by NaN, gives
-    // the zero rate; the smallest length multiplied by -1 stays the smallest length.
+    // double, truncate toward zero and saturate. Multiplying by 0 or 0.0, and multiplying
+    // or dividing by NaN, give the zero rate; the smallest length multiplied by -1 stays
+    // the smallest length.
     VEMTARI_API FrameRate& operator*=(int inFactor) noexcept;
     VEMTARI_API FrameRate& operator*=(double inFactor) noexcept;
     VEMTARI_API FrameRate& operator/=(int inDivisor) noexcept;
