@@ -1,0 +1,53 @@
+// Shared pieces of the benchmark program: the inputs every contender gets, and the
+// comparisons that main() prints as a table and checks against their targets.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vemtari::bench {
+
+// Every benchmark cycles through kInputCount inputs (a power of two, so the index wraps
+// with a mask) and so touches the same few thousand values per call as every other.
+inline constexpr std::size_t kInputCount = 4096;
+
+// Fixed pseudo-random fractions of a day in [0, 1): the same on every run and machine.
+const std::array<double, kInputCount>& DayFractions();
+
+// The fractions of DayFractions scaled to whole units (frames, samples, milliseconds) of
+// a day that holds inUnitsPerDay of them.
+std::vector<std::int64_t> UnitsWithinADay(std::int64_t inUnitsPerDay);
+
+// The next index of a cycle over kInputCount inputs.
+inline std::size_t Next(std::size_t& ioIndex) noexcept {
+    const std::size_t index = ioIndex;
+    ioIndex = (ioIndex + 1) & (kInputCount - 1);
+    return index;
+}
+
+// A row of the summary table: one piece of work done by vemtari and by its peers. The
+// ratio of a peer is its time per call divided by vemtari's; a row with a target fails
+// the run when a peer's ratio is below it.
+struct Comparison {
+    std::string work;
+    std::string vemtariBenchmark;
+    std::vector<std::string> peerBenchmarks;  // parallel to PeerNames()
+    double minRatio = 0.0;                    // 0: reported only
+};
+
+// The peer libraries, in the table's column order.
+const std::vector<std::string>& PeerNames();
+
+void AddComparison(Comparison inComparison);
+
+// Marks the run as failed (a contender disagreed with the others on the work itself).
+void FailRun(const std::string& inWhy);
+
+// Each source unit registers its benchmarks and comparisons.
+void RegisterTimecodeBenchmarks();
+void RegisterValueBenchmarks();
+
+}  // namespace vemtari::bench

@@ -1,0 +1,2 @@
+#include "Bench.h"
+namespace vemtari::bench { void RegisterTimecodeBenchmarks() {} }
