@@ -214,14 +214,16 @@ public:
     VEMTARI_API TickTime& operator/=(double inValue);
 
     // The plain forms scale a copy; a broken contract is reported once and gives no result.
-    template <typename T>
-    constexpr auto operator*(T inValue) const noexcept -> decltype(void(std::declval<TickTime&>() *= inValue), TickTime()) {
+    // (The constraint sits in a default template argument: a return type naming TickTime()
+    // would be checked while the class is still incomplete, which clang rejects.)
+    template <typename T, typename = decltype(std::declval<TickTime&>() *= std::declval<T>())>
+    constexpr TickTime operator*(T inValue) const noexcept {
         TickTime result(*this);
         result *= inValue;
         return result;
     }
-    template <typename T>
-    auto operator/(T inValue) const -> decltype(void(std::declval<TickTime&>() /= inValue), TickTime()) {
+    template <typename T, typename = decltype(std::declval<TickTime&>() /= std::declval<T>())>
+    TickTime operator/(T inValue) const {
         TickTime result(*this);
         result /= inValue;
         return result;

@@ -28,16 +28,11 @@ std::uint64_t Magnitude(std::int64_t inValue) {
 TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {
     const double x = (static_cast<double>(kTicksPerSecond) / static_cast<double>(inRatioTime.denominator())) *
                      static_cast<double>(inRatioTime.numerator());
-    // Nearest tick, halves toward plus infinity.
-    std::int64_t ticks;
-    if (x > 0) {
-        ticks = detail::SaturatingTrunc<std::int64_t>(x + 0.5);
-    } else {
-        const double y = x + 0.5;
-        ticks = (std::trunc(y) == y) ? detail::SaturatingTrunc<std::int64_t>(x)
-                                     : detail::SaturatingTrunc<std::int64_t>(x - 0.5);
-    }
-    return TickTime::TicksToTime(ticks);
+    // Nearest tick, halves toward plus infinity. x - floor(x) is exact, whereas x + 0.5
+    // rounds again from 2^52 on and would move an odd whole tick count up by one.
+    double ticks = std::floor(x);
+    if (x - ticks >= 0.5) ticks += 1.0;
+    return TickTime::TicksToTime(detail::SaturatingTrunc<std::int64_t>(ticks));
 }
 
 boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime) {
