@@ -153,15 +153,19 @@ int main(int argc, char** argv) {
 #if VEMTARI_BENCH_GSTREAMER
     gst_init(nullptr, nullptr);
 #endif
-    // Defaults that make the table stable: medians of repetitions, short runs.
+    // Defaults that make the table stable on a busy machine: medians of many short
+    // repetitions, interleaved at random across benchmarks so that a burst of other load
+    // falls on vemtari and its peers alike.
     std::vector<char*> args(argv, argv + argc);
-    static char kRepetitions[] = "--benchmark_repetitions=7";
+    static char kRepetitions[] = "--benchmark_repetitions=15";
     static char kAggregatesOnly[] = "--benchmark_report_aggregates_only=true";
-    static char kMinTime[] = "--benchmark_min_time=0.05";
+    static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
+    static char kMinTime[] = "--benchmark_min_time=0.02";
     if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
         args.push_back(kRepetitions);
         args.push_back(kAggregatesOnly);
     }
+    if (!HasFlag(argc, argv, "--benchmark_enable_random_interleaving")) args.push_back(kInterleave);
     if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(kMinTime);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);

@@ -22,10 +22,22 @@ namespace orlisk::utility {
 // The allocator behind the library's strings. Allocate never returns null (it throws
 // std::bad_alloc); Free takes the size that was allocated. Safe from any thread, and a
 // block may be freed on another thread than the one that allocated it.
+//
+// Blocks of up to 256 bytes come in sixteen size classes; each thread keeps a few freed
+// blocks of each class for its next strings, so a short string costs no heap call once a
+// thread runs warm. A thread's surplus, and its whole cache when it ends, goes to a small
+// lock-free store shared by all threads; what does not fit there goes back to the heap.
+// Every block is an ordinary ::operator new block of its class size.
 class VEMTARI_API SmallBlockAllocator {
 public:
     static void* Allocate(std::size_t inBytes);
     static void Free(void* inBlock, std::size_t inBytes) noexcept;
+
+    // Turns the block caches on (the default) or off for every thread and returns the
+    // previous setting. Off, Allocate and Free call the global ::operator new and
+    // ::operator delete for every block, so a heap profiler, a leak checker or a host's
+    // own operator new sees each string; blocks already cached stay usable.
+    static bool SetCaching(bool inEnabled) noexcept;
 
     // A stateless standard allocator over Allocate and Free; all instances compare equal.
     template <typename T>

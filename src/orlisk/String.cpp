@@ -2,15 +2,221 @@
 
 #include <orlisk/String.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <typeinfo>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORLISK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORLISK_ASAN 1
+#endif
+#endif
+#if defined(ORLISK_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace orlisk::utility {
 
-void* SmallBlockAllocator::Allocate(std::size_t inBytes) { return ::operator new(inBytes); }
+// ---------------------------------------------------------------------------------------
+// The small-block allocator
+//
+// A freed block of up to kLargestSmallBlock bytes joins its size class's free list in
+// the freeing thread's cache: a plain singly linked list through the blocks' first
+// bytes, touched by that thread only, so Allocate and Free of a warm thread are a few
+// loads and stores. A list longer than kCacheLimit hands kBatchSize blocks over to the
+// shared depot; an empty one takes a batch from there before it calls ::operator new.
+//
+// The depot holds, per class, kDepotSlots slots, each empty or owning one batch (a null-
+// terminated list). A batch is put down by a compare-exchange from empty and picked up by
+// an exchange to empty, so the thread that gets a slot's content owns the whole batch:
+// nothing reads a block's link that another thread may be reusing, and no ABA counter is
+// needed. When every slot is taken the batch goes back to the heap.
+//
+// Because each block is an ordinary ::operator new block of its class size, blocks move
+// freely between threads, a thread's cache can be turned off at any time, and a block
+// can always be given back with ::operator delete. A thread's cache goes to the depot
+// when the thread ends; a block freed after that (by a static destructor, say) goes to
+// the heap. Under AddressSanitizer cached blocks are poisoned, so a use after free is
+// still caught.
+// ---------------------------------------------------------------------------------------
+namespace {
 
-void SmallBlockAllocator::Free(void* inBlock, std::size_t /*inBytes*/) noexcept { ::operator delete(inBlock); }
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClassCount = 16;
+constexpr std::size_t kLargestSmallBlock = kGranule * kClassCount;  // 256 bytes
+constexpr std::uint32_t kCacheLimit = 32;
+constexpr std::uint32_t kBatchSize = 16;
+constexpr std::size_t kDepotSlots = 8;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+constexpr std::size_t ClassOf(std::size_t inBytes) noexcept { return inBytes == 0 ? 0 : (inBytes - 1) / kGranule; }
+constexpr std::size_t ClassBytes(std::size_t inClass) noexcept { return (inClass + 1) * kGranule; }
+static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(kLargestSmallBlock) == kClassCount - 1);
+
+void Poison(FreeBlock* inBlock, std::size_t inClass) noexcept {
+#if defined(ORLISK_ASAN)
+    ASAN_POISON_MEMORY_REGION(inBlock, ClassBytes(inClass));
+#else
+    (void)inBlock;
+    (void)inClass;
+#endif
+}
+
+void Unpoison(FreeBlock* inBlock, std::size_t inClass) noexcept {
+#if defined(ORLISK_ASAN)
+    ASAN_UNPOISON_MEMORY_REGION(inBlock, ClassBytes(inClass));
+#else
+    (void)inBlock;
+    (void)inClass;
+#endif
+}
+
+// Links inBlock in front of inNext, leaving the block poisoned.
+void Link(FreeBlock* inBlock, FreeBlock* inNext, std::size_t inClass) noexcept {
+    inBlock->next = inNext;
+    Poison(inBlock, inClass);
+}
+
+// The block after inBlock, leaving inBlock unpoisoned.
+FreeBlock* Unlink(FreeBlock* inBlock, std::size_t inClass) noexcept {
+    Unpoison(inBlock, inClass);
+    return inBlock->next;
+}
+
+void DeleteList(FreeBlock* inList, std::size_t inClass) noexcept {
+    while (inList != nullptr) {
+        FreeBlock* const next = Unlink(inList, inClass);
+        ::operator delete(inList);
+        inList = next;
+    }
+}
+
+std::atomic<bool> sCaching{true};
+
+std::array<std::array<std::atomic<FreeBlock*>, kDepotSlots>, kClassCount> sDepot{};
+
+// Puts a batch into an empty slot, or gives it back to the heap when there is none.
+void DepositBatch(FreeBlock* inBatch, std::size_t inClass) noexcept {
+    for (std::atomic<FreeBlock*>& slot : sDepot[inClass]) {
+        FreeBlock* expected = nullptr;
+        if (slot.load(std::memory_order_relaxed) == nullptr &&
+            slot.compare_exchange_strong(expected, inBatch, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+    DeleteList(inBatch, inClass);
+}
+
+// A whole batch from the depot, or nullptr.
+FreeBlock* WithdrawBatch(std::size_t inClass) noexcept {
+    for (std::atomic<FreeBlock*>& slot : sDepot[inClass]) {
+        if (slot.load(std::memory_order_relaxed) == nullptr) continue;
+        if (FreeBlock* batch = slot.exchange(nullptr, std::memory_order_acquire); batch != nullptr) return batch;
+    }
+    return nullptr;
+}
+
+// One thread's free lists, inside an object whose destructor runs when the thread ends.
+struct ThreadCache {
+    std::array<FreeBlock*, kClassCount> lists{};
+    std::array<std::uint32_t, kClassCount> lengths{};
+    ~ThreadCache();
+};
+
+// Marks a thread whose cache is gone: it allocates and frees through the heap.
+ThreadCache sEndedMark;
+
+// The calling thread's cache, nullptr before its first use, &sEndedMark after its end.
+// Only this pointer is initial-exec TLS (the cache itself is ordinary thread storage):
+// reading it is one load, where the general model is a call in a shared library, and it
+// takes only 8 bytes of the static TLS reserve when a host loads the library late.
+thread_local ThreadCache* tCache __attribute__((tls_model("initial-exec"))) = nullptr;
+
+ThreadCache::~ThreadCache() {
+    if (this == &sEndedMark) return;
+    tCache = &sEndedMark;
+    for (std::size_t c = 0; c < kClassCount; ++c) {
+        if (lists[c] != nullptr) DepositBatch(lists[c], c);
+        lists[c] = nullptr;
+        lengths[c] = 0;
+    }
+}
+
+// The calling thread's cache, or nullptr once the thread is ending.
+ThreadCache* CacheOfThisThread() noexcept {
+    ThreadCache* const cache = tCache;
+    if (cache != nullptr && cache != &sEndedMark) [[likely]]
+        return cache;
+    if (cache == &sEndedMark) return nullptr;
+    static thread_local ThreadCache sCache;
+    tCache = &sCache;
+    return &sCache;
+}
+
+}  // namespace
+
+void* SmallBlockAllocator::Allocate(std::size_t inBytes) {
+    if (inBytes > kLargestSmallBlock || !sCaching.load(std::memory_order_relaxed)) return ::operator new(inBytes);
+    const std::size_t c = ClassOf(inBytes);
+    ThreadCache* const cache = CacheOfThisThread();
+    if (cache == nullptr) return ::operator new(ClassBytes(c));
+    FreeBlock* block = cache->lists[c];
+    if (block == nullptr) [[unlikely]] {
+        block = WithdrawBatch(c);
+        if (block == nullptr) return ::operator new(ClassBytes(c));
+        std::uint32_t length = 0;  // a batch's length: walked once per kBatchSize blocks
+        for (FreeBlock* b = block; b != nullptr; b = b->next) {
+            Unpoison(b, c);
+            ++length;
+            Poison(b, c);
+        }
+        cache->lengths[c] = length;
+    }
+    cache->lists[c] = Unlink(block, c);
+    --cache->lengths[c];
+    return block;
+}
+
+void SmallBlockAllocator::Free(void* inBlock, std::size_t inBytes) noexcept {
+    if (inBlock == nullptr) return;
+    if (inBytes > kLargestSmallBlock || !sCaching.load(std::memory_order_relaxed)) {
+        ::operator delete(inBlock);
+        return;
+    }
+    const std::size_t c = ClassOf(inBytes);
+    ThreadCache* const cache = CacheOfThisThread();
+    if (cache == nullptr) {
+        ::operator delete(inBlock);
+        return;
+    }
+    if (cache->lengths[c] >= kCacheLimit) [[unlikely]] {
+        // Hand the first kBatchSize blocks over to the depot.
+        FreeBlock* const batch = cache->lists[c];
+        FreeBlock* last = batch;
+        for (std::uint32_t i = 1; i < kBatchSize; ++i) {
+            FreeBlock* const next = Unlink(last, c);
+            Poison(last, c);
+            last = next;
+        }
+        cache->lists[c] = Unlink(last, c);
+        Link(last, nullptr, c);
+        cache->lengths[c] -= kBatchSize;
+        DepositBatch(batch, c);
+    }
+    Link(static_cast<FreeBlock*>(inBlock), cache->lists[c], c);
+    cache->lists[c] = static_cast<FreeBlock*>(inBlock);
+    ++cache->lengths[c];
+}
+
+bool SmallBlockAllocator::SetCaching(bool inEnabled) noexcept {
+    return sCaching.exchange(inEnabled, std::memory_order_relaxed);
+}
 
 UTF16String AsciiToUTF16(const char* inText) {
     return inText == nullptr ? UTF16String() : AsciiToUTF16(std::string_view(inText));
