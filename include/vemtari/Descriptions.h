@@ -10,6 +10,8 @@
 //   TimeDisplayDescription(kTimeDisplay_2997DF);      // "30fps Drop-Frame Timecode"
 //   AudioChannelLabelDescription(kAudioChannelLabel_BackLeft, true);  // "L&eft Surround"
 //   FrameRateDescription(kFrameRate_Audio48000);      // "48000Hz"
+//   PixelFormatDescription(kPixelFormat_BGRX_4444_32f_Linear);  // "BGRX 4444 32f Linear"
+//   VideoFrameSizeDescription({0, 0, 720, 576}, kPixelAspectRatio_DVPAL);  // "720w 576h (1.0940)"
 //
 // A value that no table names is not an error: it is reported as the assertion "false"
 // (each function reporting from its own site, which the report handler may silence) and
@@ -19,9 +21,13 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 
+#include <orlisk/Geometry.h>
 #include <orlisk/String.h>
 #include <vemtari/Export.h>
+#include <vemtari/PixelAspectRatio.h>
+#include <vemtari/PixelFormat.h>
 #include <vemtari/Time.h>
 #include <vemtari/Timecode.h>
 
@@ -101,6 +107,32 @@ VEMTARI_API UTF16String RenderQualityDescription(RenderQuality inRenderQuality);
 VEMTARI_API UTF16String FieldTypeDescription(FieldType inFieldType);
 
 // ---------------------------------------------------------------------------------------
+// Pixel formats
+// ---------------------------------------------------------------------------------------
+
+// The display name of a pixel format, chosen in this order:
+// - kind any: "Any Pixel Format"; kind invalid: "Unknown Pixel Format";
+// - a FourCC whose first character is '@' or '_': "Custom Pixel Format (@0)", whatever the
+//   compression;
+// - uncompressed: channel letters in memory order, subsampling, depth and "u" or "f",
+//   then " Linear" for linear light and " 709" for 709 colorimetry ("VUYA 4444 8u 709");
+//   a subsampling or depth without a text is reported and left out, its separator kept
+//   ("VUY  8u" for 4:2:0, "VUYA 4444 u" for depth 6 or 7);
+// - DV: its fixed, untranslated name ("NTSC DV", "PAL DV 100 (1080i)"), never with " 709";
+// - planar MPEG-2: "YUV 420 MPEG2 Field (Frame) Picture Planer 8u", then " 709" for 709;
+// - unknown compression: "Unknown Compressed Pixel Format (@0)";
+// - compression 11 to 14: reported, and the empty string.
+// @0 is the FourCC from its most significant byte down, ending before the first zero
+// byte, so a FourCC shows its characters last to first ("abc@" for MakeFourCC("@cba"));
+// a byte at or above 0x80 becomes the 16-bit unit of the same value.
+VEMTARI_API UTF16String PixelFormatDescription(PixelFormat inPixelFormat);
+
+// Write PixelFormatDescription as one string (UTF-8 on the narrow stream), so the
+// stream's width, fill and adjustment apply to the whole name.
+VEMTARI_API std::ostream& operator<<(std::ostream& ioStream, const PixelFormat& inPixelFormat);
+VEMTARI_API orlisk::UTF16OStream& operator<<(orlisk::UTF16OStream& ioStream, const PixelFormat& inPixelFormat);
+
+// ---------------------------------------------------------------------------------------
 // Audio channel labels
 // ---------------------------------------------------------------------------------------
 
@@ -120,5 +152,18 @@ VEMTARI_API UTF16String AudioChannelLabelAbbreviations(AudioChannelLabel inLabel
 // with the rate's text as its narrow stream output writes it: "29.97fps", "48000Hz",
 // "0fps" for the zero rate. Raises boost::bad_lexical_cast if that text cannot be written.
 VEMTARI_API UTF16String FrameRateDescription(FrameRate inFrameRate);
+
+// The name of the first named ratio that inRatio equals (tolerantly, in the order 1/1,
+// 10/11, 40/33, 768/702, 1024/702, 2/1, 1920/1440, 3/2) with its text as the ratio's
+// narrow stream output writes it: "D1/DV PAL (1.0940)". Any other ratio reads
+// "Other Aspect Ratio (@0)", placeholders included.
+VEMTARI_API UTF16String PixelAspectRatioDescription(PixelAspectRatio inRatio);
+
+// "@0w @1h (@2)" with the width and height of inFrameSize (its first two fields are not
+// read) and the text of inRatio, or "@0w @1h" when inRatio equals kPixelAspectRatio_Unknown
+// (every ratio with numerator 0). Widths and heights are plain decimal with "-" for
+// negative values, never digit-grouped, whatever the global locale.
+VEMTARI_API UTF16String VideoFrameSizeDescription(orlisk::geom::RectT<std::int32_t> inFrameSize,
+                                                  PixelAspectRatio inRatio);
 
 }  // namespace vemtari

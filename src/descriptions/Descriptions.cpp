@@ -21,6 +21,7 @@
 #include <boost/lexical_cast.hpp>
 
 #include <array>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -211,6 +212,91 @@ static_assert(kAudioChannelLabels.size() == 30 && ValuesAreUnique(kAudioChannelL
 constexpr const char kFrameRateFormat_Audio[] = "$$$/vemtari/FrameRateFormat/Audio=@0Hz";
 constexpr const char kFrameRateFormat_Video[] = "$$$/vemtari/FrameRateFormat/Video=@0fps";
 
+struct AspectRatioFormat {
+    const PixelAspectRatio* ratio;
+    const char* key;
+};
+
+// Tested in this order with the tolerant ==; the first match names the ratio.
+constexpr std::array kAspectRatioFormats{
+    AspectRatioFormat{&kPixelAspectRatio_Square, "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_DVNTSC, "$$$/vemtari/PixelAspectRatioFormat/D1NTSC=D1/DV NTSC (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_DVNTSCWide,
+                      "$$$/vemtari/PixelAspectRatioFormat/D1NTSCWideScreen=D1/DV NTSC Widescreen 16:9 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_DVPAL, "$$$/vemtari/PixelAspectRatioFormat/D1PAL=D1/DV PAL (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_DVPALWide,
+                      "$$$/vemtari/PixelAspectRatioFormat/D1PALWide=D1/DV PAL Widescreen 16:9 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_Anamorphic, "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_HDAnamorphic1080,
+                      "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_DVCProHD, "$$$/vemtari/PixelAspectRatioFormat/DVCProHD=DVCPRO HD (@0)"},
+};
+static_assert(kAspectRatioFormats.size() == 8, "eight named ratios have a name of their own");
+constexpr const char kAspectRatioFormat_Other[] = "$$$/vemtari/PixelAspectRatioFormat/Other=Other Aspect Ratio (@0)";
+
+constexpr const char kFrameSizeFormat[] = "$$$/vemtari/VideoFrameSizeFormat=@0w @1h";
+constexpr const char kFrameSizeFormat_Ratio[] = "$$$/vemtari/VideoFrameSizeFormatPAR=@0w @1h (@2)";
+
+// Pixel format tables ----------------------------------------------------------------
+//
+// Each table has one entry for every value its bit field can hold; an empty text marks
+// a value without a description.
+
+constexpr const char kPixelFormatKey_Any[] = "$$$/vemtari/PixelFormat/Any=Any Pixel Format";
+constexpr const char kPixelFormatKey_Invalid[] = "$$$/vemtari/PixelFormat/Unknown=Unknown Pixel Format";
+constexpr const char kPixelFormatKey_Custom[] = "$$$/vemtari/PixelFormat/Custom=Custom Pixel Format (@0)";
+constexpr const char kPixelFormatKey_Linear[] = "$$$/vemtari/PixelFormat/Linear=Linear";
+constexpr std::string_view kText_709 = " 709";
+
+// How a compression is named.
+enum class CompressionForm {
+    Composed,          // from the format's properties
+    Fixed,             // a fixed, untranslated name
+    LocalizedWith709,  // a localised name, then " 709" for 709 colorimetry
+    LocalizedFourCC,   // a localised format whose "@0" is the FourCC
+    Unrecognized,      // reported; the empty string
+};
+
+struct CompressionRow {
+    CompressionForm form;
+    const char* text;  // the fixed name or the key
+};
+
+constexpr std::array<CompressionRow, 16> kCompressionNames{{
+    {CompressionForm::Composed, ""},
+    {CompressionForm::Fixed, "NTSC DV"},
+    {CompressionForm::Fixed, "PAL DV"},
+    {CompressionForm::Fixed, "NTSC DV 100 (720p)"},
+    {CompressionForm::Fixed, "PAL DV 100 (720p)"},
+    {CompressionForm::Fixed, "NTSC DV 100 (1080i)"},
+    {CompressionForm::Fixed, "PAL DV 100 (1080i)"},
+    {CompressionForm::Fixed, "NTSC DV 50"},
+    {CompressionForm::Fixed, "PAL DV 50"},
+    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u"},
+    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u"},
+    {CompressionForm::Unrecognized, ""},
+    {CompressionForm::Unrecognized, ""},
+    {CompressionForm::Unrecognized, ""},
+    {CompressionForm::Unrecognized, ""},
+    {CompressionForm::LocalizedFourCC,
+     "$$$/vemtari/PixelFormat/UnknownCompressed=Unknown Compressed Pixel Format (@0)"},
+}};
+static_assert(kCompressionNames[kCompression_PALDV50].text[0] == 'P' &&
+                  kCompressionNames[kCompression_MPEG2FramePicturePlanar].form == CompressionForm::LocalizedWith709 &&
+                  kCompressionNames[kCompression_Unknown].form == CompressionForm::LocalizedFourCC,
+              "rows are indexed by the compression code");
+
+// Colour letters by colour space and channel order, and the alpha letter.
+constexpr std::array<std::array<std::string_view, 2>, 2> kColorLetters{{
+    {"BGR", "RGB"},  // kColorSpace_RGB: kChannelOrder_BGRA, kChannelOrder_ARGB
+    {"VUY", "YUV"},  // kColorSpace_YUV
+}};
+constexpr std::array<std::string_view, 8> kAlphaLetters{"", "A", "P", "X", "", "", "", ""};
+constexpr std::array<std::string_view, 4> kSubsamplingTexts{"4444", "422", "", ""};
+constexpr std::array<std::string_view, 8> kBitDepthTexts{"8", "10", "15", "16", "24", "32", "", ""};
+static_assert(kSubsamplingTexts[kSubsampling_422] == "422" && kSubsamplingTexts[kSubsampling_420].empty());
+static_assert(kBitDepthTexts[kChannelBitDepth_15] == "15" && kBitDepthTexts[kChannelBitDepth_32] == "32");
+
 // Texts ------------------------------------------------------------------------------
 
 // The localised text of inKey, asked for again on every call.
@@ -223,11 +309,120 @@ UTF16String FillMarkers(const UTF16String& inFormat, const UTF16String& in0, con
     return orlisk::utility::ReplaceInString(inFormat, in0, in1, in2, none, none, none, none, none, none, none);
 }
 
+// Up to four 8-bit characters held by value: channel letters or the bytes of a FourCC.
+class ShortText {
+public:
+    constexpr void Append(std::string_view inText) noexcept {
+        for (const char c : inText)
+            if (mSize < mChars.size()) mChars[mSize++] = c;
+    }
+    constexpr std::string_view View() const noexcept { return std::string_view(mChars.data(), mSize); }
+
+private:
+    std::array<char, 4> mChars{};
+    std::size_t mSize = 0;
+};
+
+// Appends 8-bit text, each byte as the 16-bit unit of the same value (as AsciiToUTF16).
+void AppendBytes(UTF16String& ioText, std::string_view inText) {
+    for (const char c : inText) ioText.push_back(static_cast<unsigned char>(c));
+}
+
+// The decimal digits of inValue, "-" first when negative; never grouped.
+UTF16String IntegerText(std::int32_t inValue) {
+    std::array<char, 12> digits;  // "-2147483648"
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), inValue).ptr;
+    return orlisk::utility::AsciiToUTF16(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+}
+
 // The text that the narrow stream output of inValue writes, as UTF-16. The operators of
 // the described types write the same characters under any locale.
 template <typename Value>
 UTF16String StreamText(const Value& inValue) {
     return orlisk::utility::UTF8to16(boost::lexical_cast<std::string>(inValue));
+}
+
+// Parts of a pixel format description ------------------------------------------------
+
+// Colour letters and the alpha letter in memory order: "BGRA", "ARGB", "VUY".
+ShortText ChannelOrderDescription(PixelFormat inPixelFormat) {
+    const PixelFormatProperties& p = inPixelFormat.mProperties;
+    const std::string_view color = kColorLetters[p.mColorSpace][p.mChannelOrder];
+    const std::string_view alpha = kAlphaLetters[p.mAlpha];
+    ShortText text;
+    if (p.mChannelOrder == kChannelOrder_ARGB) text.Append(alpha);
+    text.Append(color);
+    if (p.mChannelOrder == kChannelOrder_BGRA) text.Append(alpha);
+    return text;
+}
+
+std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
+    const std::string_view text = kSubsamplingTexts[inPixelFormat.mProperties.mSubsampling];
+    if (text.empty()) {
+        ORLISK_ASSERT_MSG(false, "false", "Unrecognized subsampling\r\n",
+                          "vemtari::(anonymous namespace)::SubsamplingDescription");
+    }
+    return text;
+}
+
+std::string_view ChannelBitDepthDescription(PixelFormat inPixelFormat) {
+    const std::string_view text = kBitDepthTexts[inPixelFormat.mProperties.mChannelBitDepth];
+    if (text.empty()) {
+        ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel bit depth\r\n",
+                          "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
+    }
+    return text;
+}
+
+std::string_view ChannelTypeDescription(PixelFormat inPixelFormat) {
+    return inPixelFormat.mProperties.mIsFloat != 0 ? "f" : "u";
+}
+
+// The bytes of inFourCC from the most significant down, ending before the first zero.
+ShortText FourCCDescription(std::uint32_t inFourCC) {
+    ShortText text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char c = static_cast<char>((inFourCC >> shift) & 0xFFu);
+        if (c == '\0') break;
+        text.Append(std::string_view(&c, 1));
+    }
+    return text;
+}
+
+// "@0" of inKey's localised format filled with the FourCC.
+UTF16String FourCCFormat(const char* inKey, std::uint32_t inFourCC) {
+    const UTF16String none;
+    return FillMarkers(Localized(inKey), orlisk::utility::AsciiToUTF16(FourCCDescription(inFourCC).View()), none,
+                       none);
+}
+
+// An uncompressed format: "VUYA 4444 8u", then " Linear" and " 709" where they apply. The
+// parts are taken in this order so that a bad depth is reported before a bad subsampling.
+UTF16String ComposedDescription(PixelFormat inPixelFormat) {
+    const PixelFormatProperties& p = inPixelFormat.mProperties;
+    const std::string_view type = ChannelTypeDescription(inPixelFormat);
+    const std::string_view depth = ChannelBitDepthDescription(inPixelFormat);
+    const std::string_view subsampling = SubsamplingDescription(inPixelFormat);
+    const ShortText order = ChannelOrderDescription(inPixelFormat);
+    const bool linear = p.mIsLinear != 0;
+    const bool is709 = p.mColorimetry == kColorimetry_709;
+    const UTF16String linearText = linear ? Localized(kPixelFormatKey_Linear) : UTF16String();
+
+    UTF16String text;
+    text.reserve(order.View().size() + 1 + subsampling.size() + 1 + depth.size() + type.size() +
+                 (linear ? 1 + linearText.size() : 0) + (is709 ? kText_709.size() : 0));
+    AppendBytes(text, order.View());
+    text.push_back(' ');
+    AppendBytes(text, subsampling);
+    text.push_back(' ');
+    AppendBytes(text, depth);
+    AppendBytes(text, type);
+    if (linear) {
+        text.push_back(' ');
+        text += linearText;
+    }
+    if (is709) AppendBytes(text, kText_709);
+    return text;
 }
 
 }  // namespace
@@ -269,12 +464,67 @@ UTF16String AudioChannelLabelAbbreviations(AudioChannelLabel inLabel) {
     return UTF16String();
 }
 
-// Rates ------------------------------------------------------------------------------
+// Pixel formats ----------------------------------------------------------------------
+
+UTF16String PixelFormatDescription(PixelFormat inPixelFormat) {
+    const PixelFormatProperties& p = inPixelFormat.mProperties;
+    if (p.mKind == kKind_Any) return Localized(kPixelFormatKey_Any);
+    if (p.mKind == kKind_Invalid) return Localized(kPixelFormatKey_Invalid);
+
+    // Custom compressed formats are told by their first character alone.
+    const std::uint32_t first = inPixelFormat.mFourCC & 0xFFu;
+    if (first == '@' || first == '_') return FourCCFormat(kPixelFormatKey_Custom, inPixelFormat.mFourCC);
+
+    const CompressionRow& row = kCompressionNames[p.mCompression];
+    switch (row.form) {
+        case CompressionForm::Composed: return ComposedDescription(inPixelFormat);
+        case CompressionForm::Fixed: return orlisk::utility::AsciiToUTF16(row.text);
+        case CompressionForm::LocalizedWith709: {
+            UTF16String text = Localized(row.text);
+            if (p.mColorimetry == kColorimetry_709) AppendBytes(text, kText_709);
+            return text;
+        }
+        case CompressionForm::LocalizedFourCC: return FourCCFormat(row.text, inPixelFormat.mFourCC);
+        case CompressionForm::Unrecognized: break;
+    }
+    ORLISK_ASSERT_MSG(false, "false", "Unrecognized compression format\r\n", "vemtari::PixelFormatDescription");
+    return UTF16String();
+}
+
+std::ostream& operator<<(std::ostream& ioStream, const PixelFormat& inPixelFormat) {
+    const UTF8String text = orlisk::utility::UTF16to8(PixelFormatDescription(inPixelFormat));
+    return ioStream << std::string_view(text.data(), text.size());
+}
+
+orlisk::UTF16OStream& operator<<(orlisk::UTF16OStream& ioStream, const PixelFormat& inPixelFormat) {
+    return orlisk::utility::InsertString(ioStream, PixelFormatDescription(inPixelFormat));
+}
+
+// Rates, aspect ratios and frame sizes -----------------------------------------------
 
 UTF16String FrameRateDescription(FrameRate inFrameRate) {
     const char* const key = inFrameRate >= kFrameRate_Audio8000 ? kFrameRateFormat_Audio : kFrameRateFormat_Video;
     const UTF16String none;
     return FillMarkers(Localized(key), StreamText(inFrameRate), none, none);
+}
+
+UTF16String PixelAspectRatioDescription(PixelAspectRatio inRatio) {
+    const char* key = kAspectRatioFormat_Other;
+    for (const AspectRatioFormat& format : kAspectRatioFormats) {
+        if (inRatio == *format.ratio) {
+            key = format.key;
+            break;
+        }
+    }
+    const UTF16String none;
+    return FillMarkers(Localized(key), StreamText(inRatio), none, none);
+}
+
+UTF16String VideoFrameSizeDescription(orlisk::geom::RectT<std::int32_t> inFrameSize, PixelAspectRatio inRatio) {
+    const bool withRatio = inRatio != kPixelAspectRatio_Unknown;
+    const UTF16String ratio = withRatio ? StreamText(inRatio) : UTF16String();
+    return FillMarkers(Localized(withRatio ? kFrameSizeFormat_Ratio : kFrameSizeFormat), IntegerText(inFrameSize.width),
+                       IntegerText(inFrameSize.height), ratio);
 }
 
 }  // namespace vemtari
