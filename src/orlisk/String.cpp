@@ -40,8 +40,8 @@ namespace orlisk::utility {
 // freely between threads, a thread's cache can be turned off at any time, and a block
 // can always be given back with ::operator delete. A thread's cache goes to the depot
 // when the thread ends; a block freed after that (by a static destructor, say) goes to
-// the heap. Under AddressSanitizer cached blocks are poisoned, so a use after free is
-// still caught.
+// the heap. Under AddressSanitizer cached blocks are poisoned past their link, so a use
+// after free is still caught.
 // ---------------------------------------------------------------------------------------
 namespace {
 
@@ -60,9 +60,11 @@ constexpr std::size_t ClassOf(std::size_t inBytes) noexcept { return inBytes == 
 constexpr std::size_t ClassBytes(std::size_t inClass) noexcept { return (inClass + 1) * kGranule; }
 static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(kLargestSmallBlock) == kClassCount - 1);
 
+// The link stays readable: LeakSanitizer does not follow pointers held in poisoned
+// memory, and would report every block behind the first of a list as leaked.
 void Poison(FreeBlock* inBlock, std::size_t inClass) noexcept {
 #if defined(ORLISK_ASAN)
-    ASAN_POISON_MEMORY_REGION(inBlock, ClassBytes(inClass));
+    ASAN_POISON_MEMORY_REGION(inBlock + 1, ClassBytes(inClass) - sizeof(FreeBlock));
 #else
     (void)inBlock;
     (void)inClass;
@@ -171,10 +173,11 @@ void* SmallBlockAllocator::Allocate(std::size_t inBytes) {
         block = WithdrawBatch(c);
         if (block == nullptr) return ::operator new(ClassBytes(c));
         std::uint32_t length = 0;  // a batch's length: walked once per kBatchSize blocks
-        for (FreeBlock* b = block; b != nullptr; b = b->next) {
-            Unpoison(b, c);
-            ++length;
+        for (FreeBlock* b = block; b != nullptr;) {
+            FreeBlock* const next = Unlink(b, c);
             Poison(b, c);
+            ++length;
+            b = next;
         }
         cache->lengths[c] = length;
     }
