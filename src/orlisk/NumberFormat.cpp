@@ -67,7 +67,7 @@ UTF16String ReplaceInString(const UTF16String& inFormat, const UTF16String& in0,
     const auto isMarker = [&](std::size_t i) {
         return inFormat[i] == '@' && i + 1 < n && inFormat[i + 1] >= '0' && inFormat[i + 1] <= '9';
     };
-    // The result's length first, so that it is allocated once.
+    // Size the result exactly first, so that it is allocated once.
     std::size_t length = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (isMarker(i)) {
@@ -80,12 +80,11 @@ UTF16String ReplaceInString(const UTF16String& inFormat, const UTF16String& in0,
     UTF16String result;
     result.reserve(length);
     for (std::size_t i = 0; i < n; ++i) {
-        const UTF16Char c = inFormat[i];
         if (isMarker(i)) {
             result += *replacements[inFormat[i + 1] - '0'];
             ++i;
         } else {
-            result.push_back(c);
+            result.push_back(inFormat[i]);
         }
     }
     return result;

@@ -45,16 +45,11 @@ static_assert(kModeForRate.size() == 15, "8 video rates and 7 audio rates have a
 constexpr bool ModeForRateMatchesTheTable() {
     for (const ModeForRate& entry : kModeForRate) {
         for (const TimeDisplay mode : {entry.dropFrameMode, entry.otherMode}) {
-            // Searched by value: GCC's UBSan build cannot compare a table address with
-            // null in a constant expression.
-            bool found = false;
-            for (const TimeDisplayRow& row : timecode::kTimeDisplayTable) {
-                if (row.mode != mode) continue;
-                found = true;
-                if (row.ticksPerFrame != timecode::kCallersRate && row.ticksPerFrame != entry.ticksPerFrame)
-                    return false;
-            }
-            if (!found) return false;
+            const std::size_t index = timecode::TimeDisplayRowIndex(mode);
+            if (index >= timecode::kTimeDisplayTable.size()) return false;
+            const TimeDisplayRow& row = timecode::kTimeDisplayTable[index];
+            if (row.ticksPerFrame != timecode::kCallersRate && row.ticksPerFrame != entry.ticksPerFrame)
+                return false;
         }
     }
     return true;
