@@ -58,8 +58,26 @@ void FramesAtTheZeroRate() {
     std::abort();  // a broken contract must raise
 }
 
+void ReadEmptyText() { (void)TimecodeToTime(orlisk::UTF16String(), kFrameRate_VideoPAL, kTimeDisplay_25, 0); }
+void ReadDroppedLabel() {
+    static const orlisk::UTF16String sText = orlisk::utility::AsciiToUTF16("00;01;00;01");
+    (void)TimecodeToTime(sText, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
+}
+void WriteAtAnUnnamedRate() {
+    (void)TimeToTimecode(TickTime(2.0), kFrameRate_Video12, kTimeDisplay_FromFrameRate, 0);
+}
+void UnknownRatioValue() { (void)PixelAspectRatio(0, 2).ToDouble(); }
+void SizeOfAnyFormat() { (void)PixelFormatSize(kPixelFormat_Any, 1920, 1080); }
+void DescribeAnUnknownMode() { (void)TimeDisplayDescription(static_cast<TimeDisplay>(7)); }
+
 using Kind = orlisk::debug::Report::Kind;
 const Probe kProbes[] = {
+    {"TimecodeToTime empty", Kind::Assertion, "!inTimecodeString.empty()", "vemtari::TimecodeToTime", &ReadEmptyText},
+    {"drop-frame label 01", Kind::Assertion, "inFrames != 1", "vemtari::NTSCDropFrame_HMSFToTime", &ReadDroppedLabel},
+    {"mode for 12 fps", Kind::Assertion, "false", "vemtari::GetTimeDisplayForFrameRate", &WriteAtAnUnnamedRate},
+    {"ToDouble of 0/2", Kind::Assertion, "mNumerator > 0", "vemtari::PixelAspectRatio::ToDouble", &UnknownRatioValue},
+    {"size of any format", Kind::Assertion, "bufferSize != 0", "vemtari::PixelFormatSize", &SizeOfAnyFormat},
+    {"unknown mode's name", Kind::Assertion, "false", "vemtari::TimeDisplayDescription", &DescribeAnUnknownMode},
     {"AddFrames", Kind::Assertion, "inFrameRate != kFrameRate_Zero", "vemtari::TickTime::AddFrames",
      &AddFramesAtTheZeroRate},
     {"ToFrame64", Kind::Assertion, "inFrameRate.GetTicksPerFrame() != 0", "vemtari::TickTime::ToFrame64",
@@ -162,6 +180,9 @@ TEST(Concurrency, LocalizerSwapsWhileOthersLookUp) {
     const char* const key = "$$$/vemtari/Test/Key=25 fps Timecode";
     const orlisk::UTF16String plain = orlisk::utility::AsciiToUTF16("25 fps Timecode");
     const orlisk::UTF16String prefixed = orlisk::utility::AsciiToUTF16("xx 25 fps Timecode");
+    // A description built from one localised text, looked up on every call.
+    const orlisk::UTF16String described = TimeDisplayDescription(kTimeDisplay_2997DF);
+    const orlisk::UTF16String describedPrefixed = orlisk::utility::AsciiToUTF16("xx ") + described;
     std::atomic<int> wrong{0};
     std::atomic<int> seenPrefixed{0};
     RunOnThreads([&](int inThread) {
@@ -174,6 +195,8 @@ TEST(Concurrency, LocalizerSwapsWhileOthersLookUp) {
             const orlisk::UTF16String text = orlisk::config::Localizer::Get().LocalizeString(key);
             if (text == prefixed) seenPrefixed.fetch_add(1, std::memory_order_relaxed);
             else if (text != plain) wrong.fetch_add(1);
+            const orlisk::UTF16String description = TimeDisplayDescription(kTimeDisplay_2997DF);
+            if (description != described && description != describedPrefixed) wrong.fetch_add(1);
         }
     });
     orlisk::config::Localizer::Install(nullptr);
@@ -226,6 +249,17 @@ TEST(Concurrency, ValuesFromManyThreads) {
             const orlisk::UTF16String number = orlisk::utility::NumberToString(
                 kFrameRate_VideoNTSC.GetValue(), 1, 2, orlisk::utility::kNumberFlag_TrimTrailingZeros, 31);
             if (number != orlisk::utility::AsciiToUTF16("29.97")) wrong.fetch_add(1);
+            // Timecode written and read back, in a drop-frame and an audio mode.
+            const orlisk::UTF16String dropFrame = TimeToTimecode(time, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
+            if (TimecodeToTime(dropFrame, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0).ToFrame64(kFrameRate_VideoNTSC) !=
+                frame % (24 * 107892))
+                wrong.fetch_add(1);
+            const TickTime samples(frame * 17, kFrameRate_Audio48000);
+            const orlisk::UTF16String audio = TimeToTimecode(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0);
+            if (TimecodeToTime(audio, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0) != samples) wrong.fetch_add(1);
+            if (FrameRateDescription(kFrameRate_VideoNTSC) != orlisk::utility::AsciiToUTF16("29.97fps")) wrong.fetch_add(1);
+            if (PixelFormatDescription(kPixelFormat_VUYA_4444_8u_709) != orlisk::utility::AsciiToUTF16("VUYA 4444 8u 709"))
+                wrong.fetch_add(1);
         }
     });
     EXPECT_EQ(wrong.load(), 0);
