@@ -1,5 +1,5 @@
 // Value operations watched for regressions: rational and tick time arithmetic, frame
-// counting.
+// counting, pixel format lookups and sizes, descriptions.
 #include "Bench.h"
 
 #include <vemtari/vemtari.h>
@@ -71,6 +71,64 @@ void FrameRateFromDoubleBench(benchmark::State& ioState) {
     }
 }
 
+// FourCCs as hosts meet them: every catalogue entry, plus codes the catalogue lacks and
+// the special codes, shuffled by the shared fractions.
+const std::vector<std::uint32_t>& FourCCs() {
+    static const std::vector<std::uint32_t> sCodes = [] {
+        std::vector<std::uint32_t> pool;
+        for (const PixelFormat* format = AllPixelFormatsBegin(); format != AllPixelFormatsEnd(); ++format)
+            pool.push_back(format->mFourCC);
+        for (const std::uint32_t code : {MakeFourCC("BGRA"), MakeFourCC("@abc"), MakeFourCC("badf"), 0u, MakeFourCC("xyz1")})
+            pool.push_back(code);
+        std::vector<std::uint32_t> codes;
+        for (const double fraction : DayFractions())
+            codes.push_back(pool[static_cast<std::size_t>(fraction * static_cast<double>(pool.size()))]);
+        return codes;
+    }();
+    return sCodes;
+}
+
+std::vector<PixelFormat> Formats() {
+    std::vector<PixelFormat> formats;
+    for (const std::uint32_t code : FourCCs()) formats.emplace_back(code, LookupPropertiesForFourCC(code));
+    return formats;
+}
+
+void LookupPropertiesBench(benchmark::State& ioState) {
+    std::size_t i = 0;
+    for (auto _ : ioState) benchmark::DoNotOptimize(LookupPropertiesForFourCC(FourCCs()[Next(i)]));
+}
+
+void GuessFourCCBench(benchmark::State& ioState) {
+    const std::vector<PixelFormat> formats = Formats();
+    std::size_t i = 0;
+    for (auto _ : ioState) benchmark::DoNotOptimize(GuessFourCCForProperties(formats[Next(i)].mProperties));
+}
+
+// Frame sizes of catalogue formats only: the others report an assertion.
+void PixelFormatSizeBench(benchmark::State& ioState) {
+    std::vector<PixelFormat> formats(AllPixelFormatsBegin(), AllPixelFormatsEnd());
+    std::size_t i = 0;
+    for (auto _ : ioState) {
+        const std::size_t index = Next(i);
+        const PixelFormat format = formats[index % formats.size()];
+        benchmark::DoNotOptimize(PixelFormatSize(format, 720 + static_cast<std::int32_t>(index % 1201), 1080));
+    }
+}
+
+void PixelFormatDescriptionBench(benchmark::State& ioState) {
+    std::vector<PixelFormat> formats(AllPixelFormatsBegin(), AllPixelFormatsEnd());
+    std::size_t i = 0;
+    for (auto _ : ioState) benchmark::DoNotOptimize(PixelFormatDescription(formats[Next(i) % formats.size()]));
+}
+
+void FrameRateDescriptionBench(benchmark::State& ioState) {
+    const FrameRate rates[] = {kFrameRate_23976, kFrameRate_VideoPAL, kFrameRate_VideoNTSC, kFrameRate_VideoNTSC_HD,
+                               kFrameRate_Audio48000, kFrameRate_Audio44100, kFrameRate_Video12_5};
+    std::size_t i = 0;
+    for (auto _ : ioState) benchmark::DoNotOptimize(FrameRateDescription(rates[Next(i) % std::size(rates)]));
+}
+
 struct ValueCase {
     const char* name;
     void (*function)(benchmark::State&);
@@ -84,6 +142,11 @@ constexpr ValueCase kValueCases[] = {
     {"ToFrame64", &ToFrame64Bench},
     {"AlignToFrame", &AlignToFrameBench},
     {"FrameRate from double", &FrameRateFromDoubleBench},
+    {"LookupPropertiesForFourCC", &LookupPropertiesBench},
+    {"GuessFourCCForProperties", &GuessFourCCBench},
+    {"PixelFormatSize", &PixelFormatSizeBench},
+    {"PixelFormatDescription", &PixelFormatDescriptionBench},
+    {"FrameRateDescription", &FrameRateDescriptionBench},
 };
 
 }  // namespace
