@@ -2,8 +2,10 @@
 //
 // Every contender gets the same frame numbers (UnitsWithinADay) and, for reading, the same
 // texts. Writing ends in the same string type for all: the peers' narrow text is widened
-// into an orlisk::UTF16String, as a host of this library would have to. Reading ends in a
-// frame count for all. Before the benchmarks are registered, the peers' texts and frame
+// into an orlisk::UTF16String, as a host of this library would have to. Reading ends in
+// each library's own form of a time: a TickTime, FFmpeg's frame number, and GStreamer's
+// frame count since midnight (its time code object alone has no rate, so setting the rate
+// and counting its frames are part of the work). Before the benchmarks are registered, the peers' texts and frame
 // counts are compared with vemtari's, so the table compares equal work.
 #include "Bench.h"
 
@@ -173,8 +175,7 @@ void RegisterCase(const TimecodeCase& inCase) {
     benchmark::RegisterBenchmark(reading.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
         for (auto _ : ioState)
-            benchmark::DoNotOptimize(
-                TimecodeToTime(inputs->texts[Next(i)], *inCase.callerRate, inCase.mode, 0).ToFrame64(*inCase.countingRate));
+            benchmark::DoNotOptimize(TimecodeToTime(inputs->texts[Next(i)], *inCase.callerRate, inCase.mode, 0));
     });
 
     if (hasPeers) {
