@@ -56,7 +56,7 @@ public:
     // assertion ("mNumerator > 0") and gives 0.0; a denominator of 0 is reported
     // ("mDenominator > 0") and gives the largest finite double. 0/0 reports both, in that
     // order, and gives the largest double.
-    VEMTARI_API double ToDouble() const;
+    VEMTARI_API double ToDouble() const noexcept;
 
     // The value as decimal text: 1 fraction digit for ratios equal to 1/1, 3/2 or 2/1,
     // 4 for all others, "." whatever the locale (square pixels read "1.0"). Same
@@ -80,10 +80,10 @@ constexpr bool operator!=(const PixelAspectRatio& inLHS, const PixelAspectRatio&
 // Order by decimal value; ratios that are equal (above) are neither less nor greater.
 // Unequal ratios are compared through ToDouble, so a placeholder or a zero denominator
 // reports its ToDouble assertion and orders as 0.0 or the largest double.
-inline bool operator<(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS);
-inline bool operator>(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS);
-inline bool operator<=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS);
-inline bool operator>=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS);
+inline bool operator<(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
+inline bool operator>(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
+inline bool operator<=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
+inline bool operator>=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
 
 // Text output ---------------------------------------------------------------------------
 // Both write the display text (GetDisplayString) as one string, so the stream's width,
@@ -161,20 +161,20 @@ constexpr bool operator!=(const PixelAspectRatio& inLHS, const PixelAspectRatio&
 }
 
 // The left value is taken first, so its reports come before those of the right one.
-inline bool operator<(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) {
+inline bool operator<(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
     if (inLHS == inRHS) return false;
     const double lhs = inLHS.ToDouble();
     return lhs < inRHS.ToDouble();
 }
-inline bool operator>(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) {
+inline bool operator>(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
     if (inLHS == inRHS) return false;
     const double lhs = inLHS.ToDouble();
     return lhs > inRHS.ToDouble();
 }
-inline bool operator<=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) {
+inline bool operator<=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
     return inLHS == inRHS || inLHS < inRHS;
 }
-inline bool operator>=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) {
+inline bool operator>=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
     return inLHS == inRHS || inLHS > inRHS;
 }
 
