@@ -1,0 +1,152 @@
+// Reading and writing one time in a mode spec.
+#include "TimeText.h"
+
+#include <boost/config.hpp>
+
+#include <orlisk/Error.h>
+
+#include "Diagnostics.h"
+#include "Reports.h"
+#include "Text.h"
+#include "TimeValues.h"
+
+namespace vemtari::cli {
+namespace {
+
+// Runs a library call, turning a contract error into a ValueError about inText.
+template <typename Call>
+auto Guarded(std::string_view inText, const ModeSpec& inSpec, Call inCall) -> decltype(inCall()) {
+    try {
+        return inCall();
+    } catch (const orlisk::config::Error&) {
+        const std::string report = TakeContractReport();
+        throw ValueError(Quote(inText) + " cannot be used in " + inSpec.Describe() + ": the library refused it" +
+                         (report.empty() ? std::string() : " (" + report + ")"));
+    }
+}
+
+std::string Expected(const ModeSpec& inSpec) {
+    return "expected " + std::string(inSpec.mRow->mForm) + ", e.g. " + std::string(inSpec.mRow->mExample);
+}
+
+TickTime ReadTimecode(std::string_view inText, const ModeSpec& inSpec, TimecodeFlags inFlags) {
+    const orlisk::UTF16String text = ToUtf16(inText);
+    const TimeDisplay mode = inSpec.mRow->mTimeDisplay;
+    const TickTime time =
+        Guarded(inText, inSpec, [&] { return TimecodeToTime(text, inSpec.mFrameRate, mode, inFlags); });
+    if (time != kTime_Invalid) return time;
+    // kTime_Invalid is also a time that frame counts and feet and frames can name
+    // (-10000000 frames at 25). Moving by one frame tells them apart: readable text then
+    // gives another time, refused text stays refused.
+    const TimecodeFlags other = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame)
+                                    ? TimecodeFlags(inFlags).Clear(kTimecodeFlag_AdjustOneFrame)
+                                    : TimecodeFlags(inFlags).Set(kTimecodeFlag_AdjustOneFrame);
+    const TickTime moved = Guarded(inText, inSpec, [&] { return TimecodeToTime(text, inSpec.mFrameRate, mode, other); });
+    if (moved != kTime_Invalid) return time;
+    throw ValueError(Quote(inText) + " does not read as " + inSpec.Describe() + "; " + Expected(inSpec));
+}
+
+TickTime ReadSeconds(std::string_view inText, const ModeSpec& inSpec) {
+    const std::optional<RatioTime> seconds = ParseSeconds(inText);
+    if (!seconds) {
+        throw ValueError(Quote(inText) + " does not read as " + inSpec.Describe() +
+                         "; expected a decimal such as 1.5 or a fraction such as 1001/30000");
+    }
+    const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
+    if (!ticks) throw ValueError(Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold");
+    if (!ticks->mExact) PrintWarning(Quote(inText) + " seconds is not a whole number of ticks; the nearest tick is used");
+    return TickTime::TicksToTime(ticks->mTicks);
+}
+
+TickTime ReadTicks(std::string_view inText, const ModeSpec& inSpec) {
+    const std::optional<std::int64_t> ticks = ParseTicks(inText);
+    if (!ticks) {
+        throw ValueError(Quote(inText) + " does not read as " + inSpec.Describe() +
+                         "; expected a whole number within 64 bits, e.g. 254016000000");
+    }
+    return TickTime::TicksToTime(*ticks);
+}
+
+std::string Signed(const std::string& inText, TickTime inTime, TimecodeFlags inFlags) {
+    const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero;
+    return (plus ? "+" : "") + inText;
+}
+
+}  // namespace
+
+TickTime ReadTime(std::string_view inText, const ModeSpec& inSpec, TimecodeFlags inFlags) {
+    if (inText.empty()) throw ValueError("empty text does not read as " + inSpec.Describe());
+    switch (inSpec.mRow->mKind) {
+    case ModeKind::Timecode: return ReadTimecode(inText, inSpec, inFlags);
+    case ModeKind::Seconds: return ReadSeconds(inText, inSpec);
+    case ModeKind::Ticks: return ReadTicks(inText, inSpec);
+    }
+    return kTime_Zero;
+}
+
+std::string WriteTime(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags) {
+    switch (inSpec.mRow->mKind) {
+    case ModeKind::Timecode: {
+        const std::string seconds = SecondsText(inTime);
+        return ToUtf8(Guarded(seconds + " s", inSpec, [&] {
+            return TimeToTimecode(inTime, inSpec.mFrameRate, inSpec.mRow->mTimeDisplay, inFlags);
+        }));
+    }
+    case ModeKind::Seconds: return Signed(SecondsText(inTime), inTime, inFlags);
+    case ModeKind::Ticks: return Signed(IntText(inTime.GetTicks()), inTime, inFlags);
+    }
+    return {};
+}
+
+Wrap WrapOf(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags) {
+    if (!inSpec.IsTimecode()) return Wrap::None;
+    const std::int64_t labelsPerDay = inSpec.LabelsPerDay();
+    if (labelsPerDay == 0) return Wrap::None;
+    const std::int64_t frame = FrameIndex(inTime, inSpec);
+    const std::uint64_t magnitude = frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
+    if (magnitude >= static_cast<std::uint64_t>(labelsPerDay)) return Wrap::From24Hours;
+    if (inTime < kTime_Zero && !inFlags.IsSet(kTimecodeFlag_ShowSign)) return Wrap::BeforeZero;
+    return Wrap::None;
+}
+
+std::string WrapNote(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags) {
+    switch (WrapOf(inTime, inSpec, inFlags)) {
+    case Wrap::None: return {};
+    case Wrap::From24Hours:
+        return "the time, " + DecimalSecondsText(inTime) + " s, is 24 hours or more of " + inSpec.mName +
+               " timecode, whose hours wrap: it is written modulo 24 hours";
+    case Wrap::BeforeZero:
+        return "the time, " + DecimalSecondsText(inTime) + " s, is before zero: " + inSpec.mName +
+               " timecode writes it as a time of day counted back from 24 hours (--show-sign writes it signed)";
+    }
+    return {};
+}
+
+bool IsWholeFrame(TickTime inTime, const ModeSpec& inSpec) {
+    if (!inSpec.IsTimecode()) return true;
+    const std::int64_t length = inSpec.mFrameRate.GetTicksPerFrame();
+    return length <= 0 || inTime.GetTicks() % length == 0;
+}
+
+std::int64_t FrameIndex(TickTime inTime, const ModeSpec& inSpec) { return inTime.ToFrame64(inSpec.mFrameRate); }
+
+TickTime FrameStart(std::int64_t inFrame, const ModeSpec& inSpec) {
+    const std::string frame = "frame " + IntText(inFrame);
+    const std::int64_t length = inSpec.mFrameRate.GetTicksPerFrame();
+    const std::uint64_t magnitude = inFrame < 0 ? 0 - static_cast<std::uint64_t>(inFrame) : static_cast<std::uint64_t>(inFrame);
+    if (length > 0 && magnitude > static_cast<std::uint64_t>(INT64_MAX / length))
+        throw ValueError(frame + " of " + inSpec.Describe() + " is beyond the 420 days or so that ticks can hold");
+    return Guarded(frame, inSpec, [&] { return TickTime(inFrame, inSpec.mFrameRate); });
+}
+
+TickTime NearestFrameStart(TickTime inTime, const ModeSpec& inSpec) {
+    const boost::int128_type length = inSpec.mFrameRate.GetTicksPerFrame();
+    if (length <= 0) return inTime;
+    // floor((2t + L) / 2L): the frame whose start is nearest, a tie going to the later one.
+    const boost::int128_type twice = 2 * static_cast<boost::int128_type>(inTime.GetTicks()) + length;
+    boost::int128_type frame = twice / (2 * length);
+    if (twice % (2 * length) != 0 && twice < 0) --frame;
+    return FrameStart(static_cast<std::int64_t>(frame), inSpec);
+}
+
+}  // namespace vemtari::cli
