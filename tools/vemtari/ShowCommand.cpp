@@ -30,9 +30,10 @@ constexpr std::string_view kDescription =
     "Reads TEXT as a time in SRC (as 'vemtari convert' reads it) and writes that time in every\n"
     "display mode, with its ticks and its exact seconds. Frame counts and feet and frames count\n"
     "at --rate, audio samples at --sample-rate. The NOTE column says where a text does not show\n"
-    "the time as it is: hours wrap at 24 (\"wraps at 24 h\"), a time before zero is written as a\n"
-    "time of day counted back from 24 hours (\"before zero\"; --show-sign writes it signed), and a\n"
-    "time between two frames is written as the frame it falls in (\"between frames\").\n";
+    "the time as it is: hours wrap at 24 (\"wraps at 24 h\"); a time before zero is written with\n"
+    "the hours 23 minus its hours and the rest of its magnitude (\"before zero\"; --show-sign\n"
+    "writes it signed); a time between two frames is written as the frame it falls in (\"between\n"
+    "frames\").\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari show 01:00:00:00 --from 23.976\n"

@@ -273,7 +273,8 @@ std::optional<RateSpec> ParseRate(std::string_view inText, std::string& outError
     if (product % value->numerator() != 0) {
         outError = Quote(inText) + " frames a second is not a whole number of ticks per frame";
         if (const NamedRate* near = NearNamedRate(boost::rational_cast<double>(*value)); near != nullptr) {
-            outError += "; did you mean " + std::string(near->mName) + " (" + ExactRateText(*near->mRate) + ")?";
+            const std::string exact = ExactRateText(*near->mRate);
+            outError += "; did you mean " + std::string(near->mName) + (exact == near->mName ? "" : " (" + exact + ")") + "?";
         }
         return std::nullopt;
     }

@@ -116,8 +116,9 @@ std::string WrapNote(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFl
         return "the time, " + DecimalSecondsText(inTime) + " s, is 24 hours or more of " + inSpec.mName +
                " timecode, whose hours wrap: it is written modulo 24 hours";
     case Wrap::BeforeZero:
-        return "the time, " + DecimalSecondsText(inTime) + " s, is before zero: " + inSpec.mName +
-               " timecode writes it as a time of day counted back from 24 hours (--show-sign writes it signed)";
+        return "the time, " + DecimalSecondsText(inTime) + " s, is before zero: unsigned " + inSpec.mName +
+               " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
+               "as another time (--show-sign writes it signed)";
     }
     return {};
 }

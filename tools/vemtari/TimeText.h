@@ -27,8 +27,9 @@ TickTime ReadTime(std::string_view inText, const ModeSpec& inSpec, TimecodeFlags
 std::string WriteTime(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags);
 
 // Why inSpec's text cannot show inTime as it is. Timecode hours wrap at 24, so a time of
-// 24 hours or more is written modulo 24 hours, and a time before zero without
-// kTimecodeFlag_ShowSign as a time of day counted back from 24 hours.
+// 24 hours or more is written modulo 24 hours; a time before zero without
+// kTimecodeFlag_ShowSign is written with the hours 23 minus its hours and the minutes,
+// seconds and frames of its magnitude (one second before zero is 23:00:01:00).
 enum class Wrap { None, From24Hours, BeforeZero };
 Wrap WrapOf(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags);
 

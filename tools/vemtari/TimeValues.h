@@ -2,9 +2,10 @@
 //
 // Seconds are read exactly, as a decimal ("1.5", "-0.04") or a fraction ("1001/30000"),
 // and turned into ticks in integer arithmetic, so a time of a whole number of ticks stays
-// exact however long it is. The library's RatioTimeToTime computes in double, which for
-// times of more than a few hours can land a tick short of a frame boundary and so one
-// frame early once written as timecode; the tool does not use it.
+// exact however long it is. The library's RatioTimeToTime computes in double, which from
+// 2^53 ticks (about 9.85 hours) on can miss by a tick, enough to cross a frame boundary
+// (8475667199999999/254016000000 s, a tick before frame 1000000 at 29.97, comes back as
+// frame 1000000); the tool does not use it.
 //
 //   ParseSeconds("1001/30000")        // 1001/30000
 //   SecondsToTicks(RatioTime(3, 2))   // 381024000000 ticks, exact
