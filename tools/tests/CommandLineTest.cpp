@@ -1,6 +1,7 @@
 // The command line as a whole: exit statuses, one-line errors, help and version, and the
 // show, rates, modes, pixfmt and par commands with their JSON.
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,56 @@ TEST(CommandLine, HelpForEveryCommand) {
         // Help wins over whatever else is on the line.
         EXPECT_EQ(RunTool({command, "--no-such-option", "-h"}).mOut, help.mOut) << command;
     }
+}
+
+// Splits a shell command line of plain words and '...' quotes.
+std::vector<std::string> ShellWords(const std::string& inLine) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char c : inLine) {
+        if (c == '\'') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (c == ' ' && !quoted) {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+// Every example of the help texts that shows its output gives that output.
+TEST(CommandLine, HelpExamplesAreTrue) {
+    int checked = 0;
+    for (const std::string& command : kCommands) {
+        std::istringstream help(RunTool({command, "--help"}).mOut);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(help, line);) lines.push_back(line);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (lines[i].rfind("  $ vemtari ", 0) != 0) continue;
+            const std::string example = lines[i].substr(4);
+            std::string expected;
+            for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("  ", 0) == 0 &&
+                                        lines[j].rfind("  $ ", 0) != 0;
+                 ++j)
+                expected += lines[j].substr(2) + "\n";
+            if (expected.empty() || example.find_first_of("<>|") != std::string::npos) continue;
+            std::vector<std::string> words = ShellWords(example);
+            words.erase(words.begin());
+            const ToolResult result = RunTool(words);
+            EXPECT_EQ(result.mStatus, 0) << example;
+            EXPECT_EQ(result.mOut, expected) << example;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 10);
 }
 
 TEST(CommandLine, Version) {

@@ -216,6 +216,12 @@ const Command kCommand_AspectRatio{
     "rounded to whole pixels; heights do not change.\n",
     kOptions,
     "  $ vemtari par dvntsc --size 720x480\n"
+    "  ratio        10/11 = 0.9091\n"
+    "  description  D1/DV NTSC (0.9091)\n"
+    "  equal to     dvntsc (10/11, kPixelAspectRatio_DVNTSC)\n"
+    "  legacy       no\n"
+    "  to square    720x480 at 10/11 shows as 655x480 square pixels\n"
+    "  from square  720x480 square pixels take 792x480 at 10/11\n"
     "  $ vemtari par 648/720\n"
     "  $ vemtari par 1920/1440 --size 1440x1080 --json\n",
     &RunAspectRatio,

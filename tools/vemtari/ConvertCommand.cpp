@@ -54,7 +54,7 @@ constexpr std::string_view kDescription =
     "\n"
     "Reading timecode: ':' ';' and '.' are interchangeable, so drop-frame text may use ':' (a\n"
     "';' must be quoted in the shell). Fewer fields count from the right (\"5:10\" is 5 s 10\n"
-    "frames); digits without separators are split from the right (\"1234\" is 12 s 34 frames);\n"
+    "frames); digits without separators are split from the right (\"1210\" is 12 s 10 frames);\n"
     "fields above their range carry (\"00:00:00:30\" at 25 is 1 s 5 frames). Hours wrap at 24:\n"
     "\"25:00:00:00\" reads as 01:00:00:00. Drop-frame labels that do not exist read as the\n"
     "minute's first frame (;00) or the frame before it (;01, with a warning).\n"
@@ -73,6 +73,9 @@ constexpr std::string_view kDescription =
 constexpr std::string_view kExamples =
     "  $ vemtari convert --from 29.97df --to 25 01:00:00:00 00:10:00:00\n"
     "  00:59:59:24\n"
+    "  00:09:59:24\n"
+    "  $ vemtari convert --from 29.97df --to 25 --round 01:00:00:00 00:10:00:00\n"
+    "  01:00:00:00\n"
     "  00:10:00:00\n"
     "  $ vemtari convert --from 29.97df --to frames@29.97 '00;01;00;02' '00;10;00;00'\n"
     "  1800\n"
@@ -85,6 +88,8 @@ constexpr std::string_view kExamples =
     "  00:00:01:23040\n"
     "  $ vemtari convert --from 29.97df --to seconds 00:00:00:01\n"
     "  1001/30000\n"
+    "  $ vemtari convert --from 25 --to 24 --show-sign -00:00:01:00\n"
+    "  -00:00:01:00\n"
     "  $ vemtari convert --from 29.97df --to 25 < cutlist.txt > cutlist-25.txt\n";
 
 class Converter {

@@ -255,10 +255,11 @@ const Command kCommand_PixelFormats{
     "names a custom compressed format the catalogue does not describe.\n",
     kOptions,
     "  $ vemtari pixfmt\n"
-    "  $ vemtari pixfmt bgra v210 yv12 --size 1920x1080\n"
-    "  FOURCC  WORD     SPACE  DEPTH  ALPHA     SUB   ORDER  COLOR  LINEAR  COMPRESSION              "
-    "DESCRIPTION                              ROW BYTES  FRAME BYTES 1920x1080\n"
-    "  ...\n"
+    "  $ vemtari pixfmt v210 yv12 dvn2 --size 1920x1080\n"
+    "  FOURCC  WORD     SPACE  DEPTH  ALPHA  SUB         ORDER  COLOR  LINEAR  COMPRESSION              DESCRIPTION                            ROW BYTES  FRAME BYTES 1920x1080\n"
+    "  v210    0x20203  YUV    10u    none   422         BGRA   601    no      none                     VUY 422 10u                                 5120  5529600\n"
+    "  yv12    0x34601  YUV    8u     none   420         BGRA   601    no      MPEG2FramePicturePlanar  YUV 420 MPEG2 Frame Picture Planer 8u          -  3203072\n"
+    "  dvn2    0x22401  YUV    8u     none   compressed  BGRA   601    no      NTSCDV25                 NTSC DV                                        -  120000 (fixed 720x480)\n"
     "  $ vemtari pixfmt dvn2 --json\n",
     &RunPixelFormats,
 };
