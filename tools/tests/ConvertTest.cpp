@@ -1,5 +1,7 @@
 // vemtari convert run as a user runs it: results worked out by hand from the timecode
 // rules, batches on standard input, warnings and errors.
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,38 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
+}
+
+// Whatever the lines hold, every mode answers each of them (a result or an error) and
+// never stops, crashes or wraps a count silently.
+TEST(Convert, OddInputNeverStopsABatch) {
+    const std::vector<std::string> lines = {
+        "99999999999999999999:99:99:99", "-", "+", ":", "::", "1::2", "9223372036854775807",
+        "-9223372036854775808", "1e9", "\xff\xfe", "00:00:00:00:00", "1+2+", "+-1", std::string(400, '9'),
+        "0/0", "1/0", ";;;", ".5", "5.", "\xd9\xa3", "99:99:99:99", "-1+00", std::string("1\0 2", 4), "1"};
+    std::string input;
+    for (const std::string& line : lines) input += line + "\n";
+    for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",
+                             "samples@48000", "samples@1", "frames@0.001", "ms", "seconds", "ticks"}) {
+        for (const char* to : {"29.97df", "frames@25", "feet35@24", "samples@192000", "seconds"}) {
+            const ToolResult result = RunTool({"convert", "--from", mode, "--to", to}, input);
+            EXPECT_EQ(result.mStatus, 1) << mode << " to " << to << "\n" << result.mErr;
+            EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), std::ptrdiff_t(lines.size()))
+                << mode << " to " << to;
+            // The last line is "1", which every mode reads.
+            EXPECT_NE(result.mOut.substr(result.mOut.size() - 2), "\n\n") << mode << " to " << to;
+        }
+    }
+    // The extremes of 64-bit ticks in every mode.
+    for (const char* to : {"24", "29.97df", "59.94df", "frames@25", "feet16@24", "samples@192000", "ms", "seconds"}) {
+        for (const char* ticks : {"-9223372036854775808", "9223372036854775807"}) {
+            const ToolResult result = RunTool({"convert", "--from", "ticks", "--to", to, "--", ticks});
+            EXPECT_EQ(result.mStatus, 0) << to << " " << ticks << "\n" << result.mErr;
+            if (std::string(to) == "seconds") continue;  // --round needs frames
+            const ToolResult rounded = RunTool({"convert", "--from", "ticks", "--to", to, "--round", "--", ticks});
+            EXPECT_TRUE(rounded.mStatus == 0 || rounded.mStatus == 1) << to << " " << ticks << "\n" << rounded.mErr;
+        }
+    }
 }
 
 TEST(Convert, ThousandsOfLinesInOneCall) {

@@ -1,6 +1,9 @@
 // Reading and writing one time in a mode spec.
 #include "TimeText.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <boost/config.hpp>
 
 #include <orlisk/Error.h>
@@ -29,9 +32,52 @@ std::string Expected(const ModeSpec& inSpec) {
     return "expected " + std::string(inSpec.mRow->mForm) + ", e.g. " + std::string(inSpec.mRow->mExample);
 }
 
+using UInt128 = boost::uint128_type;
+
+// Decimal digits as a number, saturating far above any count of 64-bit ticks; nullopt
+// unless inDigits is digits only (an empty field counts 0).
+std::optional<UInt128> DigitsValue(std::string_view inDigits) {
+    constexpr UInt128 kSaturation = static_cast<UInt128>(1) << 100;
+    UInt128 value = 0;
+    for (const char c : inDigits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = std::min<UInt128>(value * 10 + static_cast<unsigned>(c - '0'), kSaturation);
+    }
+    return value;
+}
+
+// The number of frames that frame-count or feet-and-frames text names, as far as it can
+// be told without reading the text the library's way; nullopt when the text is not of
+// the plain forms ("-1800", ":1800", "12+05", "12+"), which the library then judges.
+std::optional<UInt128> CountedFrames(std::string_view inText, TimeDisplay inMode) {
+    std::string_view text = inText;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+    constexpr std::string_view kSeparators = ":;.+";
+    if (inMode == kTimeDisplay_Frames) {
+        if (!text.empty() && kSeparators.substr(0, 3).find(text[0]) != std::string_view::npos) text.remove_prefix(1);
+        return DigitsValue(text);
+    }
+    const std::size_t separator = text.find_first_of(kSeparators);
+    if (separator == std::string_view::npos) return std::nullopt;  // packed digits: at most 8, a small count
+    const auto feet = DigitsValue(text.substr(0, separator));
+    const auto frames = DigitsValue(text.substr(separator + 1));
+    if (!feet || !frames) return std::nullopt;
+    return *feet * (inMode == kTimeDisplay_35mmFeetFrames ? 16 : 40) + *frames;
+}
+
 TickTime ReadTimecode(std::string_view inText, const ModeSpec& inSpec, TimecodeFlags inFlags) {
     const orlisk::UTF16String text = ToUtf16(inText);
     const TimeDisplay mode = inSpec.mRow->mTimeDisplay;
+    // Frames of the rate multiply into ticks with wrapping: a count beyond 64-bit ticks
+    // would come back as some other time.
+    if (mode == kTimeDisplay_Frames || mode == kTimeDisplay_16mmFeetFrames || mode == kTimeDisplay_35mmFeetFrames) {
+        const std::optional<UInt128> frames = CountedFrames(inText, mode);
+        const auto limit = static_cast<UInt128>(INT64_MAX / inSpec.mFrameRate.GetTicksPerFrame()) - 1;
+        if (frames && *frames > limit) {
+            throw ValueError(Quote(inText) + " in " + inSpec.Describe() +
+                             " is more frames than ticks can hold (about 420 days)");
+        }
+    }
     const TickTime time =
         Guarded(inText, inSpec, [&] { return TimecodeToTime(text, inSpec.mFrameRate, mode, inFlags); });
     if (time != kTime_Invalid) return time;
