@@ -128,7 +128,8 @@ VEMTARI_API UTF16String FieldTypeDescription(FieldType inFieldType);
 VEMTARI_API UTF16String PixelFormatDescription(PixelFormat inPixelFormat);
 
 // Write PixelFormatDescription as one string (UTF-8 on the narrow stream), so the
-// stream's width, fill and adjustment apply to the whole name.
+// stream's width, fill and adjustment apply to the whole name. Declared here rather than
+// with PixelFormat because the name is a localised description.
 VEMTARI_API std::ostream& operator<<(std::ostream& ioStream, const PixelFormat& inPixelFormat);
 VEMTARI_API orlisk::UTF16OStream& operator<<(orlisk::UTF16OStream& ioStream, const PixelFormat& inPixelFormat);
 
@@ -156,7 +157,7 @@ VEMTARI_API UTF16String FrameRateDescription(FrameRate inFrameRate);
 // The name of the first named ratio that inRatio equals (tolerantly, in the order 1/1,
 // 10/11, 40/33, 768/702, 1024/702, 2/1, 1920/1440, 3/2) with its text as the ratio's
 // narrow stream output writes it: "D1/DV PAL (1.0940)". Any other ratio reads
-// "Other Aspect Ratio (@0)", placeholders included.
+// "Other Aspect Ratio (@0)", placeholders included. Raises boost::bad_lexical_cast as above.
 VEMTARI_API UTF16String PixelAspectRatioDescription(PixelAspectRatio inRatio);
 
 // "@0w @1h (@2)" with the width and height of inFrameSize (its first two fields are not

@@ -72,8 +72,9 @@ private:
 // Tolerant equality, tested in this order: if either numerator is 0, whether the
 // numerators are equal (all placeholders are equal, 0/1 != 1/1); else if either
 // denominator is 0, whether the denominators are equal (3/0 == 5/0); else whether the
-// decimal values differ by less than 0.001 (1000/1001 == 1/1, 10/11 != 9/10). Reports
-// nothing. The tolerance makes == intransitive.
+// decimal values differ by less than 0.001 in double (1000/1001 == 1/1, 10/11 != 9/10;
+// at exactly 0.001 apart binary rounding decides: 1001/1000 == 1/1, 999/1000 != 1/1).
+// Reports nothing. The tolerance makes == intransitive.
 constexpr bool operator==(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
 constexpr bool operator!=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
 
@@ -127,10 +128,10 @@ VEMTARI_API bool IsLegacyPixelAspectRatio(PixelAspectRatio inRatio) noexcept;
 
 // The four conversions change only the horizontal size (the point's x, the rectangle's
 // width): to square pixels multiply it by inRatio.ToDouble(), from square pixels divide
-// by it, then add 0.5 and truncate toward zero (halves round up for non-negative results;
-// -1.5 gives -1, -2.9 gives -2). A ratio with a zero numerator or denominator returns the
-// input unchanged and reports nothing. Results beyond the signed 32-bit range saturate to
-// its smallest or largest value.
+// by it, then round to the nearest integer with halves up (add 0.5, round down: 2.5 gives
+// 3, -2.5 gives -2, -2.9 gives -3, an exact -720 stays -720). A ratio with a zero
+// numerator or denominator returns the input unchanged and reports nothing. Results
+// beyond the signed 32-bit range saturate to its smallest or largest value.
 VEMTARI_API orlisk::geom::PointT<std::int32_t> AdjustPixelAspectDimensionToSquarePixelDimension(
     const orlisk::geom::PointT<std::int32_t>& inDimension, const PixelAspectRatio& inRatio) noexcept;
 VEMTARI_API orlisk::geom::PointT<std::int32_t> AdjustSquarePixelDimensionToPixelAspectDimension(

@@ -30,6 +30,9 @@ namespace vemtari {
 // MakeFourCC("badf") is 0x66646162.
 constexpr std::uint32_t MakeFourCC(const char (&inCode)[5]) noexcept;
 
+// The two special codes are plain integer constants, usable in constant expressions
+// (case labels, static_assert); the constants of class type below are exported objects.
+//
 // The code that stands for any format: 0.
 inline constexpr std::uint32_t kPixelFormatFourCC_Any = 0;
 // The code of no valid format: "badf".
@@ -148,7 +151,7 @@ struct PixelFormatProperties {
     std::uint32_t mIsLinear : 1;         // 1 for linear-light values
     std::uint32_t mCompression : 4;      // PixelFormatCompression
     std::uint32_t mKind : 2;             // PixelFormatKind
-    std::uint32_t mUnused : 13;          // always 0
+    std::uint32_t mUnused : 13;          // 0 from every constructor; ignored by GetWord and ==
 };
 
 VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_Any;                // 0x5E000
@@ -291,7 +294,7 @@ constexpr std::int32_t BytesPerPixel(PixelFormat inPixelFormat) noexcept;
 // to 64; everything else (compressed, any, invalid) 0. A negative width, or a row that
 // does not fit a signed 32-bit count, gives 0. A result of 0 is reported as the
 // assertion "rowBytes != 0".
-VEMTARI_API std::uint64_t UncompressedPixelFormatRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth);
+VEMTARI_API std::uint64_t UncompressedPixelFormatRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth) noexcept;
 
 // Bytes of one frame, first matching layout: DV the fixed frame size whatever the
 // dimensions (NTSC DV25 120000 ... PAL DV100 1080i 576000); planar MPEG-2 4:2:0
@@ -299,14 +302,15 @@ VEMTARI_API std::uint64_t UncompressedPixelFormatRowBytes(PixelFormat inPixelFor
 // bytes (with their assertion) times inHeight; everything else 0. A negative height (or
 // width), or a row or aligned height that does not fit a signed 32-bit count, gives 0.
 // A result of 0 is reported as the assertion "bufferSize != 0".
-VEMTARI_API std::uint64_t PixelFormatSize(PixelFormat inPixelFormat, std::int32_t inWidth, std::int32_t inHeight);
+VEMTARI_API std::uint64_t PixelFormatSize(PixelFormat inPixelFormat, std::int32_t inWidth,
+                                          std::int32_t inHeight) noexcept;
 
 // Writes the fixed frame size of a DV format (720 x 480 for NTSC DV25 and DV50, 720 x 576
 // for PAL, 960 x 720 for DV100 720p, 1280 x 1080 and 1440 x 1080 for NTSC and PAL DV100
 // 1080i). Any other format is reported as the assertion "IsDV(inPixelFormat)" and
 // leaves both outputs unwritten.
 VEMTARI_API void FixedSizedFormatDimensions(PixelFormat inPixelFormat, std::int32_t& outWidth,
-                                            std::int32_t& outHeight);
+                                            std::int32_t& outHeight) noexcept;
 
 // For a DV format: whether inWidth x inHeight is its fixed frame size and inRatio equals
 // (tolerantly) one of its ratios: DV25/DV50 NTSC 10/11 or 40/33, PAL 768/702 or

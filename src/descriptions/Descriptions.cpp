@@ -10,8 +10,14 @@
 // function owns its report site (one expansion of ORLISK_ASSERT_MSG, one flag), so the
 // report handler can silence one function while the others still report.
 //
+// Number texts. Rates and aspect ratios are written by their own narrow stream output
+// (through boost::lexical_cast), so a value reads the same in a description as on a
+// stream. Widths and heights are written with std::to_chars instead: boost::lexical_cast
+// of an integer inserts the thousands separator of the global locale where that locale
+// groups digits ("1,920"), and display text never depends on the global locale.
+//
 // Allocation: a description allocates its returned string and whatever the localizer
-// does; number texts are formatted into stack buffers first.
+// and the marker replacement do; its parts are fixed texts or short stack buffers.
 
 #include <vemtari/Descriptions.h>
 
@@ -295,6 +301,15 @@ constexpr std::array<std::string_view, 8> kAlphaLetters{"", "A", "P", "X", "", "
 constexpr std::array<std::string_view, 4> kSubsamplingTexts{"4444", "422", "", ""};
 constexpr std::array<std::string_view, 8> kBitDepthTexts{"8", "10", "15", "16", "24", "32", "", ""};
 static_assert(kSubsamplingTexts[kSubsampling_422] == "422" && kSubsamplingTexts[kSubsampling_420].empty());
+
+// Every value a field can hold indexes its table.
+constexpr PixelFormatProperties kAllFieldsFull = PixelFormatProperties::FromWord(~0u);
+static_assert(kCompressionNames.size() == kAllFieldsFull.mCompression + 1u);
+static_assert(kColorLetters.size() == kAllFieldsFull.mColorSpace + 1u &&
+              kColorLetters[0].size() == kAllFieldsFull.mChannelOrder + 1u);
+static_assert(kAlphaLetters.size() == kAllFieldsFull.mAlpha + 1u);
+static_assert(kSubsamplingTexts.size() == kAllFieldsFull.mSubsampling + 1u);
+static_assert(kBitDepthTexts.size() == kAllFieldsFull.mChannelBitDepth + 1u);
 static_assert(kBitDepthTexts[kChannelBitDepth_15] == "15" && kBitDepthTexts[kChannelBitDepth_32] == "32");
 
 // Texts ------------------------------------------------------------------------------

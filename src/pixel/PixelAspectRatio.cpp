@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cfloat>
+#include <cmath>
 
 #include "../orlisk/Checks.h"
 #include "NamedAspectRatios.h"
@@ -99,12 +100,15 @@ bool HasZeroTerm(const PixelAspectRatio& inRatio) noexcept {
     return inRatio.GetNumerator() == 0 || inRatio.GetDenominator() == 0;
 }
 
-// inSize converted to or from square pixels, rounded by adding 0.5 and truncating.
-// REQUIRES: no zero term in inRatio (so ToDouble reports nothing).
+// inSize converted to or from square pixels, rounded to nearest with halves up.
+// Adding 0.5 and truncating toward zero would round up every negative result, exact ones
+// included (-720 at 1/1 would become -719), so the sum is rounded down instead; for
+// results from -0.5 up the two agree. REQUIRES: no zero term in inRatio (so ToDouble
+// reports nothing).
 std::int32_t ScaleHorizontal(std::int32_t inSize, const PixelAspectRatio& inRatio, bool inToSquare) noexcept {
     const double size = static_cast<double>(inSize);
     const double scaled = inToSquare ? size * inRatio.ToDouble() : size / inRatio.ToDouble();
-    return detail::SaturatingTrunc<std::int32_t>(scaled + 0.5);
+    return detail::SaturatingTrunc<std::int32_t>(std::floor(scaled + 0.5));
 }
 
 }  // namespace

@@ -124,29 +124,35 @@ static_assert(RowBytes(detail::CatalogueEntry("bgra"), 17) == 128);
 static_assert(RowBytes(detail::CatalogueEntry("uyvy"), 721) == 1444);
 static_assert(RowBytes(detail::CatalogueEntry("v210"), 1280) == 3456);
 
-}  // namespace
-
-std::uint64_t UncompressedPixelFormatRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth) {
+// The row bytes with their assertion: one site, whether the row is asked for on its own
+// or for a frame.
+std::uint64_t CheckedRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth) noexcept {
     const auto rowBytes = static_cast<std::uint64_t>(RowBytes(inPixelFormat, inWidth));
     ORLISK_ASSERT(rowBytes != 0, "rowBytes != 0", "vemtari::UncompressedPixelFormatRowBytes");
     return rowBytes;
 }
 
-std::uint64_t PixelFormatSize(PixelFormat inPixelFormat, std::int32_t inWidth, std::int32_t inHeight) {
+}  // namespace
+
+std::uint64_t UncompressedPixelFormatRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth) noexcept {
+    return CheckedRowBytes(inPixelFormat, inWidth);
+}
+
+std::uint64_t PixelFormatSize(PixelFormat inPixelFormat, std::int32_t inWidth, std::int32_t inHeight) noexcept {
     std::uint64_t bufferSize = 0;
     if (IsDV(inPixelFormat)) {
         bufferSize = DVFrameOf(inPixelFormat).frameBytes;
     } else if (IsMPEG2Planar(inPixelFormat)) {
         bufferSize = static_cast<std::uint64_t>(MPEG2PlanarBytes(inWidth, inHeight));
     } else if (IsUncompressed(inPixelFormat)) {
-        const std::uint64_t rowBytes = UncompressedPixelFormatRowBytes(inPixelFormat, inWidth);
+        const std::uint64_t rowBytes = CheckedRowBytes(inPixelFormat, inWidth);
         bufferSize = inHeight < 0 ? 0 : rowBytes * static_cast<std::uint64_t>(inHeight);
     }
     ORLISK_ASSERT(bufferSize != 0, "bufferSize != 0", "vemtari::PixelFormatSize");
     return bufferSize;
 }
 
-void FixedSizedFormatDimensions(PixelFormat inPixelFormat, std::int32_t& outWidth, std::int32_t& outHeight) {
+void FixedSizedFormatDimensions(PixelFormat inPixelFormat, std::int32_t& outWidth, std::int32_t& outHeight) noexcept {
     ORLISK_ASSERT(IsDV(inPixelFormat), "IsDV(inPixelFormat)", "vemtari::FixedSizedFormatDimensions");
     if (!IsDV(inPixelFormat)) return;
     const DVFrame& frame = DVFrameOf(inPixelFormat);

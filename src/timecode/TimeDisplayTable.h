@@ -93,12 +93,19 @@ inline constexpr std::array kTimeDisplayTable{
 };
 // clang-format on
 
-// The row of inMode, or nullptr for a value outside the table (999 included).
-constexpr const TimeDisplayRow* FindTimeDisplayRow(TimeDisplay inMode) noexcept {
+// The index of inMode's row, or kTimeDisplayTable.size() for a value outside the table
+// (999 included).
+constexpr std::size_t TimeDisplayRowIndex(TimeDisplay inMode) noexcept {
     const auto value = static_cast<std::uint32_t>(inMode);
-    if (value - 100u <= 12u) return &kTimeDisplayTable[value - 100u];
-    if (value - 200u <= 1u) return &kTimeDisplayTable[13u + (value - 200u)];
-    return nullptr;
+    if (value - 100u <= 12u) return value - 100u;
+    if (value - 200u <= 1u) return 13u + (value - 200u);
+    return kTimeDisplayTable.size();
+}
+
+// The row of inMode, or nullptr for a value outside the table.
+inline const TimeDisplayRow* FindTimeDisplayRow(TimeDisplay inMode) noexcept {
+    const std::size_t index = TimeDisplayRowIndex(inMode);
+    return index < kTimeDisplayTable.size() ? &kTimeDisplayTable[index] : nullptr;
 }
 
 // The zero-filled width of a last field counting inRate per second: none up to 10 per
@@ -118,7 +125,7 @@ constexpr int LastFieldWidth(double inRate) noexcept {
 constexpr bool TimeDisplayTableIsConsistent() {
     for (std::size_t i = 0; i < kTimeDisplayTable.size(); ++i) {
         const TimeDisplayRow& row = kTimeDisplayTable[i];
-        if (FindTimeDisplayRow(row.mode) != &kTimeDisplayTable[i]) return false;
+        if (TimeDisplayRowIndex(row.mode) != i) return false;
         const bool fixed = row.ticksPerFrame != kCallersRate;
         if (fixed != (row.labelsPerSecond != kLabelsFromRate)) return false;
         if (fixed && row.lastFieldWidth != LastFieldWidth(static_cast<double>(row.labelsPerSecond))) return false;

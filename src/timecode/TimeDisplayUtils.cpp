@@ -45,9 +45,10 @@ static_assert(kModeForRate.size() == 15, "8 video rates and 7 audio rates have a
 constexpr bool ModeForRateMatchesTheTable() {
     for (const ModeForRate& entry : kModeForRate) {
         for (const TimeDisplay mode : {entry.dropFrameMode, entry.otherMode}) {
-            const TimeDisplayRow* row = FindTimeDisplayRow(mode);
-            if (row == nullptr) return false;
-            if (row->ticksPerFrame != timecode::kCallersRate && row->ticksPerFrame != entry.ticksPerFrame)
+            const std::size_t index = timecode::TimeDisplayRowIndex(mode);
+            if (index >= timecode::kTimeDisplayTable.size()) return false;
+            const TimeDisplayRow& row = timecode::kTimeDisplayTable[index];
+            if (row.ticksPerFrame != timecode::kCallersRate && row.ticksPerFrame != entry.ticksPerFrame)
                 return false;
         }
     }
