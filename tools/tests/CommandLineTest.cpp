@@ -161,7 +161,7 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     const auto json = ParseJson(result.mOut);
     // 86400 frames of 1001/24000 s.
     EXPECT_EQ(json.get<std::string>("seconds"), "18018/5");
-    EXPECT_EQ(json.get<std::int64_t>("ticks"), 86400 * std::int64_t{10594584000});
+    EXPECT_EQ(JsonInt(json, "ticks"), 86400 * std::int64_t{10594584000});
     const auto modes = Elements(json, "modes");
     ASSERT_EQ(modes.size(), 17u);
     std::map<std::string, std::string> texts;
@@ -187,7 +187,7 @@ TEST(RatesAndModes, ListTheLibraryTables) {
     for (const auto& rate : rates) {
         if (rate.get<std::string>("name") != "29.97") continue;
         sawNtsc = true;
-        EXPECT_EQ(rate.get<std::int64_t>("ticks_per_frame"), 8475667200);
+        EXPECT_EQ(JsonInt(rate, "ticks_per_frame"), 8475667200);
         EXPECT_EQ(rate.get<std::string>("exact"), "30000/1001");
         EXPECT_EQ(rate.get<std::string>("constant"), "kFrameRate_VideoNTSC");
     }
@@ -195,7 +195,7 @@ TEST(RatesAndModes, ListTheLibraryTables) {
 
     const auto modes = Elements(ParseJson(RunTool({"modes", "--json"}).mOut), "modes");
     ASSERT_EQ(modes.size(), 17u);
-    EXPECT_EQ(modes[2].get<int>("mode"), 102);
+    EXPECT_EQ(JsonInt(modes[2], "mode"), 102);
     EXPECT_EQ(modes[2].get<std::string>("name"), "29.97df");
     EXPECT_EQ(modes[2].get<std::string>("description"), "30fps Drop-Frame Timecode");
     EXPECT_EQ(modes[2].get<std::string>("drop_frame"), "true");
@@ -216,16 +216,16 @@ TEST(PixelFormats, SizesByLayout) {
     ASSERT_EQ(formats.size(), 6u);
     EXPECT_EQ(formats[0].get<std::string>("word"), "0x20040");
     EXPECT_EQ(formats[0].get<std::string>("fields.color_space"), "RGB");
-    EXPECT_EQ(formats[0].get<int>("fields.channel_bits"), 8);
-    EXPECT_EQ(formats[0].get<std::uint64_t>("row_bytes"), 7680u);
-    EXPECT_EQ(formats[0].get<std::uint64_t>("frame_bytes"), 7680u * 1080u);
-    EXPECT_EQ(formats[1].get<std::uint64_t>("row_bytes"), 5120u);
+    EXPECT_EQ(JsonInt(formats[0], "fields.channel_bits"), 8);
+    EXPECT_EQ(JsonInt(formats[0], "row_bytes"), 7680);
+    EXPECT_EQ(JsonInt(formats[0], "frame_bytes"), 7680 * 1080);
+    EXPECT_EQ(JsonInt(formats[1], "row_bytes"), 5120);
     EXPECT_EQ(formats[2].get<std::string>("row_bytes"), "null");
-    EXPECT_EQ(formats[2].get<std::uint64_t>("frame_bytes"), (1024u + 1920u) * 1088u);
-    EXPECT_EQ(formats[3].get<std::uint64_t>("frame_bytes"), 120000u);
-    EXPECT_EQ(formats[3].get<int>("fixed_size.width"), 720);
+    EXPECT_EQ(JsonInt(formats[2], "frame_bytes"), (1024 + 1920) * 1088);
+    EXPECT_EQ(JsonInt(formats[3], "frame_bytes"), 120000);
+    EXPECT_EQ(JsonInt(formats[3], "fixed_size.width"), 720);
     EXPECT_EQ(formats[3].get<std::string>("description"), "NTSC DV");
-    EXPECT_EQ(formats[4].get<std::uint64_t>("row_bytes"), 3840u);
+    EXPECT_EQ(JsonInt(formats[4], "row_bytes"), 3840);
     EXPECT_EQ(formats[5].get<std::string>("fields.compression"), "unknown");
     EXPECT_EQ(formats[5].get<std::string>("frame_bytes"), "null");
     EXPECT_TRUE(Elements(json, "errors").empty());
@@ -243,7 +243,7 @@ TEST(PixelFormats, BadFourCCsAreReportedInJsonToo) {
     EXPECT_EQ(Elements(json, "formats").size(), 1u);
     const auto errors = Elements(json, "errors");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].get<int>("argument"), 2);
+    EXPECT_EQ(JsonInt(errors[0], "argument"), 2);
     EXPECT_EQ(errors[0].get<std::string>("input"), "BGRA");
 }
 
@@ -256,18 +256,18 @@ TEST(AspectRatio, SquarePixelSizesAndLegacyRatios) {
     EXPECT_EQ(json.get<std::string>("ratio"), "10/11");
     EXPECT_EQ(json.get<std::string>("description"), "D1/DV NTSC (0.9091)");
     EXPECT_EQ(json.get<std::string>("legacy"), "false");
-    EXPECT_EQ(json.get<int>("sizes.to_square.width"), 655);
-    EXPECT_EQ(json.get<int>("sizes.to_square.height"), 480);
+    EXPECT_EQ(JsonInt(json, "sizes.to_square.width"), 655);
+    EXPECT_EQ(JsonInt(json, "sizes.to_square.height"), 480);
 
     result = RunTool({"par", "10:11", "--size", "640x480", "--json"});
-    EXPECT_EQ(ParseJson(result.mOut).get<int>("sizes.from_square.width"), 704);
+    EXPECT_EQ(JsonInt(ParseJson(result.mOut), "sizes.from_square.width"), 704);
 
     result = RunTool({"par", "648/720", "--size", "720x480", "--json"});
     json = ParseJson(result.mOut);
     EXPECT_EQ(json.get<std::string>("legacy"), "true");
     EXPECT_EQ(json.get<std::string>("corrected.ratio"), "10/11");
-    EXPECT_EQ(json.get<int>("corrected_sizes.to_square.width"), 655);
-    EXPECT_EQ(json.get<int>("sizes.to_square.width"), 648);
+    EXPECT_EQ(JsonInt(json, "corrected_sizes.to_square.width"), 655);
+    EXPECT_EQ(JsonInt(json, "sizes.to_square.width"), 648);
 
     result = RunTool({"par", "dvpal-too-precise"});
     EXPECT_NE(result.mOut.find("corrected to 768/702"), std::string::npos) << result.mOut;

@@ -284,23 +284,23 @@ TEST(Convert, JsonParsesBack) {
     EXPECT_EQ(result.mStatus, 1);
     const auto json = ParseJson(result.mOut);
     EXPECT_EQ(json.get<std::string>("from.name"), "29.97df");
-    EXPECT_EQ(json.get<int>("from.mode"), 102);
+    EXPECT_EQ(JsonInt(json, "from.mode"), 102);
     EXPECT_EQ(json.get<std::string>("from.rate"), "30000/1001");
     EXPECT_EQ(json.get<std::string>("to.name"), "25");
-    EXPECT_EQ(json.get<int>("failed"), 1);
+    EXPECT_EQ(JsonInt(json, "failed"), 1);
     const auto results = Elements(json, "results");
     ASSERT_EQ(results.size(), 3u);
-    EXPECT_EQ(results[0].get<int>("line"), 1);
+    EXPECT_EQ(JsonInt(results[0], "line"), 1);
     EXPECT_EQ(results[0].get<std::string>("output"), "00:59:59:24");
     EXPECT_EQ(results[0].get<std::string>("seconds"), "8999991/2500");
-    EXPECT_EQ(results[0].get<std::int64_t>("ticks"), 914456685542400);
+    EXPECT_EQ(JsonInt(results[0], "ticks"), 914456685542400);
     EXPECT_EQ(results[0].get<std::string>("truncated"), "true");
     // Quotes, backslashes and control characters come back as they were; a byte that is
     // not UTF-8 comes back as U+FFFD.
     EXPECT_EQ(results[1].get<std::string>("input"), "not \"timecode\"\\\x01\xEF\xBF\xBD");
     EXPECT_NE(results[1].get<std::string>("error").find("does not read as"), std::string::npos);
     EXPECT_FALSE(results[1].get_optional<std::string>("output"));
-    EXPECT_EQ(results[2].get<int>("line"), 3);
+    EXPECT_EQ(JsonInt(results[2], "line"), 3);
 }
 
 }  // namespace

@@ -100,6 +100,18 @@ inline boost::property_tree::ptree ParseJson(const std::string& inText) {
     return tree;
 }
 
+// A JSON number as an integer (read from its text: the number readers of the property tree
+// trip a false uninitialised-value warning of GCC in sanitizer builds).
+inline long long JsonInt(const boost::property_tree::ptree& inTree, const std::string& inPath) {
+    const std::string text = inTree.get<std::string>(inPath);
+    try {
+        return std::stoll(text);
+    } catch (const std::exception&) {
+        ADD_FAILURE() << inPath << " is not an integer: " << text;
+        return 0;
+    }
+}
+
 // The elements of a JSON array, in order.
 inline std::vector<boost::property_tree::ptree> Elements(const boost::property_tree::ptree& inTree,
                                                          const std::string& inPath) {
