@@ -6,7 +6,7 @@
 
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Specs.h"
+#include "Names.h"
 #include "TimeValues.h"
 
 namespace vemtari::cli {
@@ -88,7 +88,7 @@ TEST(Json, StringsAreEscaped) {
     }
 }
 
-TEST(Specs, RatesAreExact) {
+TEST(Names, RatesAreExact) {
     std::string error;
     EXPECT_EQ(ParseRate("30000/1001", error)->mRate, kFrameRate_VideoNTSC);
     EXPECT_EQ(ParseRate("30000/1001", error)->mName, "29.97");
@@ -103,7 +103,7 @@ TEST(Specs, RatesAreExact) {
     EXPECT_EQ(ExactRateText(kFrameRate_VideoNTSC_HD), "60000/1001");
 }
 
-TEST(Specs, ModeNamesAndTheirRates) {
+TEST(Names, ModeNamesAndTheirRates) {
     struct Case {
         const char* mText;
         const char* mName;
@@ -116,13 +116,13 @@ TEST(Specs, ModeNamesAndTheirRates) {
         {"feet35@23.976", "feet35@23.976", 10594584000},
     };
     for (const Case& c : cases) {
-        const ModeSpec spec = ParseModeSpec(c.mText, "--from", "convert");
-        EXPECT_EQ(spec.mName, c.mName) << c.mText;
-        EXPECT_EQ(spec.mFrameRate.GetTicksPerFrame(), c.mTicksPerFrame) << c.mText;
+        const TimeMode timeMode = ParseTimeMode(c.mText, "--from", "convert");
+        EXPECT_EQ(timeMode.mName, c.mName) << c.mText;
+        EXPECT_EQ(timeMode.mFrameRate.GetTicksPerFrame(), c.mTicksPerFrame) << c.mText;
     }
-    EXPECT_EQ(ParseModeSpec("seconds", "--from", "convert").mRow->mKind, ModeKind::Seconds);
-    EXPECT_THROW(ParseModeSpec("59.94", "--from", "convert"), UsageError);
-    EXPECT_THROW(ParseModeSpec("seconds@25", "--from", "convert"), UsageError);
+    EXPECT_EQ(ParseTimeMode("seconds", "--from", "convert").mRow->mKind, ModeKind::Seconds);
+    EXPECT_THROW(ParseTimeMode("59.94", "--from", "convert"), UsageError);
+    EXPECT_THROW(ParseTimeMode("seconds@25", "--from", "convert"), UsageError);
 }
 
 TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {

@@ -7,7 +7,7 @@
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Specs.h"
+#include "Names.h"
 #include "Table.h"
 #include "Text.h"
 

@@ -94,9 +94,9 @@ constexpr std::string_view kExamples =
 
 class Converter {
 public:
-    Converter(const Arguments& inArguments)
-        : mFrom(RequiredModeSpec(inArguments, "--from", kName)),
-          mTo(RequiredModeSpec(inArguments, "--to", kName)),
+    explicit Converter(const Arguments& inArguments)
+        : mFrom(RequiredTimeMode(inArguments, "--from", kName)),
+          mTo(RequiredTimeMode(inArguments, "--to", kName)),
           mFlags(TimecodeFlagsOf(inArguments)),
           mKeepFrames(inArguments.Has("--keep-frames")),
           mRound(inArguments.Has("--round")) {
@@ -116,9 +116,9 @@ public:
         if (!mJson) return;
         mJson->BeginObject();
         mJson->Key("from");
-        WriteModeSpecJson(*mJson, mFrom);
+        WriteTimeModeJson(*mJson, mFrom);
         mJson->Key("to");
-        WriteModeSpecJson(*mJson, mTo);
+        WriteTimeModeJson(*mJson, mTo);
         mJson->Field("keep_frames", mKeepFrames).Field("round", mRound);
         mJson->Key("results").BeginArray();
     }
@@ -187,8 +187,8 @@ private:
         mJson->EndArray();
     }
 
-    ModeSpec mFrom;
-    ModeSpec mTo;
+    TimeMode mFrom;
+    TimeMode mTo;
     TimecodeFlags mFlags;
     bool mKeepFrames;
     bool mRound;

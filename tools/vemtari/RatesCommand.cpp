@@ -140,7 +140,7 @@ const Command kCommand_Rates{
     "rates",
     "the named frame and sample rates",
     "vemtari rates [--json]",
-    "Lists the rates the library names, slowest first: the name a mode spec takes after '@'\n"
+    "Lists the rates the library names, slowest first: the name a mode takes after '@'\n"
     "(frames@29.97), the length of one frame in ticks (254016000000 a second), the exact rate,\n"
     "the library's description, the timecode modes that count in it and the constant that holds\n"
     "it. Other rates are given as a number or a fraction (frames@7.5, frames@30000/1001); a rate\n"

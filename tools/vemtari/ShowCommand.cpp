@@ -40,22 +40,22 @@ constexpr std::string_view kExamples =
     "  $ vemtari show '00;01;00;02' --from 29.97df --rate 29.97\n"
     "  $ vemtari show 1001/30000 --from seconds --json\n";
 
-std::string NoteText(TickTime inTime, const ModeSpec& inSpec, TimecodeFlags inFlags) {
-    switch (WrapOf(inTime, inSpec, inFlags)) {
+std::string NoteText(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
+    switch (WrapOf(inTime, inMode, inFlags)) {
     case Wrap::From24Hours: return "wraps at 24 h";
     case Wrap::BeforeZero: return "before zero";
     case Wrap::None: break;
     }
-    return IsWholeFrame(inTime, inSpec) ? "" : "between frames";
+    return IsWholeFrame(inTime, inMode) ? "" : "between frames";
 }
 
 // The rate of the frame, feet and sample rows: the option's, else SRC's own when it is of
 // the right kind, else the fallback.
-RateSpec RowRate(const Arguments& inArguments, std::string_view inOption, const ModeSpec& inFrom, bool inAudio,
+ParsedRate RowRate(const Arguments& inArguments, std::string_view inOption, const TimeMode& inFrom, bool inAudio,
                  std::string_view inFallback) {
     std::string error;
     if (const std::string* text = inArguments.Value(inOption); text != nullptr) {
-        std::optional<RateSpec> rate = ParseRate(*text, error);
+        std::optional<ParsedRate> rate = ParseRate(*text, error);
         if (!rate) throw UsageError("bad rate for " + std::string(inOption) + ": " + error, std::string(kName));
         if (inAudio && kTicksPerSecond % rate->mRate.GetTicksPerFrame() != 0) {
             throw UsageError("bad rate for " + std::string(inOption) +
@@ -68,22 +68,22 @@ RateSpec RowRate(const Arguments& inArguments, std::string_view inOption, const 
     const bool fromAudio = mode == kTimeDisplay_AudioSamples;
     if (inFrom.IsTimecode() && mode != kTimeDisplay_Milliseconds && fromAudio == inAudio) {
         const std::size_t at = inFrom.mName.find('@');
-        return RateSpec{inFrom.mFrameRate,
+        return ParsedRate{inFrom.mFrameRate,
                         at == std::string::npos ? RateName(inFrom.mFrameRate) : inFrom.mName.substr(at + 1)};
     }
     return *ParseRate(inFallback, error);
 }
 
 int RunShow(const Arguments& inArguments) {
-    const ModeSpec from = RequiredModeSpec(inArguments, "--from", kName);
+    const TimeMode from = RequiredTimeMode(inArguments, "--from", kName);
     const auto& texts = inArguments.Positionals();
     if (texts.size() != 1) {
         throw UsageError("'vemtari show' takes one TEXT, not " + IntText(static_cast<std::int64_t>(texts.size())),
                          std::string(kName));
     }
     const TimecodeFlags flags = TimecodeFlagsOf(inArguments);
-    const RateSpec frameRate = RowRate(inArguments, "--rate", from, false, "24");
-    const RateSpec sampleRate = RowRate(inArguments, "--sample-rate", from, true, "48000");
+    const ParsedRate frameRate = RowRate(inArguments, "--rate", from, false, "24");
+    const ParsedRate sampleRate = RowRate(inArguments, "--sample-rate", from, true, "48000");
     const std::string_view text = Trim(texts[0]);
 
     const ValueScope scope("argument 1");
@@ -102,7 +102,7 @@ int RunShow(const Arguments& inArguments) {
         json->BeginObject();
         json->Field("input", text);
         json->Key("from");
-        WriteModeSpecJson(*json, from);
+        WriteTimeModeJson(*json, from);
         json->Field("ticks", time.GetTicks()).Field("seconds", SecondsText(time));
         json->Field("seconds_decimal", DecimalSecondsText(time));
         json->Key("modes").BeginArray();
@@ -118,29 +118,29 @@ int RunShow(const Arguments& inArguments) {
     int status = kExitStatus_Success;
     for (const ModeRow& row : ModeRows()) {
         const bool audio = row.mTimeDisplay == kTimeDisplay_AudioSamples;
-        const RateSpec& rate = audio ? sampleRate : frameRate;
-        const ModeSpec spec = MakeModeSpec(row, rate.mRate, rate.mName);
+        const ParsedRate& rate = audio ? sampleRate : frameRate;
+        const TimeMode timeMode = MakeTimeMode(row, rate.mRate, rate.mName);
         std::string written;
         try {
-            written = WriteTime(time, spec, flags);
+            written = WriteTime(time, timeMode, flags);
         } catch (const ValueError& error) {
             PrintError(error.what());
             status = kExitStatus_ValueFailed;
             continue;
         }
-        const std::string number = spec.IsTimecode() ? IntText(row.mTimeDisplay) : "";
+        const std::string number = timeMode.IsTimecode() ? IntText(row.mTimeDisplay) : "";
         if (json) {
             json->BeginObject();
-            json->Field("name", spec.mName);
-            if (spec.IsTimecode())
+            json->Field("name", timeMode.mName);
+            if (timeMode.IsTimecode())
                 json->Field("mode", static_cast<int>(row.mTimeDisplay));
             else
                 json->Key("mode").Null();
-            json->Field("description", ModeDisplayName(spec)).Field("text", written);
-            json->Field("note", NoteText(time, spec, flags));
+            json->Field("description", ModeDisplayName(timeMode)).Field("text", written);
+            json->Field("note", NoteText(time, timeMode, flags));
             json->EndObject();
         } else {
-            table->AddRow({number, spec.mName, written, ModeDisplayName(spec), NoteText(time, spec, flags)});
+            table->AddRow({number, timeMode.mName, written, ModeDisplayName(timeMode), NoteText(time, timeMode, flags)});
         }
     }
     if (json) {

@@ -15,33 +15,33 @@ TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments) {
     return flags;
 }
 
-ModeSpec RequiredModeSpec(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand) {
+TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand) {
     const std::string* text = inArguments.Value(inOption);
     if (text == nullptr) {
         throw UsageError("'vemtari " + std::string(inCommand) + "' needs " + std::string(inOption) +
                              ", the mode (and rate) of the values, e.g. " + std::string(inOption) + " 29.97df",
                          std::string(inCommand));
     }
-    return ParseModeSpec(*text, inOption, inCommand);
+    return ParseTimeMode(*text, inOption, inCommand);
 }
 
-std::string ModeDisplayName(const ModeSpec& inSpec) {
-    if (!inSpec.IsTimecode()) return std::string(inSpec.mRow->mWords);
-    return ToUtf8(TimeDisplayDescription(inSpec.mRow->mTimeDisplay));
+std::string ModeDisplayName(const TimeMode& inMode) {
+    if (!inMode.IsTimecode()) return std::string(inMode.mRow->mWords);
+    return ToUtf8(TimeDisplayDescription(inMode.mRow->mTimeDisplay));
 }
 
-void WriteModeSpecJson(JsonWriter& ioJson, const ModeSpec& inSpec) {
+void WriteTimeModeJson(JsonWriter& ioJson, const TimeMode& inMode) {
     ioJson.BeginObject();
-    ioJson.Field("name", inSpec.mName);
-    if (inSpec.IsTimecode()) {
-        ioJson.Field("mode", static_cast<int>(inSpec.mRow->mTimeDisplay));
+    ioJson.Field("name", inMode.mName);
+    if (inMode.IsTimecode()) {
+        ioJson.Field("mode", static_cast<int>(inMode.mRow->mTimeDisplay));
     } else {
         ioJson.Key("mode").Null();
     }
-    ioJson.Field("description", ModeDisplayName(inSpec));
-    if (inSpec.IsTimecode()) {
-        ioJson.Field("rate", ExactRateText(inSpec.mFrameRate));
-        ioJson.Field("ticks_per_frame", inSpec.mFrameRate.GetTicksPerFrame());
+    ioJson.Field("description", ModeDisplayName(inMode));
+    if (inMode.IsTimecode()) {
+        ioJson.Field("rate", ExactRateText(inMode.mFrameRate));
+        ioJson.Field("ticks_per_frame", inMode.mFrameRate.GetTicksPerFrame());
     } else {
         ioJson.Key("rate").Null();
         ioJson.Key("ticks_per_frame").Null();

@@ -1,5 +1,5 @@
 // What the commands that handle times share: the timecode flag options and the
-// description of a mode spec, in text and in JSON.
+// description of a time mode, in text and in JSON.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include "Arguments.h"
 #include "Json.h"
-#include "Specs.h"
+#include "Names.h"
 
 namespace vemtari::cli {
 
@@ -25,14 +25,14 @@ inline constexpr OptionSpec kOption_ShowSign{"--show-sign", "",
 TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments);
 
 // The required mode option inOption of inCommand; UsageError when it is missing or bad.
-ModeSpec RequiredModeSpec(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);
+TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);
 
-// The library's display name of a spec's mode ("30fps Drop-Frame Timecode"); the tool's
+// The library's display name of a time mode ("30fps Drop-Frame Timecode"); the tool's
 // words for seconds and ticks.
-std::string ModeDisplayName(const ModeSpec& inSpec);
+std::string ModeDisplayName(const TimeMode& inMode);
 
-// A mode spec as a JSON object: name, mode number (null for seconds and ticks), display
+// A time mode as a JSON object: name, mode number (null for seconds and ticks), display
 // name, and the exact rate it counts in (null for seconds and ticks).
-void WriteModeSpecJson(JsonWriter& ioJson, const ModeSpec& inSpec);
+void WriteTimeModeJson(JsonWriter& ioJson, const TimeMode& inMode);
 
 }  // namespace vemtari::cli

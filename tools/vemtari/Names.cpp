@@ -1,5 +1,5 @@
 // The names the command line uses for display modes, rates, sizes and FourCCs.
-#include "Specs.h"
+#include "Names.h"
 
 #include <array>
 #include <charconv>
@@ -149,7 +149,7 @@ std::string TimecodeModeNames() {
 
 std::span<const ModeRow> ModeRows() { return kModeRows; }
 
-std::string ModeSpec::Describe() const {
+std::string TimeMode::Describe() const {
     std::string text(mRow->mWords);
     if (TakesRate(*mRow)) {
         const std::size_t at = mName.find('@');
@@ -160,24 +160,24 @@ std::string ModeSpec::Describe() const {
     return text + " (" + mName + ")";
 }
 
-std::int64_t ModeSpec::LabelsPerDay() const {
+std::int64_t TimeMode::LabelsPerDay() const {
     if (mRow->mLabelsPerDay >= 0) return mRow->mLabelsPerDay;
-    // Audio samples: a whole number of samples a second (checked when the spec is read).
+    // Audio samples: a whole number of samples a second (checked when the mode name is read).
     return kSecondsPerDay * (kTicksPerSecond / mFrameRate.GetTicksPerFrame());
 }
 
-ModeSpec MakeModeSpec(const ModeRow& inRow, FrameRate inFrameRate, std::string_view inRateName) {
-    ModeSpec spec;
-    spec.mRow = &inRow;
-    spec.mName = inRow.mName;
+TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate, std::string_view inRateName) {
+    TimeMode timeMode;
+    timeMode.mRow = &inRow;
+    timeMode.mName = inRow.mName;
     if (inRow.mOwnRate != nullptr) {
-        spec.mFrameRate = *inRow.mOwnRate;
+        timeMode.mFrameRate = *inRow.mOwnRate;
     } else if (TakesRate(inRow)) {
-        spec.mFrameRate = inFrameRate;
-        spec.mName += '@';
-        spec.mName += inRateName;
+        timeMode.mFrameRate = inFrameRate;
+        timeMode.mName += '@';
+        timeMode.mName += inRateName;
     }
-    return spec;
+    return timeMode;
 }
 
 std::string ModeNamesList() {
@@ -190,7 +190,7 @@ std::string ModeNamesList() {
     return names;
 }
 
-ModeSpec ParseModeSpec(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
+TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
     const std::string command(inCommand);
     const std::string option(inOption);
     const std::string text = ToLowerAscii(Trim(inText));
@@ -229,7 +229,7 @@ ModeSpec ParseModeSpec(std::string_view inText, std::string_view inOption, std::
                                  " and takes no @RATE",
                              command);
         }
-        return MakeModeSpec(*row, kFrameRate_Zero, "");
+        return MakeTimeMode(*row, kFrameRate_Zero, "");
     }
 
     const bool samples = row->mTimeDisplay == kTimeDisplay_AudioSamples;
@@ -239,23 +239,23 @@ ModeSpec ParseModeSpec(std::string_view inText, std::string_view inOption, std::
                          command);
     }
     std::string error;
-    const std::optional<RateSpec> rate = ParseRate(rateText, error);
+    const std::optional<ParsedRate> rate = ParseRate(rateText, error);
     if (!rate) throw UsageError("bad rate in " + Quote(inText) + " for " + option + ": " + error, command);
     if (samples && kTicksPerSecond % rate->mRate.GetTicksPerFrame() != 0) {
         throw UsageError("bad rate in " + Quote(inText) + " for " + option +
                              ": audio samples need a whole number of samples a second, such as 48000",
                          command);
     }
-    return MakeModeSpec(*row, rate->mRate, rate->mName);
+    return MakeTimeMode(*row, rate->mRate, rate->mName);
 }
 
 std::span<const NamedRate> NamedRates() { return kNamedRates; }
 
-std::optional<RateSpec> ParseRate(std::string_view inText, std::string& outError) {
+std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outError) {
     const std::string lowered = ToLowerAscii(Trim(inText));
     const std::string_view text = Unalias(lowered, kRateAliases);
     for (const NamedRate& named : kNamedRates) {
-        if (named.mName == text) return RateSpec{*named.mRate, std::string(named.mName)};
+        if (named.mName == text) return ParsedRate{*named.mRate, std::string(named.mName)};
     }
 
     const std::optional<RatioTime> value = ParseSeconds(text);
@@ -283,8 +283,8 @@ std::optional<RateSpec> ParseRate(std::string_view inText, std::string& outError
         return std::nullopt;
     }
     const FrameRate rate = FrameRate::Create(static_cast<std::int64_t>(ticksPerFrame));
-    if (const NamedRate* named = FindNamedRate(rate); named != nullptr) return RateSpec{rate, std::string(named->mName)};
-    return RateSpec{rate, std::string(text)};
+    if (const NamedRate* named = FindNamedRate(rate); named != nullptr) return ParsedRate{rate, std::string(named->mName)};
+    return ParsedRate{rate, std::string(text)};
 }
 
 std::string ExactRateText(FrameRate inRate) {

@@ -1,6 +1,6 @@
 // The names the command line uses for display modes, rates, sizes and FourCCs.
 //
-// A mode spec names how a time is written: a timecode mode at its own rate ("29.97df",
+// A mode name says how a time is written: a timecode mode at its own rate ("29.97df",
 // "25", "ms"), a counting mode with the rate it counts in ("frames@25", "feet35@24",
 // "samples@48000"), or one of the tool's two exact forms ("seconds", "ticks"). One table,
 // ModeRows(), describes every mode; the parser, the help texts, the modes command and the
@@ -29,10 +29,10 @@ enum class ModeKind {
 
 // One mode the tool names.
 struct ModeRow {
-    std::string_view mName;       // spelling in a spec, before any "@RATE"
+    std::string_view mName;       // spelling in a mode name, before any "@RATE"
     ModeKind mKind;
     TimeDisplay mTimeDisplay;     // the library's mode (timecode kind only)
-    const FrameRate* mOwnRate;    // the rate it counts in, or nullptr when the spec gives it ("frames@25")
+    const FrameRate* mOwnRate;    // the rate it counts in, or nullptr when the mode name gives it ("frames@25")
     std::int64_t mLabelsPerDay;   // frame labels in 24 hours of its timecode; 0: no hours field; -1: 86400 per Hz
     std::string_view mForm;       // what its text looks like
     std::string_view mExample;    // a text of one hour or so, for help and messages
@@ -43,9 +43,9 @@ struct ModeRow {
 std::span<const ModeRow> ModeRows();
 
 // A mode with the rate it reads and writes in.
-struct ModeSpec {
+struct TimeMode {
     const ModeRow* mRow = nullptr;
-    FrameRate mFrameRate;  // the rate given to the library: the mode's own or the spec's
+    FrameRate mFrameRate;  // the rate given to the library: the mode's own or the one named after '@'
     std::string mName;     // canonical spelling: "29.97df", "frames@25"
 
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
@@ -55,14 +55,14 @@ struct ModeSpec {
     std::int64_t LabelsPerDay() const;
 };
 
-// Reads a mode spec given to inOption of inCommand. Case does not matter. Throws
+// Reads a mode name given to inOption of inCommand. Case does not matter. Throws
 // UsageError naming the text and what was expected: an unknown mode (with the closest
 // name as a hint), "29.97" or "59.94" without df or ndf, a rate missing or not wanted,
 // or a rate that cannot be used.
-ModeSpec ParseModeSpec(std::string_view inText, std::string_view inOption, std::string_view inCommand);
+TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand);
 
-// The spec of a row at inFrameRate (ignored when the row has its own rate).
-ModeSpec MakeModeSpec(const ModeRow& inRow, FrameRate inFrameRate, std::string_view inRateName);
+// The time mode of a row at inFrameRate (ignored when the row has its own rate).
+TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate, std::string_view inRateName);
 
 // The names of all modes for a message: "23.976, 24, ..., seconds or ticks".
 std::string ModeNamesList();
@@ -80,7 +80,7 @@ struct NamedRate {
 // The library's 23 named rates, slowest first.
 std::span<const NamedRate> NamedRates();
 
-struct RateSpec {
+struct ParsedRate {
     FrameRate mRate;
     std::string mName;  // the named rate's name, or the text as given
 };
@@ -88,7 +88,7 @@ struct RateSpec {
 // Reads a rate; nullopt with outError saying why for text that is no positive number, or
 // a rate that is not a whole number of ticks per frame (outError then suggests the
 // named rate it is close to, such as 29.97 for 29.970).
-std::optional<RateSpec> ParseRate(std::string_view inText, std::string& outError);
+std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outError);
 
 // The exact rate in frames per second: "30000/1001", "25".
 std::string ExactRateText(FrameRate inRate);
