@@ -192,7 +192,7 @@ TEST(Convert, FramesRoundTripThroughEveryMode) {
 
 TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     const ToolResult result = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"},
-                                      "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
+                                      "\xEF\xBB\xBF" "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();

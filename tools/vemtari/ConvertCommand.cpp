@@ -204,7 +204,10 @@ void ConvertStandardInput(Converter& ioConverter) {
     std::size_t capacity = 0;
     std::int64_t number = 0;
     for (ssize_t length; (length = getline(&line, &capacity, stdin)) >= 0;) {
-        ioConverter.Convert(std::string_view(line, static_cast<std::size_t>(length)), "line", ++number);
+        std::string_view text(line, static_cast<std::size_t>(length));
+        // Files saved by some editors begin with a UTF-8 byte order mark.
+        if (number == 0 && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+        ioConverter.Convert(text, "line", ++number);
     }
     std::free(line);
 }
