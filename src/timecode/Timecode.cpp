@@ -47,6 +47,14 @@ constexpr TimeDisplayRow kUnknownModeRow{kTimeDisplay_FromFrameRate, TextForm::T
                                          timecode::kLabelsFromRate, ':', ':', kWidthFromRate, false, false,
                                          0, 0, 0, 0, 0};
 
+// kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
+// resolves it; only a rate without a mode of its own goes there, for its report.
+TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
+    if (inMode != kTimeDisplay_FromFrameRate) return inMode;
+    const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, true);
+    return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
+}
+
 const TimeDisplayRow& RowOf(TimeDisplay inMode) noexcept {
     const TimeDisplayRow* row = timecode::FindTimeDisplayRow(inMode);
     return row != nullptr ? *row : kUnknownModeRow;
@@ -59,7 +67,7 @@ constexpr std::uint64_t Magnitude(std::int64_t inValue) noexcept {
 // The frame of a fixed counting rate that inTime falls in, truncated toward zero, as a
 // magnitude (ToFrame64 for a rate known to be positive).
 constexpr std::uint64_t FrameMagnitude(TickTime inTime, std::int64_t inTicksPerFrame) noexcept {
-    return Magnitude(inTime.GetTicks() / inTicksPerFrame);
+    return Magnitude(inTime.GetTicks()) / static_cast<std::uint64_t>(inTicksPerFrame);
 }
 
 // Whole frames per second of a rate; 0 below one frame per second (and for NaN).
@@ -619,7 +627,7 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                            TimecodeFlags inFlags) {
-    if (inTimeDisplay == kTimeDisplay_FromFrameRate) inTimeDisplay = GetTimeDisplayForFrameRate(inFrameRate, true);
+    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
     const std::size_t index = timecode::TimeDisplayRowIndex(inTimeDisplay);
     if (index < kFixedRateWriters.size() && kFixedRateWriters[index] != nullptr)
         return kFixedRateWriters[index](inTime, inFlags);
@@ -670,7 +678,7 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
                         TimecodeFlags inFlags) {
     ORLISK_ASSERT(!inTimecodeString.empty(), "!inTimecodeString.empty()", "vemtari::TimecodeToTime");
     if (inTimecodeString.empty()) return kTime_Zero;
-    if (inTimeDisplay == kTimeDisplay_FromFrameRate) inTimeDisplay = GetTimeDisplayForFrameRate(inFrameRate, true);
+    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
     const TimeDisplayRow& row = RowOf(inTimeDisplay);
     const UTF16Char* begin = inTimecodeString.data();
