@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ReportCapture.h"
 #include "TimecodeTestSupport.h"
@@ -361,6 +362,16 @@ TEST(TimecodeToTime, FieldsBeyond32And64Bits) {
     };
     ExpectReads(std::begin(cases), std::end(cases));
 
+    // The longest last fields in the writer's layout read like any other spelling.
+    for (const char* last : {"999999999999999999", "9223372036854775807"}) {
+        const std::string plain = std::string("00:00:00:") + last;
+        const std::string other = std::string("0:0:0:") + last;
+        EXPECT_EQ(TimecodeToTime(U16(plain.c_str()), pal, kTimeDisplay_25, kNone),
+                  TimecodeToTime(U16(other.c_str()), pal, kTimeDisplay_25, kNone))
+            << last;
+    }
+    EXPECT_EQ(TimecodeToTime(U16("00:00:00:9223372036854775808"), pal, kTimeDisplay_25, kNone), kTime_Invalid);
+
     test::ReportCapture capture;
     for (const char* text : {"9223372036854775808", "0:0:0:9223372036854775808", "99999999999999999999:00:00:00"}) {
         for (const TimeDisplay mode : {kTimeDisplay_25, kTimeDisplay_Frames}) {
@@ -387,6 +398,46 @@ TEST(TimecodeToTime, SlowRatesWrapIntoOneDay) {
         {"before zero", "-0:0:0:172801", &halfPerSecond, kTimeDisplay_AudioSamples, kNone, -TickTime(2.0)},
     };
     ExpectReads(std::begin(cases), std::end(cases));
+}
+
+// Text in the writer's own layout ("hh:mm:ss:" and a last field) reads like the same
+// fields spelled any other way: with a three-digit hours field, without leading zeros,
+// or through a leading separator.
+TEST(TimecodeToTime, EverySpellingOfTheSameFieldsReadsTheSame) {
+    test::ReportCapture capture;
+    test::SplitMix random(2024);
+    const TimeDisplay modes[] = {kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_5994DF,
+                                 kTimeDisplay_23976, kTimeDisplay_Milliseconds, kTimeDisplay_AudioSamples};
+    const char* separators[] = {":", ";", "."};
+    for (const TimeDisplay mode : modes) {
+        const FrameRate rate = mode == kTimeDisplay_AudioSamples || mode == kTimeDisplay_Milliseconds
+                                   ? kFrameRate_Audio48000
+                                   : GetFrameRateForTimeDisplay(mode, kFrameRate_Zero);
+        for (int i = 0; i < 3000; ++i) {
+            // Fields past their range too, so that every carry is taken.
+            const auto h = random.Below(100), m = random.Below(100), s = random.Below(100);
+            const std::uint64_t f = random.Below(i % 2 == 0 ? 100 : 1000000);
+            const std::string sep = separators[random.Below(3)];
+            const std::string last = std::to_string(f);
+            auto two = [](std::uint64_t inValue) { return (inValue < 10 ? "0" : "") + std::to_string(inValue); };
+            const std::string plain = two(h) + sep + two(m) + ":" + two(s) + sep + last;
+            const TickTime expected = TimecodeToTime(U16(plain.c_str()), rate, mode, kNone);
+            const std::vector<std::string> others = {
+                "0" + plain,
+                std::to_string(h) + ":" + std::to_string(m) + ";" + std::to_string(s) + "." + last,
+                ":" + plain,
+                "+" + std::string("0") + plain,
+            };
+            for (const std::string& other : others) {
+                ASSERT_EQ(TimecodeToTime(U16(other.c_str()), rate, mode, kNone), expected)
+                    << "\"" << plain << "\" and \"" << other << "\" in mode " << mode;
+            }
+            ASSERT_EQ(TimecodeToTime(U16(("-" + plain).c_str()), rate, mode, kNone),
+                      TimecodeToTime(U16(("-0" + plain).c_str()), rate, mode, kNone))
+                << plain;
+        }
+    }
+    capture.Take();  // dropped label 01 and fractional carries may report
 }
 
 TEST(TimecodeToRatioTime, GivesExactSeconds) {
