@@ -3,7 +3,8 @@
 // Both directions read the mode's row of TimeDisplayTable.h. Text is built digit by digit
 // in a small buffer of 16-bit units on the stack and becomes the result string in one
 // step, so writing allocates once and never consults a locale; reading walks the caller's
-// units once and allocates nothing.
+// units once and allocates nothing. The modes of fixed rates are written by one instance
+// of the writer per row, in which the rate, the labels and the separators are constants.
 //
 // Arithmetic. Field values are magnitudes held in unsigned 64-bit integers. The reader
 // accepts fields up to 2^63-1 and carries them exactly (an hours field of 10^12 wraps
@@ -101,9 +102,15 @@ constexpr std::array<std::array<UTF16Char, 2>, 100> kDigitPairs = [] {
     return pairs;
 }();
 
-// Text is written straight into the result string: its length is worked out first with
-// the same rules the writers below follow, so each text is one allocation and one pass.
-// Each writer puts its text at ioText and returns the end of what it wrote.
+// The longest text: a sign, three two-digit fields with their separators and a 19-digit
+// last field, or a sign, 19 digits of feet, "+" and two of frames.
+using TextUnits = std::array<UTF16Char, 32>;
+
+inline UTF16String ToString(const TextUnits& inUnits, const UTF16Char* inEnd) {
+    return UTF16String(inUnits.data(), static_cast<std::size_t>(inEnd - inUnits.data()));
+}
+
+// Each writer below puts its text at ioText and returns the end of what it wrote.
 
 // Powers of ten up to 10^19, the largest below 2^64.
 constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
@@ -116,8 +123,8 @@ constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
     return powers;
 }();
 
-// The decimal digits of inValue (1 for 0), without branches: the bit length gives the
-// digits to within one (1233 / 4096 is just above log10(2)), one comparison settles it.
+// The decimal digits of inValue (1 for 0), without branches: the bit length times
+// 1233 / 4096 (just below log10(2)) gives the digits or one less, one comparison settles it.
 constexpr std::size_t DecimalDigits(std::uint64_t inValue) noexcept {
     const std::uint64_t value = inValue | 1;  // 0 has the one digit of 1
     const auto bits = static_cast<std::size_t>(std::bit_width(value));
@@ -128,12 +135,6 @@ constexpr std::size_t DecimalDigits(std::uint64_t inValue) noexcept {
 // inValue zero-filled to inWidth digits.
 constexpr std::size_t UnsignedLength(std::uint64_t inValue, std::size_t inWidth) noexcept {
     return std::max(DecimalDigits(inValue), inWidth);
-}
-
-// An hours, minutes or seconds field: two digits below 100 when filled.
-constexpr std::size_t FieldLength(std::uint64_t inValue, bool inFill) noexcept {
-    if (inValue >= 100) return DecimalDigits(inValue);
-    return (inValue >= 10 || inFill) ? 2 : 1;
 }
 
 inline UTF16Char* PutPair(UTF16Char* ioText, std::uint64_t inValue) noexcept {
@@ -156,6 +157,7 @@ inline UTF16Char* PutUnsigned(UTF16Char* ioText, std::uint64_t inValue, std::siz
     return ioText + length;
 }
 
+// An hours, minutes or seconds field: two digits below 100 when inFill is set.
 inline UTF16Char* PutField(UTF16Char* ioText, std::uint64_t inValue, bool inFill) noexcept {
     if (inValue >= 100) return PutUnsigned(ioText, inValue, 0);
     if (inValue >= 10 || inFill) return PutPair(ioText, inValue);
@@ -206,30 +208,26 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 // Writes timecode fields of a time (negative: before zero) with the flags: the sign, the
 // hours (wrapped into a day, counted back from 23 before zero without a sign), minutes,
 // seconds and the last field, zero-filled to inLastFieldWidth.
-[[gnu::always_inline]] inline UTF16String WriteTimecode(const HMSF& inFields, bool inNegative, bool inPositive, TimecodeFlags inFlags,
-                                 UTF16Char inSeparator, UTF16Char inLastSeparator, std::size_t inLastFieldWidth) {
+// Always inlined, so that each row's writer sees its separators and width as constants.
+[[gnu::always_inline]] inline UTF16String WriteTimecode(const HMSF& inFields, bool inNegative, bool inPositive,
+                                                        TimecodeFlags inFlags, UTF16Char inSeparator,
+                                                        UTF16Char inLastSeparator, std::size_t inLastFieldWidth) {
     const bool showSign = inFlags.IsSet(kTimecodeFlag_ShowSign);
-    const bool sign = showSign && (inPositive || inNegative);
     const bool fill = !inFlags.IsSet(kTimecodeFlag_NoLeadingZeros);
-    const bool withHours = !inFlags.IsSet(kTimecodeFlag_OmitHours);
-    const std::uint64_t hours = inNegative && !showSign ? 23 - inFields.hours % 24 : inFields.hours % 24;
-    const std::size_t lastWidth = fill ? inLastFieldWidth : 0;
-    const std::size_t length = (sign ? 1u : 0u) + (withHours ? FieldLength(hours, fill) + 1 : 0u) +
-                               FieldLength(inFields.minutes, fill) + 1 + FieldLength(inFields.seconds, fill) + 1 +
-                               UnsignedLength(inFields.frames, lastWidth);
-    std::array<UTF16Char, 32> units;
+    TextUnits units;
     UTF16Char* text = units.data();
-    if (sign) *text++ = inNegative ? '-' : '+';
-    if (withHours) {
-        text = PutField(text, hours, fill);
+    if (showSign && (inPositive || inNegative)) *text++ = inNegative ? '-' : '+';
+    if (!inFlags.IsSet(kTimecodeFlag_OmitHours)) {
+        const std::uint64_t hours = inFields.hours % 24;
+        text = PutField(text, inNegative && !showSign ? 23 - hours : hours, fill);
         *text++ = inSeparator;
     }
     text = PutField(text, inFields.minutes, fill);
     *text++ = inSeparator;
     text = PutField(text, inFields.seconds, fill);
     *text++ = inLastSeparator;
-    PutUnsigned(text, inFields.frames, lastWidth);
-    return UTF16String(units.data(), length);
+    text = PutUnsigned(text, inFields.frames, fill ? inLastFieldWidth : 0);
+    return ToString(units, text);
 }
 
 // The text of a mode with a fixed counting rate. One instance per row, so that the row's
@@ -643,30 +641,23 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
     }
 
     // Frame counts and feet and frames write their own minus.
-    const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && positive;
+    TextUnits units;
+    UTF16Char* text = units.data();
+    if (inFlags.IsSet(kTimecodeFlag_ShowSign) && positive) *text++ = '+';
     if (row.form == TextForm::FrameCount) {
         const std::int64_t frame = inTime.ToFrame64(inFrameRate);
-        const std::uint64_t magnitude = Magnitude(frame);
-        UTF16String result((plus ? 1u : 0u) + (frame < 0 ? 1u : 0u) + DecimalDigits(magnitude), UTF16Char{});
-        UTF16Char* text = result.data();
-        if (plus) *text++ = '+';
         if (frame < 0) *text++ = '-';
-        PutUnsigned(text, magnitude, 0);
-        return result;
+        text = PutUnsigned(text, Magnitude(frame), 0);
+        return ToString(units, text);
     }
     std::uint64_t feet = 0;
     std::uint64_t frames = 0;
     TimeToFeetFrames(inTime, inFrameRate, row, feet, frames);
-    // The frames are filled whatever the flags say.
-    UTF16String result((plus || negative ? 1u : 0u) + DecimalDigits(feet) + 1 + UnsignedLength(frames, row.lastFieldWidth),
-                       UTF16Char{});
-    UTF16Char* text = result.data();
-    if (plus) *text++ = '+';
     if (negative) *text++ = '-';
     text = PutUnsigned(text, feet, 0);
     *text++ = static_cast<UTF16Char>(row.lastSeparator);
-    PutUnsigned(text, frames, row.lastFieldWidth);
-    return result;
+    text = PutUnsigned(text, frames, row.lastFieldWidth);  // filled whatever the flags say
+    return ToString(units, text);
 }
 
 UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, FrameRate inFrameRate,
