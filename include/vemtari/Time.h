@@ -60,12 +60,13 @@ public:
 
     // Multiplying a rate by n divides its frame length by n (truncating toward zero);
     // dividing it by n multiplies the length by n (wrapping). Double factors compute in
-    // double, truncate toward zero and saturate. Multiplying by 0 or 0.0, or by NaN, gives
-    // the zero rate; the smallest length multiplied by -1 stays the smallest length.
-    FrameRate& operator*=(int inFactor) noexcept;
-    FrameRate& operator*=(double inFactor) noexcept;
-    FrameRate& operator/=(int inDivisor) noexcept;
-    FrameRate& operator/=(double inDivisor) noexcept;
+    // double, truncate toward zero and saturate. Multiplying by 0 or 0.0, and multiplying
+    // or dividing by NaN, give the zero rate; the smallest length multiplied by -1 stays
+    // the smallest length.
+    VEMTARI_API FrameRate& operator*=(int inFactor) noexcept;
+    VEMTARI_API FrameRate& operator*=(double inFactor) noexcept;
+    VEMTARI_API FrameRate& operator/=(int inDivisor) noexcept;
+    VEMTARI_API FrameRate& operator/=(double inDivisor) noexcept;
     FrameRate operator*(int inFactor) const noexcept { return FrameRate(*this) *= inFactor; }
     FrameRate operator*(double inFactor) const noexcept { return FrameRate(*this) *= inFactor; }
     FrameRate operator/(int inDivisor) const noexcept { return FrameRate(*this) /= inDivisor; }

@@ -63,16 +63,28 @@ UTF16String ReplaceInString(const UTF16String& inFormat, const UTF16String& in0,
                             const UTF16String& in5, const UTF16String& in6, const UTF16String& in7,
                             const UTF16String& in8, const UTF16String& in9) {
     const UTF16String* const replacements[] = {&in0, &in1, &in2, &in3, &in4, &in5, &in6, &in7, &in8, &in9};
-    UTF16String result;
-    result.reserve(inFormat.size());
     const std::size_t n = inFormat.size();
+    const auto isMarker = [&](std::size_t i) {
+        return inFormat[i] == '@' && i + 1 < n && inFormat[i + 1] >= '0' && inFormat[i + 1] <= '9';
+    };
+    // Size the result exactly first, so that it is allocated once.
+    std::size_t length = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const UTF16Char c = inFormat[i];
-        if (c == '@' && i + 1 < n && inFormat[i + 1] >= '0' && inFormat[i + 1] <= '9') {
+        if (isMarker(i)) {
+            length += replacements[inFormat[i + 1] - '0']->size();
+            ++i;
+        } else {
+            ++length;
+        }
+    }
+    UTF16String result;
+    result.reserve(length);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isMarker(i)) {
             result += *replacements[inFormat[i + 1] - '0'];
             ++i;
         } else {
-            result.push_back(c);
+            result.push_back(inFormat[i]);
         }
     }
     return result;

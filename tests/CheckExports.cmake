@@ -1,0 +1,31 @@
+# Fails when the shared library exports a symbol outside its own namespaces (and the
+# run-time type information hosts need to catch its errors), or when an anonymous
+# namespace or a detail helper leaks out.
+execute_process(COMMAND "${NM}" -D --defined-only -C "${LIBRARY}" OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${symbols}")
+set(bad "")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line STREQUAL "")
+    continue()
+  endif()
+  string(REGEX REPLACE "^[0-9a-f]* *[A-Za-z] " "" name "${line}")
+  string(REGEX REPLACE "@@?VEMTARI_1$" "" name "${name}")
+  if(name STREQUAL "VEMTARI_1")
+    continue()
+  endif()
+  math(EXPR count "${count} + 1")
+  if(NOT name MATCHES "^((typeinfo|typeinfo name|vtable) for )?(vemtari|orlisk|boost)::"
+     OR name MATCHES "anonymous namespace|::detail::"
+     OR (name MATCHES "^boost::" ))
+    list(APPEND bad "${name}")
+  endif()
+endforeach()
+if(bad)
+  string(REPLACE ";" "\n  " bad "${bad}")
+  message(FATAL_ERROR "symbols exported that are not public API:\n  ${bad}")
+endif()
+message(STATUS "${count} exported symbols, all public API")

@@ -1,0 +1,145 @@
+// Frame rates: construction from doubles, the named constants, ordering, scaling and text.
+#include <vemtari/Time.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <sstream>
+#include <type_traits>
+
+namespace vemtari {
+namespace {
+
+static_assert(std::is_trivially_copyable_v<FrameRate>);
+static_assert(!std::is_convertible_v<double, FrameRate>, "a double is no rate without saying so");
+static_assert(FrameRate(25.0).GetTicksPerFrame() == 10160640000);
+
+struct NamedRateCase {
+    const FrameRate* rate;
+    double value;
+    std::int64_t ticksPerFrame;
+    const char* text;
+};
+
+const NamedRateCase kNamedRateCases[] = {
+    {&kFrameRate_Video10, 10.0, 25401600000, "10"},
+    {&kFrameRate_Video12, 12.0, 21168000000, "12"},
+    {&kFrameRate_Video12_5, 12.5, 20321280000, "12.5"},
+    {&kFrameRate_Video15, 15.0, 16934400000, "15"},
+    {&kFrameRate_23976, 24000.0 / 1001.0, 10594584000, "23.976"},
+    {&kFrameRate_Film24, 24.0, 10584000000, "24"},
+    {&kFrameRate_VideoPAL, 25.0, 10160640000, "25"},
+    {&kFrameRate_VideoNTSC, 30000.0 / 1001.0, 8475667200, "29.97"},
+    {&kFrameRate_Video30, 30.0, 8467200000, "30"},
+    {&kFrameRate_VideoPAL_HD, 50.0, 5080320000, "50"},
+    {&kFrameRate_VideoNTSC_HD, 60000.0 / 1001.0, 4237833600, "59.94"},
+    {&kFrameRate_Video60, 60.0, 4233600000, "60"},
+    {&kFrameRate_Video100, 100.0, 2540160000, "100"},
+    {&kFrameRate_Video1000, 1000.0, 254016000, "1000"},
+    {&kFrameRate_Audio8000, 8000.0, 31752000, "8000"},
+    {&kFrameRate_Audio11025, 11025.0, 23040000, "11025"},
+    {&kFrameRate_Audio22050, 22050.0, 11520000, "22050"},
+    {&kFrameRate_Audio32000, 32000.0, 7938000, "32000"},
+    {&kFrameRate_Audio44100, 44100.0, 5760000, "44100"},
+    {&kFrameRate_Audio48000, 48000.0, 5292000, "48000"},
+    {&kFrameRate_Audio88200, 88200.0, 2880000, "88200"},
+    {&kFrameRate_Audio96000, 96000.0, 2646000, "96000"},
+    {&kFrameRate_Audio192000, 192000.0, 1323000, "192000"},
+};
+
+TEST(FrameRate, NamedRatesAreExactTicksOfTheirValue) {
+    for (const auto& c : kNamedRateCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.rate->GetTicksPerFrame(), c.ticksPerFrame);
+        EXPECT_EQ(FrameRate(c.value), *c.rate);
+        std::ostringstream text;
+        text << *c.rate;
+        EXPECT_EQ(text.str(), c.text);
+    }
+}
+
+TEST(FrameRate, ZeroRateIsTheLargestLength) {
+    EXPECT_EQ(kFrameRate_Zero.GetTicksPerFrame(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(FrameRate(), kFrameRate_Zero);
+    EXPECT_EQ(FrameRate(0.0), kFrameRate_Zero);
+    EXPECT_EQ(FrameRate(-0.0), kFrameRate_Zero);
+    EXPECT_EQ(FrameRate::Create(std::numeric_limits<std::int64_t>::max()), kFrameRate_Zero);
+    EXPECT_EQ(kFrameRate_Zero.GetValue(), 0.0);
+    for (const auto& c : kNamedRateCases) EXPECT_LT(kFrameRate_Zero, *c.rate) << c.text;
+    std::ostringstream text;
+    text << kFrameRate_Zero;
+    EXPECT_EQ(text.str(), "0");
+}
+
+TEST(FrameRate, DecimalApproximationsAreNotTheNamedRates) {
+    struct Case { double rate; std::int64_t ticksPerFrame; const FrameRate* near; };
+    const Case cases[] = {
+        {29.97, 8475675675, &kFrameRate_VideoNTSC},
+        {23.976, 10594594594, &kFrameRate_23976},
+        {59.94, 4237837837, &kFrameRate_VideoNTSC_HD},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FrameRate(c.rate).GetTicksPerFrame(), c.ticksPerFrame) << c.rate;
+        EXPECT_NE(FrameRate(c.rate), *c.near) << c.rate;
+    }
+    EXPECT_EQ(kFrameRate_VideoNTSC.GetValue(), 29.97002997002997);
+    EXPECT_EQ(kFrameRate_23976.GetValue(), 23.976023976023978);
+}
+
+TEST(FrameRate, ExtremeDoublesHaveDefinedLengths) {
+    EXPECT_EQ(FrameRate(254016000001.0).GetTicksPerFrame(), 0);
+    EXPECT_EQ(FrameRate(std::numeric_limits<double>::infinity()).GetTicksPerFrame(), 0);
+    EXPECT_EQ(FrameRate(-25.0).GetTicksPerFrame(), -10160640000);
+    EXPECT_EQ(FrameRate(std::numeric_limits<double>::quiet_NaN()), kFrameRate_Zero);
+    EXPECT_EQ(FrameRate(1e-300), kFrameRate_Zero);  // saturates at the largest length
+    EXPECT_EQ(FrameRate(-1e-300).GetTicksPerFrame(), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(FrameRate, OrderRunsOppositeToTheLength) {
+    EXPECT_LT(kFrameRate_Film24, kFrameRate_VideoPAL);
+    EXPECT_GT(kFrameRate_Audio48000, kFrameRate_Audio44100);
+    EXPECT_LE(kFrameRate_Film24, kFrameRate_Film24);
+    EXPECT_GE(kFrameRate_Video60, kFrameRate_VideoNTSC_HD);
+    EXPECT_FALSE(kFrameRate_VideoPAL < kFrameRate_Film24);
+    EXPECT_FALSE(kFrameRate_Film24 >= kFrameRate_VideoPAL);
+}
+
+TEST(FrameRate, ScalingChangesTheLengthTheOtherWay) {
+    EXPECT_EQ(kFrameRate_Video30 * 2, kFrameRate_Video60);
+    EXPECT_EQ(kFrameRate_VideoNTSC * 2, kFrameRate_VideoNTSC_HD);
+    EXPECT_EQ(kFrameRate_Video60 / 2, kFrameRate_Video30);
+    EXPECT_EQ(kFrameRate_Video30 * 2.0, kFrameRate_Video60);
+    EXPECT_EQ(kFrameRate_Video60 / 2.0, kFrameRate_Video30);
+    EXPECT_EQ((kFrameRate_Zero * 2).GetTicksPerFrame(), 4611686018427387903);
+    EXPECT_NE(kFrameRate_Zero * 2, kFrameRate_Zero);
+    FrameRate rate = kFrameRate_VideoPAL;
+    rate *= -1;
+    EXPECT_EQ(rate.GetTicksPerFrame(), -10160640000);
+    rate /= -2;
+    EXPECT_EQ(rate.GetTicksPerFrame(), 20321280000);
+}
+
+TEST(FrameRate, ScalingEdgesAreDefined) {
+    EXPECT_EQ(kFrameRate_VideoPAL * 0, kFrameRate_Zero);
+    EXPECT_EQ(kFrameRate_VideoPAL * 0.0, kFrameRate_Zero);
+    EXPECT_EQ(kFrameRate_VideoPAL * std::numeric_limits<double>::quiet_NaN(), kFrameRate_Zero);
+    const FrameRate smallest = FrameRate::Create(std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(smallest * -1, smallest);
+    EXPECT_EQ((kFrameRate_Zero / 2).GetTicksPerFrame(), -2);  // wraps
+    EXPECT_EQ((kFrameRate_VideoPAL / 1e300).GetTicksPerFrame(), std::numeric_limits<std::int64_t>::max());
+}
+
+TEST(FrameRate, SixteenBitStreamWritesTheNarrowTextPadded) {
+    orlisk::oUTF16StringStream wide;
+    wide.width(8);
+    wide << kFrameRate_VideoNTSC;
+    EXPECT_EQ(orlisk::utility::UTF16to8(wide.str()), "   29.97");
+    std::ostringstream narrow;
+    narrow.width(8);
+    narrow.fill('*');
+    narrow << std::left << kFrameRate_23976;
+    EXPECT_EQ(narrow.str(), "23.976**");
+}
+
+}  // namespace
+}  // namespace vemtari

@@ -1,0 +1,201 @@
+// The core services layer: UTF conversion, number texts, markers, approximation, reports,
+// the localizer and 16-bit stream insertion.
+#include <orlisk/orlisk.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <string>
+#include <type_traits>
+
+#include "ReportCapture.h"
+
+namespace orlisk {
+namespace {
+
+using utility::UTF16to8;
+using utility::UTF8to16;
+
+UTF16String Units(std::initializer_list<UTF16Char> inUnits) { return UTF16String(inUnits); }
+
+static_assert(std::is_same_v<UTF16String::allocator_type, utility::SmallBlockAllocator::STLAllocator<unsigned short>>);
+static_assert(utility::Flags<std::uint32_t>(4u).IsSet(4u));
+static_assert(!utility::Flags<std::uint32_t>(4u).IsSet(5u));
+static_assert((utility::Flags<std::uint32_t>(1u) | 8u).Get() == 9u);
+
+TEST(UTF, WellFormedTextConvertsBothWays) {
+    struct Case { const char* utf8; UTF16String utf16; };
+    const Case cases[] = {
+        {"", UTF16String()},
+        {"29.97 fps", utility::AsciiToUTF16("29.97 fps")},
+        {"\xC3\xA9", Units({0x00E9})},
+        {"\xE2\x82\xAC", Units({0x20AC})},
+        {"\xEF\xBF\xBF", Units({0xFFFF})},
+        {"\xF0\x9F\x8E\xAC", Units({0xD83C, 0xDFAC})},      // U+1F3AC
+        {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},      // U+10FFFF
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UTF8to16(c.utf8), c.utf16) << c.utf8;
+        EXPECT_EQ(UTF16to8(c.utf16), UTF8String(c.utf8)) << c.utf8;
+    }
+}
+
+TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
+    struct Case { std::string utf8; UTF16String utf16; };
+    const Case cases[] = {
+        {"\x80", Units({0xFFFD})},                             // stray continuation
+        {"a\xC3", Units({'a', 0xFFFD})},                      // cut off by the end
+        {"\xE2\x82", Units({0xFFFD})},                        // cut off, one replacement
+        {"\xC0\xAF", Units({0xFFFD, 0xFFFD})},                // overlong lead is invalid
+        {"\xE0\x80\xAF", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // overlong three-byte form
+        {"\xED\xA0\x80", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // encoded surrogate
+        {"\xF4\x90\x80\x80", Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD})},  // past U+10FFFF
+        {"\xE2\x28\xA1", Units({0xFFFD, '(', 0xFFFD})},
+        {std::string("\0x", 2), Units({0, 'x'})},
+    };
+    for (const auto& c : cases) EXPECT_EQ(UTF8to16(std::string_view(c.utf8)), c.utf16);
+}
+
+TEST(UTF, LoneSurrogatesBecomeReplacements) {
+    EXPECT_EQ(UTF16to8(Units({0xD800})), UTF8String("\xEF\xBF\xBD"));
+    EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(UTF16to8(Units({0xDBFF, 0xDBFF, 0xDFFF})), UTF8String("\xEF\xBF\xBD\xF4\x8F\xBF\xBF"));
+}
+
+TEST(UTF, AsciiKeepsHighBytesAsTheirOwnUnits) {
+    EXPECT_EQ(utility::AsciiToUTF16("\x41\x80\xFF"), Units({0x41, 0x80, 0xFF}));
+    EXPECT_EQ(utility::AsciiToUTF16(static_cast<const char*>(nullptr)), UTF16String());
+    EXPECT_EQ(UTF8to16(static_cast<const char*>(nullptr)), UTF16String());
+}
+
+TEST(NumberToString, FixedTextsIndependentOfTheLocale) {
+    struct Case { double value; int fraction; unsigned short flags; const char* text; };
+    const Case cases[] = {
+        {25.0, 2, 4, "25"},
+        {30000.0 / 1001.0, 2, 4, "29.97"},
+        {24000.0 / 1001.0, 3, 4, "23.976"},
+        {60000.0 / 1001.0, 2, 4, "59.94"},
+        {12.5, 2, 4, "12.5"},
+        {48000.0, 2, 4, "48000"},
+        {0.0, 2, 4, "0"},
+        {10.0 / 11.0, 4, 0, "0.9091"},
+        {1.094, 4, 0, "1.0940"},
+        {0.0, 4, 0, "0.0000"},
+        {1.0, 1, 0, "1.0"},
+        {2.0, 1, 0, "2.0"},
+        {1.5, 1, 0, "1.5"},
+        {0.125, 2, 0, "0.12"},   // halves to even, as printf rounds the exact binary value
+        {0.375, 2, 0, "0.38"},
+        {-2.5, 0, 0, "-2"},
+    };
+    struct Grouping : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new Grouping));
+    for (const auto& c : cases)
+        EXPECT_EQ(UTF16to8(utility::NumberToString(c.value, 1, c.fraction, c.flags, 31)), UTF8String(c.text)) << c.text;
+    std::locale::global(previous);
+}
+
+TEST(NumberToString, WidthsAndOverlongTexts) {
+    EXPECT_EQ(UTF16to8(utility::NumberToString(5.5, 3, 1, 0, 31)), "005.5");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(-5.5, 3, 1, 0, 31)), "-005.5");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(1e40, 1, 2, 4, 31)), "1e+40");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(1.5e40, 1, 2, 0, 31)), "1.50e+40");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::infinity(), 1, 2, 4, 31)), "-inf");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6), "1.7976");
+}
+
+TEST(ReplaceInString, FillsEachMarkerOnce) {
+    const UTF16String empty;
+    const auto a = utility::AsciiToUTF16("A@1");
+    const auto b = utility::AsciiToUTF16("B");
+    const auto result = utility::ReplaceInString(utility::AsciiToUTF16("@1 x @0 @ @9@2 @@0"), a, b, empty, empty, empty,
+                                                 empty, empty, empty, empty, utility::AsciiToUTF16("N"));
+    EXPECT_EQ(UTF16to8(result), "B x A@1 @ N @A@1");
+}
+
+TEST(RationalApproximation, FindsTheBestBoundedRational) {
+    using R = boost::rational<std::int32_t>;
+    struct Case { double value; R result; };
+    const Case cases[] = {
+        {0.5, R(1, 2)},
+        {-0.75, R(-3, 4)},
+        {30000.0 / 1001.0, R(30000, 1001)},
+        {3.0e9, R(2147483646, 1)},
+        {-3.0e9, R(-2147483646, 1)},
+        {std::numeric_limits<double>::quiet_NaN(), R(0, 1)},
+        {0.0, R(0, 1)},
+        {1e-12, R(0, 1)},
+        {2147483646.0, R(2147483646, 1)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utility::RationalApproximation(c.value), c.result) << c.value;
+    const R pi = utility::RationalApproximation(M_PI);
+    EXPECT_NEAR(boost::rational_cast<double>(pi), M_PI, 1e-15);
+    EXPECT_LE(pi.denominator(), 2147483646);
+}
+
+TEST(Reports, DefaultHandlerWritesOneLineAndSilencesTheSite) {
+    std::atomic<bool> site{false};
+    testing::internal::CaptureStderr();
+    debug::BreakAfterAssertDialog(site, "x != 0", "note", "src/File.cpp", 12, "ns::F");
+    debug::BreakAfterAssertDialog(site, "x != 0", "note", "src/File.cpp", 12, "ns::F");
+    const std::string output = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(output, "vemtari: assertion failed: x != 0 in ns::F (src/File.cpp:12): note\n");
+    EXPECT_TRUE(site.load());
+}
+
+TEST(Reports, HandlerIsReplaceableAndRestorable) {
+    const auto previous = debug::GetReportHandler();
+    {
+        vemtari::test::ReportCapture capture;
+        std::atomic<bool> site{false};
+        EXPECT_FALSE(debug::BreakAfterAssertDialog(site, "c", "", "f", 1, "g"));
+        EXPECT_FALSE(debug::BreakAfterContractDialog("k", "f", 2));
+        const auto reports = capture.Take();
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_EQ(reports[0].kind, debug::Report::Kind::Assertion);
+        EXPECT_EQ(reports[1].kind, debug::Report::Kind::Contract);
+        EXPECT_EQ(reports[1].function, "");
+        EXPECT_FALSE(site.load());  // the capture does not silence unless asked
+    }
+    EXPECT_EQ(debug::GetReportHandler(), previous);
+    debug::SetReportHandler(nullptr);
+    EXPECT_NE(debug::GetReportHandler(), nullptr);
+}
+
+TEST(Reports, NoDebuggerIsAttachedUnderTest) { EXPECT_FALSE(debug::IsDebuggerAttached()); }
+
+TEST(Localizer, BuiltInReturnsTheDefaultTextAndHostsTranslate) {
+    EXPECT_EQ(UTF16to8(config::Localizer::Get().LocalizeString("$$$/vemtari/G/N=Text @0=x")), "Text @0=x");
+    EXPECT_EQ(config::Localizer::Get().LocalizeString("$$$/no/default"), UTF16String());
+    struct Upper : config::Localizer {
+        UTF16String LocalizeString(const char* inKey) const override { return UTF8to16(std::string("T:") + inKey); }
+    } upper;
+    EXPECT_EQ(config::Localizer::Install(&upper), nullptr);
+    EXPECT_EQ(UTF16to8(config::Localizer::Get().LocalizeString("k")), "T:k");
+    EXPECT_EQ(config::Localizer::Install(nullptr), &upper);
+    EXPECT_EQ(UTF16to8(config::Localizer::Get().LocalizeString("k=v")), "v");
+}
+
+TEST(InsertString, AppliesWidthAndAdjustmentWithoutAnyFacet) {
+    oUTF16StringStream right;
+    right.width(6);
+    utility::InsertString(right, utility::AsciiToUTF16("ab"));
+    utility::InsertString(right, utility::AsciiToUTF16("cd"));
+    EXPECT_EQ(UTF16to8(right.str()), "    abcd");
+    oUTF16StringStream left;
+    left.width(4);
+    left.setf(std::ios_base::left, std::ios_base::adjustfield);
+    utility::InsertString(left, utility::AsciiToUTF16("x"));
+    EXPECT_EQ(UTF16to8(left.str()), "x   ");
+    EXPECT_TRUE(left.good());
+}
+
+}  // namespace
+}  // namespace orlisk

@@ -1,0 +1,106 @@
+// Rational times: conversion to and from ticks and 32-bit rationals, legacy time scales.
+#include <vemtari/Time.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace vemtari {
+namespace {
+
+using R64 = boost::rational<std::int64_t>;
+using R32 = boost::rational<std::int32_t>;
+
+TEST(RatioTime, ToTimeRoundsToTheNearestTickHalvesUp) {
+    struct Case { std::int64_t n, d; std::int64_t ticks; };
+    const Case cases[] = {
+        {1, 1, 254016000000},
+        {1001, 30000, 8475667200},
+        {1, 3, 84672000000},
+        {-1, 1, -254016000000},
+        {1, 508032000000, 1},     // half a tick
+        {-1, 508032000000, 0},    // minus half a tick
+        {-3, 508032000000, -1},   // minus one and a half
+        {3, 508032000000, 2},
+        {0, 1, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+}
+
+TEST(RatioTime, ToTimeBeyondSixtyFourBitsSaturates) {
+    const R64 huge(std::numeric_limits<std::int64_t>::max(), 1);
+    EXPECT_EQ(RatioTimeToTime(huge).GetTicks(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(RatioTimeToTime(-huge).GetTicks(), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(RatioTime, FromTimeIsExactAndNormalised) {
+    EXPECT_EQ(TimeToRatioTime(TickTime::TicksToTime(8475667200)), R64(1001, 30000));
+    EXPECT_EQ(TimeToRatioTime(kTime_Zero), R64(0, 1));
+    EXPECT_EQ(TimeToRatioTime(TickTime(1.0)), R64(1, 1));
+    EXPECT_EQ(TimeToRatioTime(kTime_Invalid), R64(-400000, 1));
+    const R64 smallest = TimeToRatioTime(TickTime::TicksToTime(std::numeric_limits<std::int64_t>::min()));
+    EXPECT_EQ(smallest.numerator(), std::numeric_limits<std::int64_t>::min() / 4096);
+    EXPECT_EQ(smallest.denominator(), 254016000000 / 4096);
+}
+
+TEST(RatioTime, TicksSurviveTheRoundTrip) {
+    const std::int64_t samples[] = {0, 1, -1, 8475667200, -10160640001, 91445760000000000, -101606400000000000,
+                                    123456789012345};
+    for (const std::int64_t ticks : samples)
+        EXPECT_EQ(RatioTimeToTime(TimeToRatioTime(TickTime::TicksToTime(ticks))).GetTicks(), ticks) << ticks;
+}
+
+TEST(RatioTime, LegacyWidening) {
+    EXPECT_EQ(LegacyRatioTimeToRatioTime(R32(100, 2997)), R64(100, 2997));
+    EXPECT_EQ(LegacyRatioTimeToRatioTime(R32(-7, 3)), R64(-7, 3));
+}
+
+TEST(RatioTime, LegacyNarrowingIsExactWithinTheBounds) {
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(1001, 30000)), R32(1001, 30000));
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(2147483646, 1)), R32(2147483646, 1));
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(-2147483646, 2147483645)), R32(-2147483646, 2147483645));
+}
+
+TEST(RatioTime, LegacyNarrowingApproximatesBeyondTheBounds) {
+    // 2147483647 is already outside: the approximation caps terms at 2147483646.
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(2147483647, 1)), R32(2147483646, 1));
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(-2147483647, 1)), R32(-2147483646, 1));
+    // The best 32-bit neighbour of a value just below a third is the third itself.
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(3000000000LL, 9000000001LL)), R32(1, 3));
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(1001LL * 4000000000LL, 30000LL * 4000000000LL)), R32(1001, 30000));
+    EXPECT_EQ(RatioTimeToLegacyRatioTime(R64(1, 4294967296LL)), R32(0, 1));  // below the finest step
+}
+
+TEST(RatioTime, LegacyTimeScales) {
+    for (const std::int32_t scale : {2997, 5994, 23976, 0, -2997, 2997 * 700000})
+        EXPECT_TRUE(IsLegacyTimeScale(scale)) << scale;
+    for (const std::int32_t scale : {3000, 30000, 2996, 1, -1, std::numeric_limits<std::int32_t>::min()})
+        EXPECT_FALSE(IsLegacyTimeScale(scale)) << scale;
+}
+
+TEST(RatioTime, LegacyCorrection) {
+    struct Case { R32 time; std::int32_t scale; R32 corrected; };
+    const Case cases[] = {
+        {R32(100, 2997), 2997, R32(1001, 30000)},
+        {R32(100, 5994), 5994, R32(1001, 60000)},
+        {R32(1, 1), 2997, R32(999999, 1000000)},
+        {R32(0, 1), 2997, R32(0, 1)},
+        {R32(-100, 2997), 2997, R32(-1001, 30000)},
+        {R32(100, 2997), 3000, R32(100, 2997)},
+        {R32(100, 23976), 23976, R32(1001, 240000)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CorrectLegacyRatioTimeAtTimeScale(c.time, c.scale), c.corrected) << c.time << " at " << c.scale;
+}
+
+TEST(RatioTime, LegacyCorrectionBeyondThirtyTwoBitsApproximates) {
+    const R32 big(2147483647, 3);
+    const R32 corrected = CorrectLegacyRatioTimeAtTimeScale(big, 2997);
+    // Terms are capped at 2147483646, so a value near 7e8 keeps a denominator of 2 at most.
+    EXPECT_NEAR(boost::rational_cast<double>(corrected), 2147483647.0 / 3.0 * 0.999999, 1e-2);
+    EXPECT_LE(corrected.denominator(), 2);
+}
+
+}  // namespace
+}  // namespace vemtari

@@ -1,0 +1,136 @@
+// The tool's own arithmetic and text handling, tested directly: exact seconds, JSON
+// escaping, rate names and message quoting.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Diagnostics.h"
+#include "Json.h"
+#include "Names.h"
+#include "TimeValues.h"
+
+namespace vemtari::cli {
+namespace {
+
+struct SecondsCase {
+    const char* mText;
+    std::int64_t mTicks;
+    bool mExact;
+};
+
+TEST(TimeValues, SecondsToNearestTick) {
+    const SecondsCase cases[] = {
+        {"1", 254016000000, true},
+        {"1.5", 381024000000, true},
+        {".5", 127008000000, true},
+        {"-0.04", -10160640000, true},
+        {"1001/30000", 8475667200, true},
+        {"+90", 90 * std::int64_t{254016000000}, true},
+        // Beyond 2^53 ticks every tick still counts.
+        {"8475667199999999/254016000000", 8475667199999999, true},
+        // Not whole ticks: the nearest one, halves toward plus infinity.
+        {"1/11", 23092363636, false},
+        {"1/508032000000", 1, false},
+        {"-1/508032000000", 0, false},
+        {"-3/508032000000", -1, false},
+    };
+    for (const SecondsCase& c : cases) {
+        const auto seconds = ParseSeconds(c.mText);
+        ASSERT_TRUE(seconds) << c.mText;
+        const auto ticks = SecondsToTicks(*seconds);
+        ASSERT_TRUE(ticks) << c.mText;
+        EXPECT_EQ(ticks->mTicks, c.mTicks) << c.mText;
+        EXPECT_EQ(ticks->mExact, c.mExact) << c.mText;
+    }
+}
+
+TEST(TimeValues, RefusedSeconds) {
+    for (const char* text : {"", "-", ".", "5.", "1/0", "1/-2", "1e3", "1,5", " 1", "--1", "99999999999999999999",
+                             "1.0000000000000000001"})
+        EXPECT_FALSE(ParseSeconds(text)) << text;
+    // 10^8 s is more than 64-bit ticks hold.
+    EXPECT_FALSE(SecondsToTicks(RatioTime(100000000, 1)));
+    EXPECT_TRUE(SecondsToTicks(RatioTime(36000000, 1)));
+}
+
+TEST(TimeValues, TicksText) {
+    EXPECT_EQ(ParseTicks("-9223372036854775808"), INT64_MIN);
+    EXPECT_EQ(ParseTicks("+9223372036854775807"), INT64_MAX);
+    EXPECT_FALSE(ParseTicks("9223372036854775808"));
+    EXPECT_FALSE(ParseTicks("-"));
+    EXPECT_FALSE(ParseTicks("1.0"));
+    EXPECT_EQ(SecondsText(TickTime(1, kFrameRate_VideoNTSC)), "1001/30000");
+    EXPECT_EQ(DecimalSecondsText(TickTime(1, kFrameRate_VideoNTSC)), "0.033366667");
+    EXPECT_EQ(DecimalSecondsText(TickTime::TicksToTime(-381024000000)), "-1.5");
+    EXPECT_EQ(DecimalSecondsText(TickTime::TicksToTime(-1)), "0");
+    EXPECT_EQ(DecimalSecondsText(TickTime::TicksToTime(INT64_MIN)), "-36310201.077313145");
+}
+
+TEST(Json, StringsAreEscaped) {
+    struct Case {
+        std::string mText;
+        const char* mJson;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"a\"b\\c/d", "\"a\\\"b\\\\c/d\""},
+        {"\n\r\t\b\f", "\"\\n\\r\\t\\b\\f\""},
+        {std::string("\x01\x1f\x7f", 3), "\"\\u0001\\u001f\x7f\""},
+        {std::string("nul\0byte", 8), "\"nul\\u0000byte\""},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC", "\"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xAC\""},
+        // Bytes that are not UTF-8: a stray continuation, an overlong form, a surrogate, a cut sequence.
+        {"\x80 \xC0\xAF \xED\xA0\x80 \xE2\x82", "\"\\ufffd \\ufffd\\ufffd \\ufffd\\ufffd\\ufffd \\ufffd\\ufffd\""},
+    };
+    for (const Case& c : cases) {
+        std::string json;
+        AppendJsonString(json, c.mText);
+        EXPECT_EQ(json, c.mJson);
+    }
+}
+
+TEST(Names, RatesAreExact) {
+    std::string error;
+    EXPECT_EQ(ParseRate("30000/1001", error)->mRate, kFrameRate_VideoNTSC);
+    EXPECT_EQ(ParseRate("30000/1001", error)->mName, "29.97");
+    EXPECT_EQ(ParseRate("23.98", error)->mRate, kFrameRate_23976);
+    EXPECT_EQ(ParseRate("7.5", error)->mRate.GetTicksPerFrame(), 33868800000);
+    EXPECT_EQ(ParseRate("7.5", error)->mName, "7.5");
+    for (const char* text : {"29.970", "29.97002997", "0", "-25", "abc", "1/0", "508032000000"}) {
+        error.clear();
+        EXPECT_FALSE(ParseRate(text, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    EXPECT_EQ(ExactRateText(kFrameRate_VideoNTSC_HD), "60000/1001");
+}
+
+TEST(Names, ModeNamesAndTheirRates) {
+    struct Case {
+        const char* mText;
+        const char* mName;
+        std::int64_t mTicksPerFrame;
+    };
+    const Case cases[] = {
+        {"29.97DF", "29.97df", 8475667200}, {"2997ndf", "29.97ndf", 8475667200},
+        {"frames@25", "frames@25", 10160640000}, {"Samples@48000", "samples@48000", 5292000},
+        {"ms", "ms", 254016000},            {"23.98", "23.976", 10594584000},
+        {"feet35@23.976", "feet35@23.976", 10594584000},
+    };
+    for (const Case& c : cases) {
+        const TimeMode timeMode = ParseTimeMode(c.mText, "--from", "convert");
+        EXPECT_EQ(timeMode.mName, c.mName) << c.mText;
+        EXPECT_EQ(timeMode.mFrameRate.GetTicksPerFrame(), c.mTicksPerFrame) << c.mText;
+    }
+    EXPECT_EQ(ParseTimeMode("seconds", "--from", "convert").mRow->mKind, ModeKind::Seconds);
+    EXPECT_THROW(ParseTimeMode("59.94", "--from", "convert"), UsageError);
+    EXPECT_THROW(ParseTimeMode("seconds@25", "--from", "convert"), UsageError);
+}
+
+TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {
+    EXPECT_EQ(Quote("01:00"), "'01:00'");
+    EXPECT_EQ(Quote("a\nb'c\\"), "'a\\x0Ab\\'c\\\\'");
+    EXPECT_EQ(Quote("caf\xC3\xA9\xFF"), "'caf\xC3\xA9\\xFF'");
+    EXPECT_EQ(Quote(std::string(100, '1')), "'" + std::string(60, '1') + "...'");
+}
+
+}  // namespace
+}  // namespace vemtari::cli

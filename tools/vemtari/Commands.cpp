@@ -1,0 +1,82 @@
+// The list of subcommands and the help texts put together from their parts.
+#include "Commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vemtari::cli {
+namespace {
+
+constexpr const Command* kCommands[] = {
+    &kCommand_Convert, &kCommand_Show,         &kCommand_Rates,
+    &kCommand_Modes,   &kCommand_PixelFormats, &kCommand_AspectRatio,
+};
+
+constexpr std::string_view kExitStatusHelp =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  a value could not be read or converted; an error on stderr names it (with its line\n"
+    "     number for standard input) and the other values are still done\n"
+    "  2  a bad command line: an unknown command, option, mode or rate, or a malformed option value\n";
+
+}  // namespace
+
+std::span<const Command* const> AllCommands() { return kCommands; }
+
+const Command* FindCommand(std::string_view inName) {
+    for (const Command* command : kCommands) {
+        if (command->mName == inName) return command;
+    }
+    return nullptr;
+}
+
+std::string CommandHelp(const Command& inCommand) {
+    std::string help = "Usage: ";
+    help += inCommand.mUsage;
+    help += "\n\n";
+    help += inCommand.mDescription;
+    help += '\n';
+    help += OptionsHelp(inCommand.mOptions);
+    help += "\nExamples:\n";
+    help += inCommand.mExamples;
+    help += '\n';
+    help += kExitStatusHelp;
+    return help;
+}
+
+std::string ToolHelp() {
+    std::string help = VersionText();
+    help +=
+        ": timecode, frame rates, pixel formats and pixel aspect ratios from the shell.\n"
+        "\n"
+        "Usage: vemtari COMMAND [options] [values]\n"
+        "       vemtari --version\n"
+        "       vemtari help [COMMAND]\n"
+        "\n"
+        "Commands:\n";
+    std::size_t width = 0;
+    for (const Command* command : kCommands) width = std::max(width, command->mName.size());
+    for (const Command* command : kCommands) {
+        help += "  ";
+        help += command->mName;
+        help.append(width - command->mName.size() + 2, ' ');
+        help += command->mSummary;
+        help += '\n';
+    }
+    help +=
+        "\n"
+        "Every command takes --json (the same results as JSON, for scripts) and --help (its options\n"
+        "and examples).\n"
+        "\n"
+        "Examples:\n"
+        "  vemtari convert --from 29.97df --to 25 01:00:00:00\n"
+        "  vemtari convert --from 29.97df --to frames@29.97 < cutlist.txt\n"
+        "  vemtari show 01:00:00:00 --from 23.976\n"
+        "  vemtari pixfmt v210 --size 1920x1080\n"
+        "  vemtari par dvntsc --size 720x480\n";
+    return help;
+}
+
+std::string VersionText() { return "vemtari " VEMTARI_TOOL_VERSION; }
+
+}  // namespace vemtari::cli

@@ -1,0 +1,80 @@
+// Messages to the user, the value they are about, and the exit statuses.
+//
+// Every message is one line on stderr that starts with "vemtari: error: " or
+// "vemtari: warning: ". While a ValueScope lives, messages name the value being worked on
+// ("line 3: ..."), so a message about one line of a batch can be found in the input:
+//
+//   ValueScope scope("line 3");
+//   PrintError("'00:0x:00:00' does not read as 25 fps timecode");
+//   // vemtari: error: line 3: '00:0x:00:00' does not read as 25 fps timecode
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vemtari::cli {
+
+// What the tool returns to the shell.
+enum ExitStatus : int {
+    kExitStatus_Success = 0,
+    kExitStatus_ValueFailed = 1,     // at least one value could not be read or converted
+    kExitStatus_BadCommandLine = 2,  // unknown command, option, mode or rate, or a malformed option value
+};
+
+// A bad command line. what() is the one-line message; SeeAlso() the command whose help
+// the message points to: "vemtari convert --help", or "vemtari --help" for an empty
+// inCommand, unless inSeeAlso names another ("vemtari modes").
+class UsageError : public std::runtime_error {
+public:
+    UsageError(const std::string& inMessage, const std::string& inCommand = {}, std::string inSeeAlso = {});
+    const std::string& SeeAlso() const noexcept { return mSeeAlso; }
+
+private:
+    std::string mSeeAlso;
+};
+
+// A value (a line, an argument) that cannot be used; what() says why, naming the value.
+class ValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// inText in single quotes, fit for a one-line message: control characters and bytes that
+// are not UTF-8 are written as \xNN, a quote inside as \', and text beyond 60 characters
+// is cut with "...".
+std::string Quote(std::string_view inText);
+
+// Writes "vemtari: error: " (or "warning: "), the current value's place when a ValueScope
+// lives, the message and a line feed to stderr. Standard output is flushed first so that
+// the message lands next to the result it is about.
+void PrintError(std::string_view inMessage);
+void PrintWarning(std::string_view inMessage);
+// Writes "vemtari: note: " and the message, without the value's place.
+void PrintNote(std::string_view inMessage);
+
+// Names the value being worked on ("line 3", "argument 2") for the messages printed while
+// it lives, the library's reports included. Scopes do not nest.
+class ValueScope {
+public:
+    explicit ValueScope(std::string inPlace);
+    ~ValueScope();
+    ValueScope(const ValueScope&) = delete;
+    ValueScope& operator=(const ValueScope&) = delete;
+
+    // The place of the value being worked on, "" outside any scope.
+    static const std::string& Current() noexcept;
+    // The warnings printed about the value so far, without "vemtari: warning: " and place.
+    static const std::vector<std::string>& Warnings() noexcept;
+};
+
+// Writes inText to inFile; a failed write is remembered and reported by FinishOutput.
+void WriteOut(std::FILE* inFile, std::string_view inText);
+
+// Flushes standard output. Returns false (after an error message) when any output could
+// not be written, for example to a full disk.
+bool FinishOutput();
+
+}  // namespace vemtari::cli

@@ -1,0 +1,125 @@
+// Small text helpers of the tool.
+#include "Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace vemtari::cli {
+
+std::size_t Utf8SequenceLength(std::string_view inText) {
+    if (inText.empty()) return 0;
+    const auto byte = [&](std::size_t inIndex) { return static_cast<unsigned char>(inText[inIndex]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (inText.size() < length) return 0;
+    std::uint32_t code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+std::size_t DisplayWidth(std::string_view inText) {
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < inText.size(); ++width) {
+        const std::size_t length = Utf8SequenceLength(inText.substr(i));
+        i += length == 0 ? 1 : length;
+    }
+    return width;
+}
+
+std::string_view Trim(std::string_view inText) {
+    constexpr std::string_view kBlank = " \t\r\n";
+    const std::size_t first = inText.find_first_not_of(kBlank);
+    if (first == std::string_view::npos) return {};
+    const std::size_t last = inText.find_last_not_of(kBlank);
+    return inText.substr(first, last - first + 1);
+}
+
+std::string ToLowerAscii(std::string_view inText) {
+    std::string lower(inText);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string ToUtf8(const orlisk::UTF16String& inText) {
+    const orlisk::UTF8String text = orlisk::utility::UTF16to8(inText);
+    return std::string(text.data(), text.size());
+}
+
+orlisk::UTF16String ToUtf16(std::string_view inText) { return orlisk::utility::UTF8to16(inText); }
+
+std::string IntText(std::int64_t inValue) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, inValue);
+    return std::string(buffer, result.ptr);
+}
+
+std::string UIntText(std::uint64_t inValue) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, inValue);
+    return std::string(buffer, result.ptr);
+}
+
+std::string RationalText(boost::rational<std::int64_t> inValue) {
+    if (inValue.denominator() == 1) return IntText(inValue.numerator());
+    return IntText(inValue.numerator()) + "/" + IntText(inValue.denominator());
+}
+
+std::string DoubleText(double inValue) {
+    if (!std::isfinite(inValue)) return inValue != inValue ? "nan" : (inValue < 0 ? "-inf" : "inf");
+    char buffer[40];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, inValue);
+    return std::string(buffer, result.ptr);
+}
+
+std::size_t EditDistance(std::string_view inA, std::string_view inB) {
+    std::vector<std::size_t> row(inB.size() + 1);
+    for (std::size_t j = 0; j <= inB.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= inA.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= inB.size(); ++j) {
+            const std::size_t above = row[j];
+            const std::size_t substitution = diagonal + (inA[i - 1] == inB[j - 1] ? 0 : 1);
+            row[j] = std::min({above + 1, row[j - 1] + 1, substitution});
+            diagonal = above;
+        }
+    }
+    return row[inB.size()];
+}
+
+std::string_view ClosestMatch(std::string_view inText, std::span<const std::string_view> inCandidates) {
+    const std::string text = ToLowerAscii(inText);
+    std::string_view best;
+    std::size_t bestDistance = 3;
+    for (const std::string_view candidate : inCandidates) {
+        const std::size_t distance = EditDistance(text, ToLowerAscii(candidate));
+        if (distance < bestDistance && 2 * distance < candidate.size()) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace vemtari::cli
