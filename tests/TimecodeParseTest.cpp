@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -438,6 +440,58 @@ TEST(TimecodeToTime, EverySpellingOfTheSameFieldsReadsTheSame) {
         }
     }
     capture.Take();  // dropped label 01 and fractional carries may report
+}
+
+// Texts of random units from the reader's alphabet and beyond: a unit outside it is
+// always refused, and timecode always reads into one day (one frame more with the
+// adjustment) or is refused. Run under the sanitizers, this also shows that no text is
+// read past its end.
+TEST(TimecodeToTime, RandomTextsReadIntoOneDayOrAreRefused) {
+    test::ReportCapture capture;
+    test::SplitMix random(77);
+    const orlisk::UTF16Char alphabet[] = {'0', '1', '5', '9', ':', ';', '.', '+', '-', ' ', 'a', 0, 0x663};
+    const struct {
+        TimeDisplay mode;
+        const FrameRate* rate;
+    } subjects[] = {
+        {kTimeDisplay_25, &kFrameRate_VideoPAL},
+        {kTimeDisplay_2997DF, &kFrameRate_VideoNTSC},
+        {kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD},
+        {kTimeDisplay_Milliseconds, &kFrameRate_Audio48000},
+        {kTimeDisplay_AudioSamples, &kFrameRate_Audio44100},
+        {kTimeDisplay_FromFrameRate, &kFrameRate_23976},
+        {kTimeDisplay_Frames, &kFrameRate_Film24},
+        {kTimeDisplay_35mmFeetFrames, &kFrameRate_Film24},
+    };
+    const auto isSeparator = [](orlisk::UTF16Char inUnit) { return inUnit == ':' || inUnit == ';' || inUnit == '.'; };
+    int readAsTimecode = 0;
+    for (int i = 0; i < 20000; ++i) {
+        UTF16String text(1 + random.Below(24), '0');
+        for (auto& unit : text) unit = alphabet[random.Below(i % 2 == 0 ? 9 : std::size(alphabet))];
+        const bool foreign = text.find_first_not_of(U16("0123456789:;.+-")) != UTF16String::npos;
+        // One number after a separator counts frames of any size, without a wrap.
+        const std::size_t start = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        const bool singleNumber = start < text.size() && isSeparator(text[start]) &&
+                                  std::none_of(text.begin() + static_cast<std::ptrdiff_t>(start) + 1, text.end(),
+                                               isSeparator);
+        for (const auto& subject : subjects) {
+            const bool timecode =
+                subject.mode != kTimeDisplay_Frames && subject.mode != kTimeDisplay_35mmFeetFrames && !singleNumber;
+            for (const std::uint32_t flags : {kNone, kAdjust}) {
+                const TickTime time = TimecodeToTime(text, *subject.rate, subject.mode, flags);
+                if (foreign) {
+                    ASSERT_EQ(time, kTime_Invalid) << test::Narrow(text) << " in mode " << subject.mode;
+                } else if (timecode && time != kTime_Invalid) {
+                    const TickTime bound = TickTime(86400.0) + Frames(1, *subject.rate);
+                    ASSERT_LE(time, bound) << test::Narrow(text) << " in mode " << subject.mode;
+                    ASSERT_GE(time, -bound) << test::Narrow(text) << " in mode " << subject.mode;
+                    ++readAsTimecode;
+                }
+            }
+        }
+    }
+    EXPECT_GT(readAsTimecode, 10000) << "the texts reach the carries and the day wrap";
+    capture.Take();  // dropped label 01 reports
 }
 
 TEST(TimecodeToRatioTime, GivesExactSeconds) {
