@@ -280,11 +280,14 @@ TEST(TimeToTimecode, ExtremeTimesInEveryMode) {
     for (const TimeDisplay mode : modes) {
         for (const TickTime time : times) {
             for (const FrameRate& rate : rates) {
-                for (std::uint32_t flags = 0; flags < 16; ++flags) {
+                for (std::uint32_t flags = 0; flags < 8; ++flags) {
                     const std::string text = Narrow(TimeToTimecode(time, rate, mode, flags));
                     EXPECT_FALSE(text.empty());
                     EXPECT_LE(text.size(), 30u) << text;
                     EXPECT_EQ(text.find_first_not_of("0123456789:;.+-"), std::string::npos) << text;
+                    // The reading flag and the bits without a meaning change nothing.
+                    EXPECT_EQ(Narrow(TimeToTimecode(time, rate, mode, flags | kTimecodeFlag_AdjustOneFrame | 0xF0u)),
+                              text);
                 }
             }
         }
