@@ -503,3 +503,31 @@ TEST(TimecodeToRatioTime, GivesExactSeconds) {
 
 }  // namespace
 }  // namespace vemtari
+
+namespace vemtari {
+namespace {
+
+// A count of frames whose ticks leave 64 bits is refused rather than wrapped into a time
+// that looks valid.
+TEST(TimecodeToTime, FrameCountsBeyondSixtyFourBitTicksAreRefused) {
+    const FrameRate& pal = kFrameRate_VideoPAL;
+    const std::int64_t mostFrames = INT64_MAX / pal.GetTicksPerFrame();
+    const std::string most = std::to_string(mostFrames);
+    const std::string tooMany = std::to_string(mostFrames + 1);
+    EXPECT_EQ(TimecodeToTime(U16(most.c_str()), pal, kTimeDisplay_Frames, kNone), Frames(mostFrames, pal));
+    EXPECT_EQ(TimecodeToTime(U16(("-" + most).c_str()), pal, kTimeDisplay_Frames, kNone), -Frames(mostFrames, pal));
+    struct Case { std::string text; TimeDisplay mode; const FrameRate* rate; };
+    const Case refused[] = {
+        {tooMany, kTimeDisplay_Frames, &pal},
+        {"-" + tooMany, kTimeDisplay_Frames, &pal},
+        {"9223372036854775807", kTimeDisplay_Frames, &pal},
+        {":" + tooMany, kTimeDisplay_25, &pal},  // a single number after a separator counts frames
+        {"99999999999999+00", kTimeDisplay_35mmFeetFrames, &kFrameRate_Film24},
+        {"-99999999999999+00", kTimeDisplay_16mmFeetFrames, &kFrameRate_Film24},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kNone), kTime_Invalid) << c.text;
+}
+
+}  // namespace
+}  // namespace vemtari

@@ -299,6 +299,17 @@ constexpr bool IsFeetFramesSeparator(UTF16Char inUnit) noexcept {
     return IsTimecodeSeparator(inUnit) || inUnit == '+';
 }
 
+// Stores inFrames frames of inFrameRate in outTime; false when their ticks leave 64 bits,
+// so that text counting more frames than any time can hold is refused rather than
+// wrapped. The zero rate still meets the contract of the frame constructor.
+bool FramesToTime(std::int64_t inFrames, FrameRate inFrameRate, TickTime& outTime) {
+    if (inFrameRate == kFrameRate_Zero) outTime = TickTime(inFrames, inFrameRate);
+    std::int64_t ticks = 0;
+    if (__builtin_mul_overflow(inFrames, inFrameRate.GetTicksPerFrame(), &ticks)) return false;
+    outTime = TickTime::TicksToTime(ticks);
+    return true;
+}
+
 // A joined time beyond one day is brought back into it, exactly 24 hours staying:
 // times above 24 hours lie in (0, 24 h] afterwards, times below minus 24 hours in
 // [-24 h, 0).
@@ -343,7 +354,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
     if (inRow.form == TextForm::FrameCount) {
         ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0),
                       "(inHours == 0) && (inMinutes == 0) && (inSeconds == 0)", "vemtari::HMSFToTime");
-        time = TickTime(static_cast<std::int64_t>(inFrames), inFrameRate);
+        if (!FramesToTime(static_cast<std::int64_t>(inFrames), inFrameRate, time)) return kTime_Invalid;
     } else if (inRow.form == TextForm::DropFrame) {
         const std::uint64_t frame = NTSCDropFrame_HMSFToTime(inHours, inMinutes, inSeconds, inFrames, inRow);
         time = TickTime::TicksToTime(detail::WrapMul(inRow.ticksPerFrame, static_cast<std::int64_t>(frame)));
@@ -354,7 +365,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
         const std::uint64_t frame =
             detail::SaturatingTrunc<std::uint64_t>(rate.GetValue() * static_cast<double>(seconds)) + inFrames;
-        time = TickTime(static_cast<std::int64_t>(frame), rate);
+        if (!FramesToTime(static_cast<std::int64_t>(std::min(frame, kLargestField)), rate, time)) return kTime_Invalid;
     }
     if (inNegative) time = -time;
     return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks()));
@@ -487,7 +498,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
 
     // A single number read as frames of the caller's rate: no carry, no wrap.
     if (frameCount || (count == 1 && leadingSeparator)) {
-        TickTime time(static_cast<std::int64_t>(fields[0]), inFrameRate);
+        TickTime time;
+        if (!FramesToTime(static_cast<std::int64_t>(fields[0]), inFrameRate, time)) return kTime_Invalid;
         if (inAdjust) time.AddFrames(1, inFrameRate);
         return negative ? -time : time;
     }
@@ -616,7 +628,8 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
     const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
     if (feet > (kLargestField - frames) / perFoot) return kTime_Invalid;  // beyond 2^63-1 frames
     const auto total = static_cast<std::int64_t>(perFoot * feet + frames);
-    TickTime time(negative ? -total : total, inFrameRate);
+    TickTime time;
+    if (!FramesToTime(negative ? -total : total, inFrameRate, time)) return kTime_Invalid;
     if (inAdjust) time.AddFrames(time > kTime_Zero ? 1 : -1, inFrameRate);
     return time;
 }
