@@ -192,6 +192,29 @@ TEST(TimeToTimecode, FrameCountsAndFeetAndFrames) {
     ExpectFormats(std::begin(cases), std::end(cases));
 }
 
+// Numbers of every length, at the edges where one more digit is needed.
+TEST(TimeToTimecode, NumbersAtEveryPowerOfTen) {
+    std::uint64_t power = 1;
+    for (int digits = 1; digits <= 19; ++digits, power *= 10) {
+        for (const std::uint64_t value : {power - 1, power, power + 1}) {
+            if (value == 0) continue;
+            const auto frames = static_cast<std::int64_t>(value);
+            EXPECT_EQ(Narrow(TimeToTimecode(Ticks(frames), kOneTickRate, kTimeDisplay_Frames, kNone)),
+                      std::to_string(value));
+            std::string negative = "-";
+            negative += std::to_string(value);
+            EXPECT_EQ(Narrow(TimeToTimecode(Ticks(-frames), kOneTickRate, kTimeDisplay_Frames, kNone)), negative);
+            std::string feet = std::to_string(value / 16);
+            feet += value % 16 < 10 ? "+0" : "+";
+            feet += std::to_string(value % 16);
+            EXPECT_EQ(Narrow(TimeToTimecode(Ticks(frames), kOneTickRate, kTimeDisplay_35mmFeetFrames, kNone)), feet);
+        }
+    }
+    EXPECT_EQ(Narrow(TimeToTimecode(TickTime(100.0) + Frames(100 * 48000 - 1, kFrameRate_Audio48000),
+                                    kFrameRate_Audio48000, kTimeDisplay_AudioSamples, kNoZeros)),
+              "0:3:19:47999");
+}
+
 TEST(TimeToTimecode, RatioTimes) {
     EXPECT_EQ(Narrow(RatioTimeToTimecode(RatioTime(3, 2), kFrameRate_Zero, kTimeDisplay_Milliseconds, kNone)),
               "00:00:01.500");
@@ -257,11 +280,14 @@ TEST(TimeToTimecode, ExtremeTimesInEveryMode) {
     for (const TimeDisplay mode : modes) {
         for (const TickTime time : times) {
             for (const FrameRate& rate : rates) {
-                for (std::uint32_t flags = 0; flags < 16; ++flags) {
+                for (std::uint32_t flags = 0; flags < 8; ++flags) {
                     const std::string text = Narrow(TimeToTimecode(time, rate, mode, flags));
                     EXPECT_FALSE(text.empty());
                     EXPECT_LE(text.size(), 30u) << text;
                     EXPECT_EQ(text.find_first_not_of("0123456789:;.+-"), std::string::npos) << text;
+                    // The reading flag and the bits without a meaning change nothing.
+                    EXPECT_EQ(Narrow(TimeToTimecode(time, rate, mode, flags | kTimecodeFlag_AdjustOneFrame | 0xF0u)),
+                              text);
                 }
             }
         }

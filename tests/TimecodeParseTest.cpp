@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ReportCapture.h"
 #include "TimecodeTestSupport.h"
@@ -361,6 +364,16 @@ TEST(TimecodeToTime, FieldsBeyond32And64Bits) {
     };
     ExpectReads(std::begin(cases), std::end(cases));
 
+    // The longest last fields in the writer's layout read like any other spelling.
+    for (const char* last : {"999999999999999999", "9223372036854775807"}) {
+        const std::string plain = std::string("00:00:00:") + last;
+        const std::string other = std::string("0:0:0:") + last;
+        EXPECT_EQ(TimecodeToTime(U16(plain.c_str()), pal, kTimeDisplay_25, kNone),
+                  TimecodeToTime(U16(other.c_str()), pal, kTimeDisplay_25, kNone))
+            << last;
+    }
+    EXPECT_EQ(TimecodeToTime(U16("00:00:00:9223372036854775808"), pal, kTimeDisplay_25, kNone), kTime_Invalid);
+
     test::ReportCapture capture;
     for (const char* text : {"9223372036854775808", "0:0:0:9223372036854775808", "99999999999999999999:00:00:00"}) {
         for (const TimeDisplay mode : {kTimeDisplay_25, kTimeDisplay_Frames}) {
@@ -389,11 +402,131 @@ TEST(TimecodeToTime, SlowRatesWrapIntoOneDay) {
     ExpectReads(std::begin(cases), std::end(cases));
 }
 
+// Text in the writer's own layout ("hh:mm:ss:" and a last field) reads like the same
+// fields spelled any other way: with a three-digit hours field, without leading zeros,
+// or through a leading separator.
+TEST(TimecodeToTime, EverySpellingOfTheSameFieldsReadsTheSame) {
+    test::ReportCapture capture;
+    test::SplitMix random(2024);
+    const TimeDisplay modes[] = {kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_5994DF,
+                                 kTimeDisplay_23976, kTimeDisplay_Milliseconds, kTimeDisplay_AudioSamples};
+    const char* separators[] = {":", ";", "."};
+    for (const TimeDisplay mode : modes) {
+        const FrameRate rate = mode == kTimeDisplay_AudioSamples || mode == kTimeDisplay_Milliseconds
+                                   ? kFrameRate_Audio48000
+                                   : GetFrameRateForTimeDisplay(mode, kFrameRate_Zero);
+        for (int i = 0; i < 3000; ++i) {
+            // Fields past their range too, so that every carry is taken.
+            const auto h = random.Below(100), m = random.Below(100), s = random.Below(100);
+            const std::uint64_t f = random.Below(i % 2 == 0 ? 100 : 1000000);
+            const std::string sep = separators[random.Below(3)];
+            const std::string last = std::to_string(f);
+            auto two = [](std::uint64_t inValue) { return (inValue < 10 ? "0" : "") + std::to_string(inValue); };
+            const std::string plain = two(h) + sep + two(m) + ":" + two(s) + sep + last;
+            const TickTime expected = TimecodeToTime(U16(plain.c_str()), rate, mode, kNone);
+            const std::vector<std::string> others = {
+                "0" + plain,
+                std::to_string(h) + ":" + std::to_string(m) + ";" + std::to_string(s) + "." + last,
+                ":" + plain,
+                "+" + std::string("0") + plain,
+            };
+            for (const std::string& other : others) {
+                ASSERT_EQ(TimecodeToTime(U16(other.c_str()), rate, mode, kNone), expected)
+                    << "\"" << plain << "\" and \"" << other << "\" in mode " << mode;
+            }
+            ASSERT_EQ(TimecodeToTime(U16(("-" + plain).c_str()), rate, mode, kNone),
+                      TimecodeToTime(U16(("-0" + plain).c_str()), rate, mode, kNone))
+                << plain;
+        }
+    }
+    capture.Take();  // dropped label 01 and fractional carries may report
+}
+
+// Texts of random units from the reader's alphabet and beyond: a unit outside it is
+// always refused, and timecode always reads into one day (one frame more with the
+// adjustment) or is refused. Run under the sanitizers, this also shows that no text is
+// read past its end.
+TEST(TimecodeToTime, RandomTextsReadIntoOneDayOrAreRefused) {
+    test::ReportCapture capture;
+    test::SplitMix random(77);
+    const orlisk::UTF16Char alphabet[] = {'0', '1', '5', '9', ':', ';', '.', '+', '-', ' ', 'a', 0, 0x663};
+    const struct {
+        TimeDisplay mode;
+        const FrameRate* rate;
+    } subjects[] = {
+        {kTimeDisplay_25, &kFrameRate_VideoPAL},
+        {kTimeDisplay_2997DF, &kFrameRate_VideoNTSC},
+        {kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD},
+        {kTimeDisplay_Milliseconds, &kFrameRate_Audio48000},
+        {kTimeDisplay_AudioSamples, &kFrameRate_Audio44100},
+        {kTimeDisplay_FromFrameRate, &kFrameRate_23976},
+        {kTimeDisplay_Frames, &kFrameRate_Film24},
+        {kTimeDisplay_35mmFeetFrames, &kFrameRate_Film24},
+    };
+    const auto isSeparator = [](orlisk::UTF16Char inUnit) { return inUnit == ':' || inUnit == ';' || inUnit == '.'; };
+    int readAsTimecode = 0;
+    for (int i = 0; i < 20000; ++i) {
+        UTF16String text(1 + random.Below(24), '0');
+        for (auto& unit : text) unit = alphabet[random.Below(i % 2 == 0 ? 9 : std::size(alphabet))];
+        const bool foreign = text.find_first_not_of(U16("0123456789:;.+-")) != UTF16String::npos;
+        // One number after a separator counts frames of any size, without a wrap.
+        const std::size_t start = (text[0] == '+' || text[0] == '-') ? 1 : 0;
+        const bool singleNumber = start < text.size() && isSeparator(text[start]) &&
+                                  std::none_of(text.begin() + static_cast<std::ptrdiff_t>(start) + 1, text.end(),
+                                               isSeparator);
+        for (const auto& subject : subjects) {
+            const bool timecode =
+                subject.mode != kTimeDisplay_Frames && subject.mode != kTimeDisplay_35mmFeetFrames && !singleNumber;
+            for (const std::uint32_t flags : {kNone, kAdjust}) {
+                const TickTime time = TimecodeToTime(text, *subject.rate, subject.mode, flags);
+                if (foreign) {
+                    ASSERT_EQ(time, kTime_Invalid) << test::Narrow(text) << " in mode " << subject.mode;
+                } else if (timecode && time != kTime_Invalid) {
+                    const TickTime bound = TickTime(86400.0) + Frames(1, *subject.rate);
+                    ASSERT_LE(time, bound) << test::Narrow(text) << " in mode " << subject.mode;
+                    ASSERT_GE(time, -bound) << test::Narrow(text) << " in mode " << subject.mode;
+                    ++readAsTimecode;
+                }
+            }
+        }
+    }
+    EXPECT_GT(readAsTimecode, 10000) << "the texts reach the carries and the day wrap";
+    capture.Take();  // dropped label 01 reports
+}
+
 TEST(TimecodeToRatioTime, GivesExactSeconds) {
     EXPECT_EQ(TimecodeToRatioTime(U16("00;01;00;02"), kFrameRate_VideoNTSC, kTimeDisplay_2997DF, kNone),
               RatioTime(60060, 1000));
     EXPECT_EQ(TimecodeToRatioTime(U16("-00:00:01.500"), kFrameRate_Zero, kTimeDisplay_Milliseconds, kNone),
               RatioTime(-3, 2));
+}
+
+}  // namespace
+}  // namespace vemtari
+
+namespace vemtari {
+namespace {
+
+// A count of frames whose ticks leave 64 bits is refused rather than wrapped into a time
+// that looks valid.
+TEST(TimecodeToTime, FrameCountsBeyondSixtyFourBitTicksAreRefused) {
+    const FrameRate& pal = kFrameRate_VideoPAL;
+    const std::int64_t mostFrames = INT64_MAX / pal.GetTicksPerFrame();
+    const std::string most = std::to_string(mostFrames);
+    const std::string tooMany = std::to_string(mostFrames + 1);
+    EXPECT_EQ(TimecodeToTime(U16(most.c_str()), pal, kTimeDisplay_Frames, kNone), Frames(mostFrames, pal));
+    EXPECT_EQ(TimecodeToTime(U16(("-" + most).c_str()), pal, kTimeDisplay_Frames, kNone), -Frames(mostFrames, pal));
+    struct Case { std::string text; TimeDisplay mode; const FrameRate* rate; };
+    const Case refused[] = {
+        {tooMany, kTimeDisplay_Frames, &pal},
+        {"-" + tooMany, kTimeDisplay_Frames, &pal},
+        {"9223372036854775807", kTimeDisplay_Frames, &pal},
+        {":" + tooMany, kTimeDisplay_25, &pal},  // a single number after a separator counts frames
+        {"99999999999999+00", kTimeDisplay_35mmFeetFrames, &kFrameRate_Film24},
+        {"-99999999999999+00", kTimeDisplay_16mmFeetFrames, &kFrameRate_Film24},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kNone), kTime_Invalid) << c.text;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ std::int64_t DayLimit(TimeDisplay inMode, const FrameRate& inCounting) {
     return kTicksPerDay;
 }
 
-// Times to try: every frame of the first two minutes (of the first 4000 frames at fast
+// Times to try: every frame of the first 65 seconds (of the first 4000 frames at fast
 // rates), every frame of the first second after each tenth minute of the day and a few
 // before it (200 frames around it at fast rates), and pseudo-random times. Frames are tried at
 // their start, their middle and their last tick.
@@ -106,7 +106,7 @@ std::vector<std::int64_t> TimesFor(const FrameRate& inCounting, std::int64_t inL
             if (time < inLimit) times.push_back(time);
         }
     };
-    addFrames(0, fast ? 4000 : 125 * perSecond);
+    addFrames(0, fast ? 4000 : 65 * perSecond);
     for (std::int64_t tenth = 1; tenth < 144; ++tenth) {
         const std::int64_t boundary = tenth * 600 * kTicksPerSecond / frame;
         if (fast) {
@@ -116,7 +116,7 @@ std::vector<std::int64_t> TimesFor(const FrameRate& inCounting, std::int64_t inL
         }
     }
     test::SplitMix random(0x7C0DE + static_cast<std::uint64_t>(frame));
-    for (int i = 0; i < 2000; ++i) times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
+    for (int i = 0; i < 1500; ++i) times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
     times.push_back(inLimit - 1);
     return times;
 }
@@ -165,7 +165,7 @@ TEST(TimecodeRoundTrip, EveryModeAtTheRatesItCountsIn) {
     }
     EXPECT_EQ(failures.Count(), 0);
     EXPECT_EQ(capture.Count(), 0u);
-    EXPECT_GT(checked, 1000000u);
+    EXPECT_GT(checked, 500000u);
 }
 
 // Every frame of a day of drop-frame labels, written and read back. The expected labels

@@ -108,6 +108,41 @@ inline const TimeDisplayRow* FindTimeDisplayRow(TimeDisplay inMode) noexcept {
     return index < kTimeDisplayTable.size() ? &kTimeDisplayTable[index] : nullptr;
 }
 
+// The rates that have a mode of their own, matched on exact ticks per frame.
+struct ModeForRate {
+    std::int64_t ticksPerFrame;
+    TimeDisplay dropFrameMode;  // when drop-frame is asked for
+    TimeDisplay otherMode;      // when it is not
+};
+
+inline constexpr std::array kModeForRate{
+    ModeForRate{kTicks_23976, kTimeDisplay_23976, kTimeDisplay_23976},
+    ModeForRate{kTicks_24, kTimeDisplay_24, kTimeDisplay_24},
+    ModeForRate{kTicks_25, kTimeDisplay_25, kTimeDisplay_25},
+    ModeForRate{kTicks_2997, kTimeDisplay_2997DF, kTimeDisplay_2997NDF},
+    ModeForRate{kTicks_30, kTimeDisplay_30, kTimeDisplay_30},
+    ModeForRate{kTicks_50, kTimeDisplay_50, kTimeDisplay_50},
+    ModeForRate{kTicks_5994, kTimeDisplay_5994DF, kTimeDisplay_5994NDF},
+    ModeForRate{kTicks_60, kTimeDisplay_60, kTimeDisplay_60},
+    ModeForRate{TicksOf(22050.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(32000.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(44100.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(48000.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(88200.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(96000.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+    ModeForRate{TicksOf(192000.0), kTimeDisplay_AudioSamples, kTimeDisplay_AudioSamples},
+};
+static_assert(kModeForRate.size() == 15, "8 video rates and 7 audio rates have a mode");
+
+// The mode of inRate, or kTimeDisplay_FromFrameRate for a rate without one (which
+// GetTimeDisplayForFrameRate reports).
+constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
+    for (const ModeForRate& entry : kModeForRate) {
+        if (entry.ticksPerFrame == inRate.GetTicksPerFrame()) return inDropFrame ? entry.dropFrameMode : entry.otherMode;
+    }
+    return kTimeDisplay_FromFrameRate;
+}
+
 // The zero-filled width of a last field counting inRate per second: none up to 10 per
 // second, then one digit more than the tens of the whole rate have (2 digits at 11 to
 // 109, 3 at 110 to 1099, 4 at 1100 to 10999, 5 at 11000 to 109999), and none from 110000.
@@ -141,7 +176,21 @@ constexpr bool TimeDisplayTableIsConsistent() {
     }
     return true;
 }
+// Each fixed-rate timecode mode is the mode of its own rate.
+constexpr bool ModeForRateMatchesTheTable() {
+    for (const ModeForRate& entry : kModeForRate) {
+        for (const TimeDisplay mode : {entry.dropFrameMode, entry.otherMode}) {
+            const std::size_t index = TimeDisplayRowIndex(mode);
+            if (index >= kTimeDisplayTable.size()) return false;
+            const TimeDisplayRow& row = kTimeDisplayTable[index];
+            if (row.ticksPerFrame != kCallersRate && row.ticksPerFrame != entry.ticksPerFrame) return false;
+        }
+    }
+    return true;
+}
+
 static_assert(kTimeDisplayTable.size() == 15, "every display mode has one row");
+static_assert(ModeForRateMatchesTheTable(), "a rate's mode counts in another rate");
 static_assert(TimeDisplayTableIsConsistent(), "a display mode row breaks the rules of its form");
 
 }  // namespace vemtari::timecode
