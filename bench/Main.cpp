@@ -157,10 +157,10 @@ int main(int argc, char** argv) {
     // repetitions, interleaved at random across benchmarks so that a burst of other load
     // falls on vemtari and its peers alike.
     std::vector<char*> args(argv, argv + argc);
-    static char kRepetitions[] = "--benchmark_repetitions=15";
+    static char kRepetitions[] = "--benchmark_repetitions=31";
     static char kAggregatesOnly[] = "--benchmark_report_aggregates_only=true";
     static char kInterleave[] = "--benchmark_enable_random_interleaving=true";
-    static char kMinTime[] = "--benchmark_min_time=0.02";
+    static char kMinTime[] = "--benchmark_min_time=0.01";
     if (!HasFlag(argc, argv, "--benchmark_repetitions")) {
         args.push_back(kRepetitions);
         args.push_back(kAggregatesOnly);
