@@ -104,3 +104,28 @@ TEST(RatioTime, LegacyCorrectionBeyondThirtyTwoBitsApproximates) {
 
 }  // namespace
 }  // namespace vemtari
+
+namespace vemtari {
+namespace {
+
+// The nearest tick is found exactly, also where a double computation would land on the
+// neighbouring tick: far from zero, and just beside a half.
+TEST(RatioTime, ToTimeIsExactWhereDoublesAreNot) {
+    struct Case { std::int64_t n, d; std::int64_t ticks; };
+    const Case cases[] = {
+        {8475667199999999, 254016000000, 8475667199999999},          // 2^53 and more ticks
+        {-8475667199999999, 254016000000, -8475667199999999},
+        {8475667199999999, 3 * 254016000000, 2825222399999999 + 1},    // 2825222399999999.67 rounds up
+        {1, 3 * 508032000000, 0},                                      // a sixth of a tick
+        {3, 3 * 508032000000 + 1, 0},                                  // just below half a tick
+        {3, 3 * 508032000000 - 1, 1},                                  // just above half a tick
+        {-3, 3 * 508032000000 - 1, -1},                                // just below minus half a tick
+        {std::numeric_limits<std::int64_t>::max(), 3, std::numeric_limits<std::int64_t>::max()},
+        {std::numeric_limits<std::int64_t>::min() + 1, 7, std::numeric_limits<std::int64_t>::min()},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+}
+
+}  // namespace
+}  // namespace vemtari

@@ -265,7 +265,7 @@ using RatioTime = boost::rational<std::int64_t>;
 // Seconds as a 32-bit rational, as older data stores them.
 using LegacyRatioTime = boost::rational<std::int32_t>;
 
-// The nearest tick to inRatioTime seconds, computed in double; halves round toward plus
+// The nearest tick to inRatioTime seconds, computed exactly; halves round toward plus
 // infinity (half a tick gives 1, minus half a tick gives 0). Beyond 64 bits saturates.
 VEMTARI_API TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime);
 

@@ -19,6 +19,9 @@ namespace {
 constexpr std::int64_t kLegacyTermLimit = 2147483646;
 constexpr std::int32_t kLegacyScaleUnit = 2997;
 
+// 128-bit integers, a compiler extension on every 64-bit target the library builds for.
+__extension__ typedef __int128 Int128;
+
 std::uint64_t Magnitude(std::int64_t inValue) {
     return inValue < 0 ? 0 - static_cast<std::uint64_t>(inValue) : static_cast<std::uint64_t>(inValue);
 }
@@ -26,13 +29,22 @@ std::uint64_t Magnitude(std::int64_t inValue) {
 }  // namespace
 
 TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {
-    const double x = (static_cast<double>(kTicksPerSecond) / static_cast<double>(inRatioTime.denominator())) *
-                     static_cast<double>(inRatioTime.numerator());
-    // Nearest tick, halves toward plus infinity. x - floor(x) is exact, whereas x + 0.5
-    // rounds again from 2^52 on and would move an odd whole tick count up by one.
-    double ticks = std::floor(x);
-    if (x - ticks >= 0.5) ticks += 1.0;
-    return TickTime::TicksToTime(detail::SaturatingTrunc<std::int64_t>(ticks));
+    // The nearest tick to n * 254016000000 / d, halves toward plus infinity, computed
+    // exactly: in double, the quotient and the product each round, which from about 2^52
+    // ticks (and near halves below that) can land on the neighbouring tick.
+    const std::int64_t n = inRatioTime.numerator();
+    const std::int64_t d = inRatioTime.denominator();  // positive
+    std::int64_t ticks = 0;
+    if (kTicksPerSecond % d == 0 && !__builtin_mul_overflow(n, kTicksPerSecond / d, &ticks))
+        return TickTime::TicksToTime(ticks);  // a whole number of ticks: the common case
+    // floor((2 n K + d) / (2 d)) in 128 bits: |2 n K| < 2^102.
+    const Int128 numerator = 2 * static_cast<Int128>(n) * kTicksPerSecond + d;
+    const Int128 denominator = 2 * static_cast<Int128>(d);
+    Int128 quotient = numerator / denominator;
+    if (numerator % denominator != 0 && numerator < 0) --quotient;
+    if (quotient > INT64_MAX) return TickTime::TicksToTime(INT64_MAX);
+    if (quotient < INT64_MIN) return TickTime::TicksToTime(INT64_MIN);
+    return TickTime::TicksToTime(static_cast<std::int64_t>(quotient));
 }
 
 boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime) {
