@@ -445,18 +445,18 @@ inline bool ReadFourPlainFields(const UTF16Char* inBegin, const UTF16Char* inEnd
     return true;
 }
 
+// Steps over a leading "-" (setting outNegative) or "+". REQUIRES: a text of one unit or more.
+const UTF16Char* SkipSign(const UTF16Char* inBegin, bool& outNegative) noexcept {
+    outNegative = *inBegin == '-';
+    return (*inBegin == '-' || *inBegin == '+') ? inBegin + 1 : inBegin;
+}
+
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
                            TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow, bool inAdjust) {
-    const UTF16Char* p = inBegin;
     bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    } else if (*p == '+') {
-        ++p;
-    }
+    const UTF16Char* p = SkipSign(inBegin, negative);
     if (p == inEnd) return kTime_Invalid;
     bool leadingSeparator = false;
     if (IsTimecodeSeparator(*p)) {
@@ -573,14 +573,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
 // Feet and frames text. inBegin and inEnd bound a text of at least one unit.
 TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
                                 const TimeDisplayRow& inRow, bool inAdjust) {
-    const UTF16Char* p = inBegin;
     bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        ++p;
-    } else if (*p == '+') {
-        ++p;
-    }
+    const UTF16Char* p = SkipSign(inBegin, negative);
 
     std::array<std::uint64_t, 2> fields{};
     std::size_t count = 1;
