@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace orlisk::utility {
@@ -58,6 +59,20 @@ TEST_F(SmallBlocks, CachingTurnedOffWhileBlocksAreOut) {
     SmallBlockAllocator::Free(uncached, 24);  // into the cache
     const UTF16String text = AsciiToUTF16("a string that outgrows its own buffer");
     EXPECT_EQ(UTF16to8(text), UTF8String("a string that outgrows its own buffer"));
+}
+
+// A block handed out while caching is off may be freed after it is turned back on and
+// then serve any request of its class, so it must hold the whole class size.
+TEST_F(SmallBlocks, BlocksFromUncachedTimesHoldTheirWholeClass) {
+    SmallBlockAllocator::SetCaching(false);
+    void* block = SmallBlockAllocator::Allocate(17);
+    SmallBlockAllocator::SetCaching(true);
+    SmallBlockAllocator::Free(block, 17);
+    void* again = SmallBlockAllocator::Allocate(32);
+    EXPECT_EQ(again, block);
+    EXPECT_GE(malloc_usable_size(again), 32u);
+    std::memset(again, 0x5A, 32);
+    SmallBlockAllocator::Free(again, 32);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -164,9 +164,11 @@ ThreadCache* CacheOfThisThread() noexcept {
 }  // namespace
 
 void* SmallBlockAllocator::Allocate(std::size_t inBytes) {
-    if (inBytes > kLargestSmallBlock || !sCaching.load(std::memory_order_relaxed)) return ::operator new(inBytes);
+    if (inBytes > kLargestSmallBlock) return ::operator new(inBytes);
+    // A small block always has its whole class size, also with caching off: it may be
+    // freed after caching is turned back on, and then serve a request of that size.
     const std::size_t c = ClassOf(inBytes);
-    ThreadCache* const cache = CacheOfThisThread();
+    ThreadCache* const cache = sCaching.load(std::memory_order_relaxed) ? CacheOfThisThread() : nullptr;
     if (cache == nullptr) return ::operator new(ClassBytes(c));
     FreeBlock* block = cache->lists[c];
     if (block == nullptr) [[unlikely]] {
