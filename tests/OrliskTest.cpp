@@ -107,6 +107,7 @@ TEST(NumberToString, WidthsAndOverlongTexts) {
     EXPECT_EQ(UTF16to8(utility::NumberToString(1e40, 1, 2, 4, 31)), "1e+40");
     EXPECT_EQ(UTF16to8(utility::NumberToString(1.5e40, 1, 2, 0, 31)), "1.50e+40");
     EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
     EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::infinity(), 1, 2, 4, 31)), "-inf");
     EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6), "1.7976");
 }

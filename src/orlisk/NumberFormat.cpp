@@ -33,6 +33,9 @@ UTF16String NumberToString(double inValue, int inMinIntegerDigits, int inFractio
     const int minInteger = std::clamp(inMinIntegerDigits, 0, kMaxIntegerDigits);
     const bool trim = inFlags.IsSet(kNumberFlag_TrimTrailingZeros);
 
+    // A NaN with its sign bit set (0.0 / 0.0 on x86) would otherwise read "-nan".
+    if (std::isnan(inValue)) return AsciiToUTF16("nan");
+
     char text[kBufferSize + kMaxIntegerDigits];
     char* end = std::to_chars(text, text + kBufferSize, inValue, std::chars_format::fixed, fraction).ptr;
     if (std::isfinite(inValue)) {
