@@ -4,12 +4,20 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace orlisk::config {
 namespace {
 
-const Localizer sBuiltIn;
+// The built-in localizer is made on first use in static storage and never destroyed, so
+// that a thread still running at exit, or a host's static destructor, can use it.
+alignas(Localizer) unsigned char sBuiltInStorage[sizeof(Localizer)];
 std::atomic<Localizer*> sInstalled{nullptr};
+
+const Localizer& BuiltIn() noexcept {
+    static const Localizer* const sBuiltIn = ::new (static_cast<void*>(sBuiltInStorage)) Localizer();
+    return *sBuiltIn;
+}
 
 }  // namespace
 
@@ -23,7 +31,7 @@ UTF16String Localizer::LocalizeString(const char* inKey) const {
 
 const Localizer& Localizer::Get() noexcept {
     const Localizer* installed = sInstalled.load(std::memory_order_acquire);
-    return installed != nullptr ? *installed : sBuiltIn;
+    return installed != nullptr ? *installed : BuiltIn();
 }
 
 Localizer* Localizer::Install(Localizer* inLocalizer) noexcept {

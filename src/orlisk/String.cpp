@@ -124,24 +124,28 @@ FreeBlock* WithdrawBatch(std::size_t inClass) noexcept {
     return nullptr;
 }
 
-// One thread's free lists, inside an object whose destructor runs when the thread ends.
-struct ThreadCache {
+// One thread's free lists.
+struct CacheLists {
     std::array<FreeBlock*, kClassCount> lists{};
     std::array<std::uint32_t, kClassCount> lengths{};
+};
+
+// The thread storage that holds them, whose destructor runs when the thread ends.
+struct ThreadCache : CacheLists {
     ~ThreadCache();
 };
 
-// Marks a thread whose cache is gone: it allocates and frees through the heap.
-ThreadCache sEndedMark;
+// Marks a thread whose cache is gone: it allocates and frees through the heap. Plain
+// lists, so that no destructor of it runs at exit or unload.
+constinit CacheLists sEndedMark;
 
 // The calling thread's cache, nullptr before its first use, &sEndedMark after its end.
 // Only this pointer is initial-exec TLS (the cache itself is ordinary thread storage):
 // reading it is one load, where the general model is a call in a shared library, and it
 // takes only 8 bytes of the static TLS reserve when a host loads the library late.
-thread_local ThreadCache* tCache __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local CacheLists* tCache __attribute__((tls_model("initial-exec"))) = nullptr;
 
 ThreadCache::~ThreadCache() {
-    if (this == &sEndedMark) return;
     tCache = &sEndedMark;
     for (std::size_t c = 0; c < kClassCount; ++c) {
         if (lists[c] != nullptr) DepositBatch(lists[c], c);
@@ -151,8 +155,8 @@ ThreadCache::~ThreadCache() {
 }
 
 // The calling thread's cache, or nullptr once the thread is ending.
-ThreadCache* CacheOfThisThread() noexcept {
-    ThreadCache* const cache = tCache;
+CacheLists* CacheOfThisThread() noexcept {
+    CacheLists* const cache = tCache;
     if (cache != nullptr && cache != &sEndedMark) [[likely]]
         return cache;
     if (cache == &sEndedMark) return nullptr;
@@ -168,7 +172,7 @@ void* SmallBlockAllocator::Allocate(std::size_t inBytes) {
     // A small block always has its whole class size, also with caching off: it may be
     // freed after caching is turned back on, and then serve a request of that size.
     const std::size_t c = ClassOf(inBytes);
-    ThreadCache* const cache = sCaching.load(std::memory_order_relaxed) ? CacheOfThisThread() : nullptr;
+    CacheLists* const cache = sCaching.load(std::memory_order_relaxed) ? CacheOfThisThread() : nullptr;
     if (cache == nullptr) return ::operator new(ClassBytes(c));
     FreeBlock* block = cache->lists[c];
     if (block == nullptr) [[unlikely]] {
@@ -195,7 +199,7 @@ void SmallBlockAllocator::Free(void* inBlock, std::size_t inBytes) noexcept {
         return;
     }
     const std::size_t c = ClassOf(inBytes);
-    ThreadCache* const cache = CacheOfThisThread();
+    CacheLists* const cache = CacheOfThisThread();
     if (cache == nullptr) {
         ::operator delete(inBlock);
         return;
