@@ -40,8 +40,9 @@ namespace orlisk::utility {
 // freely between threads, a thread's cache can be turned off at any time, and a block
 // can always be given back with ::operator delete. A thread's cache goes to the depot
 // when the thread ends; a block freed after that (by a static destructor, say) goes to
-// the heap. Under AddressSanitizer cached blocks are poisoned past their link, so a use
-// after free is still caught.
+// the heap, and the depot goes back to the heap when the library is unloaded. Under
+// AddressSanitizer cached blocks are poisoned past their link, so a use after free is
+// still caught.
 // ---------------------------------------------------------------------------------------
 namespace {
 
@@ -152,6 +153,17 @@ ThreadCache::~ThreadCache() {
         lists[c] = nullptr;
         lengths[c] = 0;
     }
+}
+
+// Gives the depot's blocks back to the heap when the library is unloaded, where they
+// would otherwise be lost with it: a host that loads and unloads the library again and
+// again leaks nothing. No thread cache is alive then (a thread holding one keeps the
+// library loaded until it ends), and each batch is taken by exchange, so a thread still
+// running at process exit never meets a block given back here. A function in the
+// library's fini array rather than a static object: nothing is destroyed at exit.
+__attribute__((destructor)) void DrainDepotAtUnload() noexcept {
+    for (std::size_t c = 0; c < kClassCount; ++c)
+        for (std::atomic<FreeBlock*>& slot : sDepot[c]) DeleteList(slot.exchange(nullptr, std::memory_order_acquire), c);
 }
 
 // The calling thread's cache, or nullptr once the thread is ending.
