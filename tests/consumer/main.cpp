@@ -6,11 +6,15 @@
 int main() {
     const vemtari::TickTime frame(1, vemtari::kFrameRate_VideoNTSC);
     const auto seconds = vemtari::TimeToRatioTime(frame);
-    if (frame.GetTicks() != 8475667200 || seconds != vemtari::RatioTime(1001, 30000)) {
+    // Display text: a UTF16String, whose allocator lives in the library.
+    const orlisk::UTF8String timecode = orlisk::utility::UTF16to8(
+        vemtari::TimeToTimecode(frame, vemtari::kFrameRate_VideoNTSC, vemtari::kTimeDisplay_FromFrameRate, 0));
+    if (frame.GetTicks() != 8475667200 || seconds != vemtari::RatioTime(1001, 30000) || timecode != "00;00;00;01") {
         std::puts("consumer: wrong result");
         return 1;
     }
-    std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s\n", static_cast<long long>(frame.GetTicks()),
-                static_cast<long long>(seconds.numerator()), static_cast<long long>(seconds.denominator()));
+    std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s, %s\n", static_cast<long long>(frame.GetTicks()),
+                static_cast<long long>(seconds.numerator()), static_cast<long long>(seconds.denominator()),
+                timecode.c_str());
     return 0;
 }
