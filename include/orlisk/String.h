@@ -40,6 +40,7 @@ public:
     static bool SetCaching(bool inEnabled) noexcept;
 
     // A stateless standard allocator over Allocate and Free; all instances compare equal.
+    // Not for types aligned beyond ::operator new's default alignment (a compile error).
     template <typename T>
     class STLAllocator {
     public:
@@ -52,6 +53,8 @@ public:
         constexpr STLAllocator(const STLAllocator<U>&) noexcept {}  // NOLINT: rebinding
 
         T* allocate(std::size_t inCount) {
+            // Blocks have the alignment of ::operator new(std::size_t), no more.
+            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "STLAllocator cannot hold over-aligned types");
             if (inCount > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
             return static_cast<T*>(SmallBlockAllocator::Allocate(inCount * sizeof(T)));
         }
