@@ -32,9 +32,11 @@ VEMTARI_API UTF16String ReplaceInString(const UTF16String& inFormat, const UTF16
                                         const UTF16String& in7, const UTF16String& in8,
                                         const UTF16String& in9);
 
-// The best rational approximation of inValue (continued fractions) whose numerator and
-// denominator stay within +-2147483646. Magnitudes above that give +-2147483646/1; NaN
-// gives 0/1.
+// A rational close to inValue whose numerator and denominator stay within +-2147483646:
+// the convergents of its continued fraction, computed in double, up to the first that
+// reads back as inValue, else the last that fits or a closer semiconvergent (so the best
+// bounded rational up to double rounding). Magnitudes above the bound give
+// +-2147483646/1; NaN gives 0/1.
 VEMTARI_API boost::rational<std::int32_t> RationalApproximation(double inValue);
 
 }  // namespace orlisk::utility
