@@ -529,5 +529,38 @@ TEST(TimecodeToTime, FrameCountsBeyondSixtyFourBitTicksAreRefused) {
         EXPECT_EQ(TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kNone), kTime_Invalid) << c.text;
 }
 
+// The adjustment adds a frame to such a count: the largest count that still fits reads
+// with the adjustment as long as the frame fits too, and is refused once it does not.
+TEST(TimecodeToTime, AdjustedFrameCountsBeyondSixtyFourBitTicksAreRefused) {
+    const FrameRate& pal = kFrameRate_VideoPAL;
+    const FrameRate& film = kFrameRate_Film24;
+    const std::int64_t mostPal = INT64_MAX / pal.GetTicksPerFrame();
+    const std::int64_t mostFilm = INT64_MAX / film.GetTicksPerFrame();
+    const std::int64_t mostFeet = mostFilm / 16;  // feet whose frames stay below mostFilm
+    struct Case {
+        std::string text;
+        TimeDisplay mode;
+        const FrameRate* rate;
+        TickTime expected;
+    };
+    const Case cases[] = {
+        {std::to_string(mostPal - 1), kTimeDisplay_Frames, &pal, Frames(mostPal, pal)},
+        {"-" + std::to_string(mostPal - 1), kTimeDisplay_Frames, &pal, -Frames(mostPal, pal)},
+        {std::to_string(mostPal), kTimeDisplay_Frames, &pal, kTime_Invalid},
+        {"-" + std::to_string(mostPal), kTimeDisplay_Frames, &pal, kTime_Invalid},
+        {":" + std::to_string(mostPal), kTimeDisplay_25, &pal, kTime_Invalid},
+        {"0+" + std::to_string(mostFilm - 1), kTimeDisplay_35mmFeetFrames, &film, Frames(mostFilm, film)},
+        {"0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
+        {"-0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
+        {std::to_string(mostFeet) + "+" + std::to_string(mostFilm - 16 * mostFeet), kTimeDisplay_35mmFeetFrames,
+         &film, kTime_Invalid},
+    };
+    for (const Case& c : cases) {
+        const TickTime read = TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kTimecodeFlag_AdjustOneFrame);
+        EXPECT_EQ(read, c.expected) << "\"" << c.text << "\" in mode " << c.mode << ": read " << read.GetTicks()
+                                    << " ticks, expected " << c.expected.GetTicks();
+    }
+}
+
 }  // namespace
 }  // namespace vemtari
