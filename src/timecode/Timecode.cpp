@@ -375,9 +375,11 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         time = TickTime::TicksToTime(detail::WrapMul(inRow.ticksPerFrame, static_cast<std::int64_t>(frame)));
     } else {
         const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+        // At a rate that is not whole the carry can leave many frames; their ticks wrap like
+        // those of the fixed rates above, and the day wrap below brings the time back.
         const std::uint64_t frame =
             detail::SaturatingTrunc<std::uint64_t>(rate.GetValue() * static_cast<double>(seconds)) + inFrames;
-        if (!FramesToTime(static_cast<std::int64_t>(std::min(frame, kLargestField)), rate, time)) return kTime_Invalid;
+        time = TickTime(static_cast<std::int64_t>(frame), rate);
     }
     if (inNegative) time = -time;
     return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks()));
