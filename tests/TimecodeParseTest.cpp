@@ -320,6 +320,50 @@ TEST(TimecodeToTime, CarryAtAFractionalRateReports) {
                              "vemtari::SMPTEStringToTime");
 }
 
+// The carry at a rate that is not whole can leave a frame count whose ticks leave 64 bits:
+// they wrap, as in every other timecode mode, and the time wraps into one day; the text
+// is not refused, and the adjustment moves that time by one frame.
+TEST(TimecodeToTime, FramesLeftByAFractionalCarryWrapIntoOneDay) {
+    struct Case {
+        const char* text;
+        FrameRate rate;
+        bool adjust;
+        std::int64_t frames;  // joined frame number, worked out by hand from the carry
+    };
+    // 1.5 fps: 444734790 / 1.5 = 296489860 s carried at 1 frame each leave 148244930
+    // frames; 296489909 s are 14:18:29 after the carry and the hour wrap, 51509 s, and
+    // 1.5 * 51509 = 77263 frames, 148322193 in all.
+    // 12.5 fps: 39520944427 / 12.5 = 3161675554 s carried at 12 frames each leave
+    // 1580837779; the seconds wrap to 11:12:34, 40354 s, 504425 frames, 1581342204 in all.
+    const Case cases[] = {
+        {"49;444734790", FrameRate(1.5), false, 148322193},
+        {"0:39520944427", kFrameRate_Video12_5, false, 1581342204},
+        {"0:39520944427", kFrameRate_Video12_5, true, 1581342204},
+        {"-0:39520944427", kFrameRate_Video12_5, false, -1581342204},
+        {"-0:39520944427", kFrameRate_Video12_5, true, -1581342204},
+    };
+    test::ReportCapture capture;
+    constexpr auto kDay = static_cast<std::uint64_t>(86400 * kTicksPerSecond);
+    for (const Case& c : cases) {
+        // The frames' ticks modulo 2^64, then into (-24 h, 24 h] keeping the sign, then the
+        // adjustment's frame toward zero.
+        const std::int64_t tick = c.rate.GetTicksPerFrame();
+        const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(c.frames) *
+                                                     static_cast<std::uint64_t>(tick));
+        const std::uint64_t magnitude =
+            ticks < 0 ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
+        const auto inDay = static_cast<std::int64_t>((magnitude - 1) % kDay + 1);
+        std::int64_t expected = ticks < 0 ? -inDay : inDay;
+        if (c.adjust) expected += c.text[0] == '-' ? tick : -tick;
+        const TickTime read =
+            TimecodeToTime(U16(c.text), c.rate, kTimeDisplay_AudioSamples, c.adjust ? kAdjust : kNone);
+        EXPECT_NE(read, kTime_Invalid) << c.text;
+        EXPECT_EQ(read.GetTicks(), expected) << "\"" << c.text << "\" at " << tick << " ticks per frame"
+                                             << (c.adjust ? ", adjusted" : "");
+    }
+    capture.Take();
+}
+
 TEST(TimecodeToTime, ZeroRateWhereFramesAreCountedIsAContractError) {
     test::ReportCapture capture;
     for (const TimeDisplay mode : {kTimeDisplay_Frames, kTimeDisplay_35mmFeetFrames}) {
@@ -527,6 +571,39 @@ TEST(TimecodeToTime, FrameCountsBeyondSixtyFourBitTicksAreRefused) {
     };
     for (const auto& c : refused)
         EXPECT_EQ(TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kNone), kTime_Invalid) << c.text;
+}
+
+// The adjustment adds a frame to such a count: the largest count that still fits reads
+// with the adjustment as long as the frame fits too, and is refused once it does not.
+TEST(TimecodeToTime, AdjustedFrameCountsBeyondSixtyFourBitTicksAreRefused) {
+    const FrameRate& pal = kFrameRate_VideoPAL;
+    const FrameRate& film = kFrameRate_Film24;
+    const std::int64_t mostPal = INT64_MAX / pal.GetTicksPerFrame();
+    const std::int64_t mostFilm = INT64_MAX / film.GetTicksPerFrame();
+    const std::int64_t mostFeet = mostFilm / 16;  // feet whose frames stay below mostFilm
+    struct Case {
+        std::string text;
+        TimeDisplay mode;
+        const FrameRate* rate;
+        TickTime expected;
+    };
+    const Case cases[] = {
+        {std::to_string(mostPal - 1), kTimeDisplay_Frames, &pal, Frames(mostPal, pal)},
+        {"-" + std::to_string(mostPal - 1), kTimeDisplay_Frames, &pal, -Frames(mostPal, pal)},
+        {std::to_string(mostPal), kTimeDisplay_Frames, &pal, kTime_Invalid},
+        {"-" + std::to_string(mostPal), kTimeDisplay_Frames, &pal, kTime_Invalid},
+        {":" + std::to_string(mostPal), kTimeDisplay_25, &pal, kTime_Invalid},
+        {"0+" + std::to_string(mostFilm - 1), kTimeDisplay_35mmFeetFrames, &film, Frames(mostFilm, film)},
+        {"0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
+        {"-0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
+        {std::to_string(mostFeet) + "+" + std::to_string(mostFilm - 16 * mostFeet), kTimeDisplay_35mmFeetFrames,
+         &film, kTime_Invalid},
+    };
+    for (const Case& c : cases) {
+        const TickTime read = TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kTimecodeFlag_AdjustOneFrame);
+        EXPECT_EQ(read, c.expected) << "\"" << c.text << "\" in mode " << c.mode << ": read " << read.GetTicks()
+                                    << " ticks, expected " << c.expected.GetTicks();
+    }
 }
 
 }  // namespace

@@ -129,7 +129,8 @@ VEMTARI_API UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRati
 // carry exactly, however large; feet and frames total in 64 bits, so totals beyond 32 bits
 // read exactly and totals beyond 2^63-1 frames give kTime_Invalid; "1+2+" (a separator
 // after feet and frames) gives kTime_Invalid, as a third field would. A frame count (or
-// feet and frames) whose ticks would leave 64 bits gives kTime_Invalid, never a wrapped time.
+// feet and frames) whose ticks would leave 64 bits, before or after the adjustment's frame,
+// gives kTime_Invalid, never a wrapped time.
 VEMTARI_API TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
                                     TimeDisplay inTimeDisplay, TimecodeFlags inFlags);
 

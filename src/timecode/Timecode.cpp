@@ -310,6 +310,18 @@ bool FramesToTime(std::int64_t inFrames, FrameRate inFrameRate, TickTime& outTim
     return true;
 }
 
+// Moves ioTime by inFrames frames of inFrameRate as AddFrames does; false, leaving ioTime
+// as it was, when the ticks leave 64 bits.
+bool AddFramesWithin64Bits(TickTime& ioTime, std::int64_t inFrames, FrameRate inFrameRate) {
+    std::int64_t step = 0;
+    std::int64_t ticks = 0;
+    if (__builtin_mul_overflow(inFrames, inFrameRate.GetTicksPerFrame(), &step) ||
+        __builtin_add_overflow(ioTime.GetTicks(), step, &ticks))
+        return false;
+    ioTime = TickTime::TicksToTime(ticks);
+    return true;
+}
+
 // A joined time beyond one day is brought back into it, exactly 24 hours staying:
 // times above 24 hours lie in (0, 24 h] afterwards, times below minus 24 hours in
 // [-24 h, 0).
@@ -363,9 +375,11 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         time = TickTime::TicksToTime(detail::WrapMul(inRow.ticksPerFrame, static_cast<std::int64_t>(frame)));
     } else {
         const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+        // At a rate that is not whole the carry can leave many frames; their ticks wrap like
+        // those of the fixed rates above, and the day wrap below brings the time back.
         const std::uint64_t frame =
             detail::SaturatingTrunc<std::uint64_t>(rate.GetValue() * static_cast<double>(seconds)) + inFrames;
-        if (!FramesToTime(static_cast<std::int64_t>(std::min(frame, kLargestField)), rate, time)) return kTime_Invalid;
+        time = TickTime(static_cast<std::int64_t>(frame), rate);
     }
     if (inNegative) time = -time;
     return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks()));
@@ -496,12 +510,15 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     }
     fields[count++] = field;
 
-    // A single number read as frames of the caller's rate: no carry, no wrap.
+    // A single number read as frames of the caller's rate: no carry, no wrap. The count is
+    // signed first, so that the adjustment moves it away from zero, and a count whose ticks
+    // leave 64 bits, before or after the adjustment, is refused.
     if (frameCount || (count == 1 && leadingSeparator)) {
+        const auto value = static_cast<std::int64_t>(fields[0]);
         TickTime time;
-        if (!FramesToTime(static_cast<std::int64_t>(fields[0]), inFrameRate, time)) return kTime_Invalid;
-        if (inAdjust) time.AddFrames(1, inFrameRate);
-        return negative ? -time : time;
+        if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
+        if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
+        return time;
     }
 
     // Milliseconds are read at 1000 per second, everything else at the caller's rate.
@@ -624,7 +641,7 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
     const auto total = static_cast<std::int64_t>(perFoot * feet + frames);
     TickTime time;
     if (!FramesToTime(negative ? -total : total, inFrameRate, time)) return kTime_Invalid;
-    if (inAdjust) time.AddFrames(time > kTime_Zero ? 1 : -1, inFrameRate);
+    if (inAdjust && !AddFramesWithin64Bits(time, time > kTime_Zero ? 1 : -1, inFrameRate)) return kTime_Invalid;
     return time;
 }
 
