@@ -1,4 +1,4 @@
-// Display modes and rates that the timecode fuzz targets choose from.
+// Display modes and rates that the fuzz targets choose from.
 #pragma once
 
 #include <vemtari/Timecode.h>

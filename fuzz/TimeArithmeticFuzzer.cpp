@@ -6,6 +6,7 @@
 // same time back (and are exact), a broken contract leaves the value unchanged, and the
 // rate order is a consistent total order.
 #include "FuzzSupport.h"
+#include "FuzzSupportTimecode.h"
 
 #include <orlisk/Error.h>
 #include <vemtari/Time.h>
@@ -17,17 +18,11 @@ namespace {
 
 using namespace vemtari;
 
-const std::array<const FrameRate*, 24> kNamedRates = {
-    &kFrameRate_Zero,      &kFrameRate_Video10,     &kFrameRate_Video12,       &kFrameRate_Video12_5,
-    &kFrameRate_Video15,   &kFrameRate_23976,       &kFrameRate_Film24,        &kFrameRate_VideoPAL,
-    &kFrameRate_VideoNTSC, &kFrameRate_Video30,     &kFrameRate_VideoPAL_HD,   &kFrameRate_VideoNTSC_HD,
-    &kFrameRate_Video60,   &kFrameRate_Video100,    &kFrameRate_Video1000,     &kFrameRate_Audio8000,
-    &kFrameRate_Audio11025, &kFrameRate_Audio22050, &kFrameRate_Audio32000,    &kFrameRate_Audio44100,
-    &kFrameRate_Audio48000, &kFrameRate_Audio88200, &kFrameRate_Audio96000,    &kFrameRate_Audio192000};
+using fuzz::kRates;  // every named rate, the zero rate first
 
 FrameRate ConsumeRate(FuzzedDataProvider& ioInput) {
     switch (ioInput.ConsumeIntegralInRange(0, 2)) {
-        case 0: return *kNamedRates[ioInput.ConsumeIntegralInRange<std::size_t>(0, kNamedRates.size() - 1)];
+        case 0: return *kRates[ioInput.ConsumeIntegralInRange<std::size_t>(0, kRates.size() - 1)];
         case 1: return FrameRate::Create(ioInput.ConsumeIntegral<std::int64_t>());
         default: return FrameRate(fuzz::ConsumeRawDouble(ioInput));
     }
