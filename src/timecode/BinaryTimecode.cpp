@@ -144,9 +144,9 @@ constexpr BinaryTimecodeLabelResult Decode(std::uint64_t inBits, const BcdLayout
     BinaryTimecodeLabelResult result{{}, Error::kNone};
     if ((inBits & ~UsedBits(inRow)) != 0) return {{}, Error::kReservedBit};
     BinaryTimecodeLabel& label = result.mLabel;
-    const bool digits = ReadBcd(inBits, inRow.mFrameUnits, inRow.mFrameTens, 0x3, label.mFrames) &
-                        ReadBcd(inBits, inRow.mSecondUnits, inRow.mSecondTens, 0x7, label.mSeconds) &
-                        ReadBcd(inBits, inRow.mMinuteUnits, inRow.mMinuteTens, 0x7, label.mMinutes) &
+    const bool digits = ReadBcd(inBits, inRow.mFrameUnits, inRow.mFrameTens, 0x3, label.mFrames) &&
+                        ReadBcd(inBits, inRow.mSecondUnits, inRow.mSecondTens, 0x7, label.mSeconds) &&
+                        ReadBcd(inBits, inRow.mMinuteUnits, inRow.mMinuteTens, 0x7, label.mMinutes) &&
                         ReadBcd(inBits, inRow.mHourUnits, inRow.mHourTens, 0x3, label.mHours);
     if (!digits) return {{}, Error::kNotADigit};
     label.mDropFrame = (inBits & Bit(inRow.mDropFrame)) != 0;
