@@ -49,5 +49,6 @@ void FailRun(const std::string& inWhy);
 // Each source unit registers its benchmarks and comparisons.
 void RegisterTimecodeBenchmarks();
 void RegisterValueBenchmarks();
+void RegisterBinaryTimecodeBenchmarks();
 
 }  // namespace vemtari::bench

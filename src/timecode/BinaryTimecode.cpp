@@ -20,6 +20,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace vemtari {
 namespace {
@@ -100,73 +101,126 @@ constexpr std::uint32_t GatherUserBits(std::uint64_t inBits) noexcept {
 static_assert(SpreadUserBits(0x87654321u) == 0x8070605040302010ULL);
 static_assert(GatherUserBits(SpreadUserBits(0x9ABCDEF1u)) == 0x9ABCDEF1u);
 
-constexpr std::uint64_t Bcd(std::uint32_t inValue, std::uint8_t inUnits, std::uint8_t inTens) noexcept {
-    return std::uint64_t{inValue % 10} << inUnits | std::uint64_t{inValue / 10} << inTens;
+// Binary-coded decimal of 0 to 99, and back: a table lookup is cheaper than dividing.
+constexpr std::array<std::uint8_t, 100> kBcd = [] {
+    std::array<std::uint8_t, 100> bcd{};
+    for (unsigned i = 0; i < 100; ++i) bcd[i] = static_cast<std::uint8_t>((i / 10) << 4 | i % 10);
+    return bcd;
+}();
+
+constexpr std::uint64_t Bcd(unsigned inValue, std::uint8_t inUnits, std::uint8_t inTens) noexcept {
+    const std::uint64_t bcd = kBcd[inValue < 100 ? inValue : 0];
+    return (bcd & 0xF) << inUnits | (bcd >> 4) << inTens;
 }
 
-// The label as the row stores it: frames already halved where pairs apply, mField the
-// field bit's value.
+// A label while it is packed or unpacked: fields of whole registers, which the compiler
+// keeps in registers. (A BinaryTimecodeLabel built byte by byte in memory and returned as
+// two words stalls store-to-load forwarding for longer than the packing itself takes.)
+struct Fields {
+    unsigned mHours, mMinutes, mSeconds, mFrames;
+    unsigned mDropFrame, mColorFrame, mField;  // 0 or 1
+    unsigned mBinaryGroupFlags;
+    std::uint32_t mUserBits;
+};
+
+constexpr Fields FieldsOf(const BinaryTimecodeLabel& inLabel) noexcept {
+    return {inLabel.mHours,     inLabel.mMinutes,    inLabel.mSeconds,
+            inLabel.mFrames,    inLabel.mDropFrame,  inLabel.mColorFrame,
+            inLabel.mField,     inLabel.mBinaryGroupFlags, inLabel.mUserBits};
+}
+
+// The result of an accepted label, assembled in registers.
+struct ResultWords {
+    std::uint64_t mHead;  // the label's first 8 bytes
+    std::uint32_t mUserBits;
+    Error mError;
+    std::uint8_t mPadding[3];
+};
+static_assert(sizeof(ResultWords) == sizeof(BinaryTimecodeLabelResult) &&
+              offsetof(BinaryTimecodeLabel, mBinaryGroupFlags) == 7 && offsetof(BinaryTimecodeLabel, mUserBits) == 8 &&
+              offsetof(BinaryTimecodeLabelResult, mError) == 12);
+static_assert(std::endian::native == std::endian::little, "the result's words are assembled little-endian");
+
+// REQUIRES: every field in range (CheckFields), so that each fits its byte.
+BinaryTimecodeLabelResult Accepted(const Fields& inFields) noexcept {
+    const std::uint64_t head = std::uint64_t{inFields.mHours} | std::uint64_t{inFields.mMinutes} << 8 |
+                               std::uint64_t{inFields.mSeconds} << 16 | std::uint64_t{inFields.mFrames} << 24 |
+                               std::uint64_t{inFields.mDropFrame & 1} << 32 | std::uint64_t{inFields.mColorFrame & 1} << 40 |
+                               std::uint64_t{inFields.mField & 1} << 48 | std::uint64_t{inFields.mBinaryGroupFlags} << 56;
+    return std::bit_cast<BinaryTimecodeLabelResult>(ResultWords{head, inFields.mUserBits, Error::kNone, {}});
+}
+
+struct Decoded {
+    Fields mFields;
+    Error mError;
+};
+
 struct Encoded {
     std::uint64_t mBits;
     Error mError;
 };
 
-constexpr Encoded Encode(const BinaryTimecodeLabel& inLabel, const BcdLayout& inRow) noexcept {
-    // The fields are in range (CheckBinaryTimecodeLabel); frames may not fit 2 tens bits.
-    if (inLabel.mFrames > 39) return {0, Error::kNotHeld};
-    if ((inLabel.mDropFrame && inRow.mDropFrame == kNoBit) || (inLabel.mColorFrame && inRow.mColorFrame == kNoBit) ||
-        (inLabel.mUserBits != 0 && !inRow.mUserBits))
+// The label in a row: inFrames and inField as the row stores them (frames halved and
+// the field bit marking pairs where they apply; ToStored). The label's fields are in
+// range; frames may not fit 2 tens bits. inUserBits: the label's, or 0 where another word
+// holds them.
+template <LayoutRow R>
+constexpr Encoded Encode(const BinaryTimecodeLabel& inLabel, unsigned inFrames, bool inField,
+                         std::uint32_t inUserBits) noexcept {
+    constexpr const BcdLayout& row = kBcdLayouts[R];
+    if (inFrames > 39) return {0, Error::kNotHeld};
+    if ((row.mDropFrame == kNoBit && inLabel.mDropFrame) || (row.mColorFrame == kNoBit && inLabel.mColorFrame) ||
+        (!row.mUserBits && inUserBits != 0))
         return {0, Error::kNotHeld};
-    std::uint64_t bits = Bcd(inLabel.mFrames, inRow.mFrameUnits, inRow.mFrameTens) |
-                         Bcd(inLabel.mSeconds, inRow.mSecondUnits, inRow.mSecondTens) |
-                         Bcd(inLabel.mMinutes, inRow.mMinuteUnits, inRow.mMinuteTens) |
-                         Bcd(inLabel.mHours, inRow.mHourUnits, inRow.mHourTens);
-    if (inLabel.mDropFrame) bits |= Bit(inRow.mDropFrame);
-    if (inLabel.mColorFrame) bits |= Bit(inRow.mColorFrame);
-    if (inLabel.mField) bits |= Bit(inRow.mField);
-    if (inLabel.mBinaryGroupFlags & kBinaryGroupFlag0) bits |= Bit(inRow.mBgf0);
-    if (inLabel.mBinaryGroupFlags & kBinaryGroupFlag1) bits |= Bit(inRow.mBgf1);
-    if (inLabel.mBinaryGroupFlags & kBinaryGroupFlag2) bits |= Bit(inRow.mBgf2);
-    if (inRow.mUserBits) bits |= SpreadUserBits(inLabel.mUserBits);
+    std::uint64_t bits = Bcd(inFrames, row.mFrameUnits, row.mFrameTens) |
+                         Bcd(inLabel.mSeconds, row.mSecondUnits, row.mSecondTens) |
+                         Bcd(inLabel.mMinutes, row.mMinuteUnits, row.mMinuteTens) |
+                         Bcd(inLabel.mHours, row.mHourUnits, row.mHourTens);
+    bits |= (inLabel.mDropFrame ? Bit(row.mDropFrame) : 0) | (inLabel.mColorFrame ? Bit(row.mColorFrame) : 0) |
+            (inField ? Bit(row.mField) : 0);
+    const unsigned flags = inLabel.mBinaryGroupFlags;
+    bits |= ((flags & kBinaryGroupFlag0) != 0 ? Bit(row.mBgf0) : 0) |
+            ((flags & kBinaryGroupFlag1) != 0 ? Bit(row.mBgf1) : 0) |
+            ((flags & kBinaryGroupFlag2) != 0 ? Bit(row.mBgf2) : 0);
+    if constexpr (row.mUserBits) bits |= SpreadUserBits(inUserBits);
     return {bits, Error::kNone};
 }
 
-// Reads one BCD field; false when the units nibble is not a decimal digit.
-constexpr bool ReadBcd(std::uint64_t inBits, std::uint8_t inUnits, std::uint8_t inTens, std::uint64_t inTensMask,
-                       std::uint8_t& outValue) noexcept {
-    const auto units = static_cast<std::uint8_t>((inBits >> inUnits) & 0xF);
-    const auto tens = static_cast<std::uint8_t>((inBits >> inTens) & inTensMask);
-    outValue = static_cast<std::uint8_t>(10 * tens + units);
-    return units <= 9;
-}
-
-constexpr BinaryTimecodeLabelResult Decode(std::uint64_t inBits, const BcdLayout& inRow) noexcept {
-    BinaryTimecodeLabelResult result{{}, Error::kNone};
-    if ((inBits & ~UsedBits(inRow)) != 0) return {{}, Error::kReservedBit};
-    BinaryTimecodeLabel& label = result.mLabel;
-    const bool digits = ReadBcd(inBits, inRow.mFrameUnits, inRow.mFrameTens, 0x3, label.mFrames) &&
-                        ReadBcd(inBits, inRow.mSecondUnits, inRow.mSecondTens, 0x7, label.mSeconds) &&
-                        ReadBcd(inBits, inRow.mMinuteUnits, inRow.mMinuteTens, 0x7, label.mMinutes) &&
-                        ReadBcd(inBits, inRow.mHourUnits, inRow.mHourTens, 0x3, label.mHours);
-    if (!digits) return {{}, Error::kNotADigit};
-    label.mDropFrame = (inBits & Bit(inRow.mDropFrame)) != 0;
-    label.mColorFrame = (inBits & Bit(inRow.mColorFrame)) != 0;
-    label.mField = (inBits & Bit(inRow.mField)) != 0;
-    label.mBinaryGroupFlags = static_cast<std::uint8_t>(((inBits & Bit(inRow.mBgf0)) != 0 ? kBinaryGroupFlag0 : 0) |
-                                                        ((inBits & Bit(inRow.mBgf1)) != 0 ? kBinaryGroupFlag1 : 0) |
-                                                        ((inBits & Bit(inRow.mBgf2)) != 0 ? kBinaryGroupFlag2 : 0));
-    if (inRow.mUserBits) label.mUserBits = GatherUserBits(inBits);
-    return result;
+template <LayoutRow R>
+constexpr Decoded Decode(std::uint64_t inBits) noexcept {
+    constexpr const BcdLayout& row = kBcdLayouts[R];
+    if ((inBits & ~UsedBits(row)) != 0) return {{}, Error::kReservedBit};
+    const auto field = [inBits](std::uint8_t inShift, unsigned inMask) {
+        return static_cast<unsigned>(inBits >> inShift) & inMask;
+    };
+    const unsigned frames = field(row.mFrameUnits, 0xF), seconds = field(row.mSecondUnits, 0xF);
+    const unsigned minutes = field(row.mMinuteUnits, 0xF), hours = field(row.mHourUnits, 0xF);
+    if (frames > 9 || seconds > 9 || minutes > 9 || hours > 9) return {{}, Error::kNotADigit};
+    Decoded decoded{{}, Error::kNone};
+    Fields& f = decoded.mFields;
+    f.mFrames = 10 * field(row.mFrameTens, 0x3) + frames;
+    f.mSeconds = 10 * field(row.mSecondTens, 0x7) + seconds;
+    f.mMinutes = 10 * field(row.mMinuteTens, 0x7) + minutes;
+    f.mHours = 10 * field(row.mHourTens, 0x3) + hours;
+    f.mDropFrame = (inBits & Bit(row.mDropFrame)) != 0;
+    f.mColorFrame = (inBits & Bit(row.mColorFrame)) != 0;
+    f.mField = (inBits & Bit(row.mField)) != 0;
+    f.mBinaryGroupFlags = ((inBits & Bit(row.mBgf0)) != 0 ? kBinaryGroupFlag0 : 0u) |
+                          ((inBits & Bit(row.mBgf1)) != 0 ? kBinaryGroupFlag1 : 0u) |
+                          ((inBits & Bit(row.mBgf2)) != 0 ? kBinaryGroupFlag2 : 0u);
+    if constexpr (row.mUserBits) f.mUserBits = GatherUserBits(inBits);
+    return decoded;
 }
 
 // --- The format's part -------------------------------------------------------------
 
 constexpr std::uint32_t kMaxLabelsPerSecond = 120;
 
+// A row whose frames a layout can label: timecode counting at a rate (not the zero rate,
+// which holds the largest 64-bit length) of at most 120 labels a second.
 constexpr bool LabelsFrames(const TimecodeFormat& inFormat) noexcept {
     return inFormat.mForm == TimecodeForm::kTimecode && inFormat.mTicksPerFrame > 0 &&
-           inFormat.mTicksPerFrame != kFrameRate_Zero.GetTicksPerFrame() && inFormat.mLabelsPerSecond >= 1 &&
-           inFormat.mLabelsPerSecond <= kMaxLabelsPerSecond;
+           inFormat.mTicksPerFrame != std::numeric_limits<std::int64_t>::max() && inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond;
 }
 
 // 25-frame systems place some flags elsewhere.
@@ -175,71 +229,63 @@ constexpr bool Is25FrameSystem(const TimecodeFormat& inFormat) noexcept { return
 // Above 30 labels a second the layouts store frame pairs.
 constexpr bool UsesFramePairs(const TimecodeFormat& inFormat) noexcept { return inFormat.mLabelsPerSecond > 30; }
 
-constexpr Error CheckLabel(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+constexpr Error CheckFields(const Fields& inFields, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return Error::kNoFrameTimecode;
-    if (inLabel.mHours > 23 || inLabel.mMinutes > 59 || inLabel.mSeconds > 59 ||
-        inLabel.mFrames >= inFormat.mLabelsPerSecond || inLabel.mBinaryGroupFlags > kBinaryGroupFlags_All)
+    if (inFields.mHours > 23 || inFields.mMinutes > 59 || inFields.mSeconds > 59 ||
+        inFields.mFrames >= inFormat.mLabelsPerSecond || inFields.mBinaryGroupFlags > kBinaryGroupFlags_All)
         return Error::kFieldOutOfRange;
-    if (inLabel.mDropFrame != inFormat.IsDropFrame()) return Error::kDropFrameMismatch;
+    if ((inFields.mDropFrame != 0) != inFormat.IsDropFrame()) return Error::kDropFrameMismatch;
     // The labels drop-frame leaves out: the first ones of each minute not divisible by ten.
-    if (inLabel.mDropFrame && inLabel.mSeconds == 0 && inLabel.mMinutes % 10 != 0 &&
-        inLabel.mFrames < inFormat.mDroppedLabels)
+    if (inFields.mDropFrame && inFields.mSeconds == 0 && inFields.mMinutes % 10 != 0 &&
+        inFields.mFrames < inFormat.mDroppedLabels)
         return Error::kDroppedLabel;
     return Error::kNone;
 }
 
-// The label as a row stores it. inPairField: the field bit marks the second frame of a pair.
-constexpr BinaryTimecodeLabelResult ToStored(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
-                                             bool inPairField) noexcept {
-    if (const Error error = CheckLabel(inLabel, inFormat); error != Error::kNone) return {{}, error};
-    BinaryTimecodeLabel stored = inLabel;
-    if (UsesFramePairs(inFormat)) {
-        const bool second = (inLabel.mFrames & 1) != 0;
-        if (inPairField) {
-            if (inLabel.mField) return {{}, Error::kNotHeld};
-            stored.mField = second;
-        } else if (second) {
-            return {{}, Error::kNotHeld};
-        }
-        stored.mFrames = static_cast<std::uint8_t>(inLabel.mFrames >> 1);
-    }
-    return {stored, Error::kNone};
+// The frames and field bit of a label as a row stores them. inPairField: the field bit
+// marks the second frame of a pair (else, LTC, the row holds the first frame only).
+struct Stored {
+    unsigned mFrames;
+    bool mField;
+    Error mError;
+};
+
+constexpr Stored ToStored(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
+                          bool inPairField) noexcept {
+    if (const Error error = CheckFields(FieldsOf(inLabel), inFormat); error != Error::kNone) return {0, false, error};
+    if (!UsesFramePairs(inFormat)) return {inLabel.mFrames, inLabel.mField, Error::kNone};
+    const bool second = (inLabel.mFrames & 1) != 0;
+    if (inPairField ? inLabel.mField : second) return {0, false, Error::kNotHeld};
+    return {static_cast<unsigned>(inLabel.mFrames) >> 1u, inPairField ? second : inLabel.mField, Error::kNone};
 }
 
-constexpr BinaryTimecodeLabelResult FromStored(BinaryTimecodeLabelResult inDecoded, const TimecodeFormat& inFormat,
-                                               bool inPairField) noexcept {
-    if (!inDecoded) return inDecoded;
-    BinaryTimecodeLabel label = inDecoded.mLabel;
+inline BinaryTimecodeLabelResult FromStored(Decoded inDecoded, const TimecodeFormat& inFormat,
+                                            bool inPairField) noexcept {
+    if (inDecoded.mError != Error::kNone) return {{}, inDecoded.mError};
+    Fields& f = inDecoded.mFields;
     if (UsesFramePairs(inFormat)) {
-        label.mFrames = static_cast<std::uint8_t>(2 * label.mFrames + (inPairField && label.mField ? 1 : 0));
-        if (inPairField) label.mField = false;
+        f.mFrames = 2 * f.mFrames + (inPairField && f.mField ? 1 : 0);
+        if (inPairField) f.mField = false;
     }
-    if (const Error error = CheckLabel(label, inFormat); error != Error::kNone) return {{}, error};
-    return {label, Error::kNone};
+    if (const Error error = CheckFields(f, inFormat); error != Error::kNone) return {{}, error};
+    return Accepted(f);
 }
 
-BinaryTimecodeBitsResult PackRow(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
-                                 LayoutRow inRow30, LayoutRow inRow25) noexcept {
-    const BinaryTimecodeLabelResult stored = ToStored(inLabel, inFormat, true);
-    if (!stored) return {0, stored.mError};
-    const Encoded encoded =
-        Encode(stored.mLabel, kBcdLayouts[Is25FrameSystem(inFormat) ? inRow25 : inRow30]);
+template <LayoutRow R30, LayoutRow R25>
+BinaryTimecodeBitsResult PackRow(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+    const Stored stored = ToStored(inLabel, inFormat, true);
+    if (stored.mError != Error::kNone) return {0, stored.mError};
+    const Encoded encoded = Is25FrameSystem(inFormat)
+                                ? Encode<R25>(inLabel, stored.mFrames, stored.mField, inLabel.mUserBits)
+                                : Encode<R30>(inLabel, stored.mFrames, stored.mField, inLabel.mUserBits);
     return {encoded.mBits, encoded.mError};
 }
 
-BinaryTimecodeLabelResult UnpackRow(std::uint64_t inBits, const TimecodeFormat& inFormat, LayoutRow inRow30,
-                                    LayoutRow inRow25) noexcept {
+template <LayoutRow R30, LayoutRow R25>
+BinaryTimecodeLabelResult UnpackRow(std::uint64_t inBits, const TimecodeFormat& inFormat,
+                                    bool inPairField = true) noexcept {
     if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
-    return FromStored(Decode(inBits, kBcdLayouts[Is25FrameSystem(inFormat) ? inRow25 : inRow30]), inFormat, true);
-}
-
-LayoutRow TimeWordRow(TimeWordPacking inPacking) noexcept {
-    switch (inPacking) {
-        case TimeWordPacking::kTV60: return kTV60;
-        case TimeWordPacking::kTV50: return kTV50;
-        case TimeWordPacking::kFilm24: return kFilm24;
-    }
-    return kLayoutCount;
+    return FromStored(Is25FrameSystem(inFormat) ? Decode<R25>(inBits) : Decode<R30>(inBits), inFormat, inPairField);
 }
 
 // --- LTC ---------------------------------------------------------------------------
@@ -273,7 +319,7 @@ const char* BinaryTimecodeErrorText(BinaryTimecodeError inError) noexcept {
 
 BinaryTimecodeError CheckBinaryTimecodeLabel(const BinaryTimecodeLabel& inLabel,
                                              const TimecodeFormat& inFormat) noexcept {
-    return CheckLabel(inLabel, inFormat);
+    return CheckFields(FieldsOf(inLabel), inFormat);
 }
 
 BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
@@ -282,14 +328,10 @@ BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const
     if (text.mNegative || text.mHours > 23 || text.mMinutes > 59 || text.mSeconds > 59 ||
         text.mFrames >= inFormat.mLabelsPerSecond)
         return {{}, Error::kFieldOutOfRange};
-    BinaryTimecodeLabel label;
-    label.mHours = static_cast<std::uint8_t>(text.mHours);
-    label.mMinutes = static_cast<std::uint8_t>(text.mMinutes);
-    label.mSeconds = static_cast<std::uint8_t>(text.mSeconds);
-    label.mFrames = static_cast<std::uint8_t>(text.mFrames);
-    label.mDropFrame = inFormat.IsDropFrame();
-    if (const Error error = CheckLabel(label, inFormat); error != Error::kNone) return {{}, error};
-    return {label, Error::kNone};
+    const Fields fields{static_cast<unsigned>(text.mHours), text.mMinutes, text.mSeconds,
+                        static_cast<unsigned>(text.mFrames), inFormat.IsDropFrame(), 0, 0, 0, 0};
+    if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
+    return Accepted(fields);
 }
 
 BinaryTimecodeLabelResult BinaryTimecodeLabelAtTime(TickTime inTime, const TimecodeFormat& inFormat) noexcept {
@@ -299,7 +341,7 @@ BinaryTimecodeLabelResult BinaryTimecodeLabelAtTime(TickTime inTime, const Timec
 
 BinaryTimecodeFrameResult BinaryTimecodeLabelFrame(const BinaryTimecodeLabel& inLabel,
                                                    const TimecodeFormat& inFormat) noexcept {
-    if (const Error error = CheckLabel(inLabel, inFormat); error != Error::kNone) return {0, error};
+    if (const Error error = CheckFields(FieldsOf(inLabel), inFormat); error != Error::kNone) return {0, error};
     const TimecodeLabel text{inLabel.mHours, inLabel.mMinutes, inLabel.mSeconds, inLabel.mFrames, false};
     const TimecodeFrameResult frame = TimecodeLabelToFrame(text, inFormat);
     switch (frame.mError) {
@@ -321,38 +363,39 @@ BinaryTimecodeTimeResult BinaryTimecodeLabelTime(const BinaryTimecodeLabel& inLa
 // --- SMPTE word ------------------------------------------------------------------------
 
 BinaryTimecodeWordResult PackS12MWord(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    const BinaryTimecodeBitsResult bits = PackRow(inLabel, inFormat, kS12M30, kS12M25);
+    const BinaryTimecodeBitsResult bits = PackRow<kS12M30, kS12M25>(inLabel, inFormat);
     return {static_cast<std::uint32_t>(bits.mBits), bits.mError};
 }
 
 BinaryTimecodeLabelResult UnpackS12MWord(std::uint32_t inWord, const TimecodeFormat& inFormat) noexcept {
-    return UnpackRow(inWord, inFormat, kS12M30, kS12M25);
+    return UnpackRow<kS12M30, kS12M25>(inWord, inFormat);
 }
 
 // --- 64-bit layout ---------------------------------------------------------------------
 
 BinaryTimecodeBitsResult PackSt12Bits(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    return PackRow(inLabel, inFormat, kSt12_30, kSt12_25);
+    return PackRow<kSt12_30, kSt12_25>(inLabel, inFormat);
 }
 
 BinaryTimecodeLabelResult UnpackSt12Bits(std::uint64_t inBits, const TimecodeFormat& inFormat) noexcept {
-    return UnpackRow(inBits, inFormat, kSt12_30, kSt12_25);
+    return UnpackRow<kSt12_30, kSt12_25>(inBits, inFormat);
 }
 
 // --- LTC -------------------------------------------------------------------------------
 
 LtcFrameResult PackLtcFrame(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
                             LtcPolarity inPolarity) noexcept {
-    BinaryTimecodeLabelResult stored = ToStored(inLabel, inFormat, false);
-    if (!stored) return {{}, stored.mError};
-    const BcdLayout& row = kBcdLayouts[Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30];
-    if (inPolarity == LtcPolarity::kComputed) stored.mLabel.mField = false;
-    const Encoded encoded = Encode(stored.mLabel, row);
+    const Stored stored = ToStored(inLabel, inFormat, false);
+    if (stored.mError != Error::kNone) return {{}, stored.mError};
+    const bool system25 = Is25FrameSystem(inFormat);
+    const bool field = inPolarity == LtcPolarity::kAsGiven && stored.mField;
+    const Encoded encoded = system25 ? Encode<kSt12_25>(inLabel, stored.mFrames, field, inLabel.mUserBits)
+                                     : Encode<kSt12_30>(inLabel, stored.mFrames, field, inLabel.mUserBits);
     if (encoded.mError != Error::kNone) return {{}, encoded.mError};
     std::uint64_t bits = encoded.mBits;
     // An even number of zeros in the 80 bits is an even number of ones.
     if (inPolarity == LtcPolarity::kComputed && ((std::popcount(bits) + kLtcSyncOnes) & 1) != 0)
-        bits |= Bit(row.mField);
+        bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
     LtcFrameResult result{{}, Error::kNone};
     for (unsigned i = 0; i < 8; ++i) result.mFrame.mBytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     result.mFrame.mBytes[8] = kLtcSync[0];
@@ -365,7 +408,7 @@ BinaryTimecodeLabelResult UnpackLtcFrame(const LtcFrame& inFrame, const Timecode
     if (inFrame.mBytes[8] != kLtcSync[0] || inFrame.mBytes[9] != kLtcSync[1]) return {{}, Error::kReservedBit};
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < 8; ++i) bits |= std::uint64_t{inFrame.mBytes[i]} << (8 * i);
-    return FromStored(Decode(bits, kBcdLayouts[Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30]), inFormat, false);
+    return UnpackRow<kSt12_30, kSt12_25>(bits, inFormat, false);
 }
 
 // --- DPX and OpenEXR -------------------------------------------------------------------
@@ -378,29 +421,35 @@ TimeWordPacking TimeWordPackingForFormat(const TimecodeFormat& inFormat) noexcep
 
 BinaryTimecodeWordResult PackTimeWord(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
                                       TimeWordPacking inPacking) noexcept {
-    const LayoutRow row = TimeWordRow(inPacking);
-    if (row == kLayoutCount) return {0, Error::kNotHeld};
-    BinaryTimecodeLabelResult stored = ToStored(inLabel, inFormat, true);
-    if (!stored) return {0, stored.mError};
-    stored.mLabel.mUserBits = 0;  // the user word's
-    const Encoded encoded = Encode(stored.mLabel, kBcdLayouts[row]);
+    const Stored stored = ToStored(inLabel, inFormat, true);
+    if (stored.mError != Error::kNone) return {0, stored.mError};
+    // The user bits are the user word's.
+    Encoded encoded{0, Error::kNotHeld};
+    switch (inPacking) {
+        case TimeWordPacking::kTV60: encoded = Encode<kTV60>(inLabel, stored.mFrames, stored.mField, 0); break;
+        case TimeWordPacking::kTV50: encoded = Encode<kTV50>(inLabel, stored.mFrames, stored.mField, 0); break;
+        case TimeWordPacking::kFilm24: encoded = Encode<kFilm24>(inLabel, stored.mFrames, stored.mField, 0); break;
+    }
     return {static_cast<std::uint32_t>(encoded.mBits), encoded.mError};
 }
 
 BinaryTimecodeLabelResult UnpackTimeWord(std::uint32_t inTimeWord, std::uint32_t inUserWord,
                                          const TimecodeFormat& inFormat, TimeWordPacking inPacking) noexcept {
-    const LayoutRow row = TimeWordRow(inPacking);
-    if (row == kLayoutCount) return {{}, Error::kNotHeld};
     if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
-    BinaryTimecodeLabelResult result = FromStored(Decode(inTimeWord, kBcdLayouts[row]), inFormat, true);
-    if (result) result.mLabel.mUserBits = inUserWord;
-    return result;
+    Decoded decoded{{}, Error::kNotHeld};
+    switch (inPacking) {
+        case TimeWordPacking::kTV60: decoded = Decode<kTV60>(inTimeWord); break;
+        case TimeWordPacking::kTV50: decoded = Decode<kTV50>(inTimeWord); break;
+        case TimeWordPacking::kFilm24: decoded = Decode<kFilm24>(inTimeWord); break;
+    }
+    decoded.mFields.mUserBits = inUserWord;
+    return FromStored(decoded, inFormat, true);
 }
 
 // --- MPEG-2 GOP time_code ----------------------------------------------------------------
 
 BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    if (const Error error = CheckLabel(inLabel, inFormat); error != Error::kNone) return {0, error};
+    if (const Error error = CheckFields(FieldsOf(inLabel), inFormat); error != Error::kNone) return {0, error};
     if (inLabel.mColorFrame || inLabel.mField || inLabel.mBinaryGroupFlags != 0 || inLabel.mUserBits != 0 ||
         inLabel.mFrames > kGopMaxPictures)
         return {0, Error::kNotHeld};
@@ -413,14 +462,11 @@ BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& inLabel, con
 BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
     if ((inTimeCode >> 25) != 0 || (inTimeCode & kGopMarker) == 0) return {{}, Error::kReservedBit};
-    BinaryTimecodeLabel label;
-    label.mDropFrame = (inTimeCode & kGopDropFrame) != 0;
-    label.mHours = static_cast<std::uint8_t>((inTimeCode >> kGopHours) & 0x1F);
-    label.mMinutes = static_cast<std::uint8_t>((inTimeCode >> kGopMinutes) & 0x3F);
-    label.mSeconds = static_cast<std::uint8_t>((inTimeCode >> kGopSeconds) & 0x3F);
-    label.mFrames = static_cast<std::uint8_t>(inTimeCode & kGopMaxPictures);
-    if (const Error error = CheckLabel(label, inFormat); error != Error::kNone) return {{}, error};
-    return {label, Error::kNone};
+    const Fields fields{(inTimeCode >> kGopHours) & 0x1F, (inTimeCode >> kGopMinutes) & 0x3F,
+                        (inTimeCode >> kGopSeconds) & 0x3F, inTimeCode & kGopMaxPictures,
+                        (inTimeCode & kGopDropFrame) != 0, 0, 0, 0, 0};
+    if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
+    return Accepted(fields);
 }
 
 }  // namespace vemtari
