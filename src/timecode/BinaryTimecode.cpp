@@ -44,13 +44,13 @@ enum LayoutRow : std::size_t { kS12M30, kS12M25, kSt12_30, kSt12_25, kTV60, kTV5
 
 constexpr std::array<BcdLayout, kLayoutCount> kBcdLayouts = {{
     // frames  seconds  minutes  hours    DF      CF      field   BGF0    BGF1  BGF2    user
-    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 23, 15, 6, 7, false},                 // SMPTE word, 30
-    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 7, 23, 6, 15, false},                 // SMPTE word, 25
-    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 27, 43, 58, 59, true},               // 64-bit, 30
-    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 59, 27, 58, 43, true},               // 64-bit, 25
-    {0, 4, 8, 12, 16, 20, 24, 28, 6, 7, 15, 23, 30, 31, false},                 // TV60
-    {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, 7, 31, 15, 30, 23, false},            // TV50
-    {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, kNoBit, 15, 23, 30, 31, false},       // FILM24
+    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 23, 15, 6, 7, false},             // SMPTE word, 30
+    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 7, 23, 6, 15, false},             // SMPTE word, 25
+    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 27, 43, 58, 59, true},             // 64-bit, 30
+    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 59, 27, 58, 43, true},             // 64-bit, 25
+    {0, 4, 8, 12, 16, 20, 24, 28, 6, 7, 15, 23, 30, 31, false},            // TV60
+    {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, 7, 31, 15, 30, 23, false},       // TV50
+    {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, kNoBit, 15, 23, 30, 31, false},  // FILM24
 }};
 
 constexpr std::uint64_t Bit(std::int8_t inBit) noexcept {
@@ -85,23 +85,26 @@ static_assert(RowsAreSound(), "a layout row names a bit twice");
 static_assert(UsedBits(kBcdLayouts[kS12M30]) == 0xFFFFFFFFu && UsedBits(kBcdLayouts[kTV60]) == 0xFFFFFFFFu);
 static_assert(UsedBits(kBcdLayouts[kSt12_30]) == ~std::uint64_t{0});
 
-// Binary group n (1 to 8) of a 32-bit user word to the nibble at bit 8(n-1)+4 and back.
+// Binary group n (1 to 8) of a 32-bit user word to the nibble at bit 8(n-1)+4 and back,
+// by halves, bytes and nibbles.
 constexpr std::uint64_t SpreadUserBits(std::uint32_t inUserBits) noexcept {
-    std::uint64_t spread = 0;
-    for (unsigned group = 0; group < 8; ++group)
-        spread |= std::uint64_t{(inUserBits >> (4 * group)) & 0xFu} << (8 * group + 4);
-    return spread;
+    std::uint64_t x = inUserBits;
+    x = (x | x << 16) & 0x0000FFFF0000FFFFULL;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFULL;
+    x = (x | x << 4) & 0x0F0F0F0F0F0F0F0FULL;
+    return x << 4;
 }
 constexpr std::uint32_t GatherUserBits(std::uint64_t inBits) noexcept {
-    std::uint32_t user = 0;
-    for (unsigned group = 0; group < 8; ++group)
-        user |= static_cast<std::uint32_t>((inBits >> (8 * group + 4)) & 0xFu) << (4 * group);
-    return user;
+    std::uint64_t x = (inBits >> 4) & 0x0F0F0F0F0F0F0F0FULL;
+    x = (x | x >> 4) & 0x00FF00FF00FF00FFULL;
+    x = (x | x >> 8) & 0x0000FFFF0000FFFFULL;
+    return static_cast<std::uint32_t>(x | x >> 16);
 }
 static_assert(SpreadUserBits(0x87654321u) == 0x8070605040302010ULL);
 static_assert(GatherUserBits(SpreadUserBits(0x9ABCDEF1u)) == 0x9ABCDEF1u);
+static_assert(GatherUserBits(0x0F0F0F0F0F0F0F0FULL) == 0);
 
-// Binary-coded decimal of 0 to 99, and back: a table lookup is cheaper than dividing.
+// Binary-coded decimal of 0 to 99: a table lookup is cheaper than dividing.
 constexpr std::array<std::uint8_t, 100> kBcd = [] {
     std::array<std::uint8_t, 100> bcd{};
     for (unsigned i = 0; i < 100; ++i) bcd[i] = static_cast<std::uint8_t>((i / 10) << 4 | i % 10);
@@ -160,6 +163,32 @@ struct Encoded {
     Error mError;
 };
 
+// The flag bits of a row for each combination of flags, indexed by FlagIndex; kNotHeldFlags
+// where the row has no bit for a flag that is set. One load instead of six selections.
+constexpr unsigned FlagIndex(bool inDropFrame, bool inColorFrame, bool inField, unsigned inBinaryGroupFlags) noexcept {
+    return static_cast<unsigned>(inDropFrame) | static_cast<unsigned>(inColorFrame) << 1 |
+           static_cast<unsigned>(inField) << 2 | (inBinaryGroupFlags & kBinaryGroupFlags_All) << 3;
+}
+constexpr std::uint64_t kNotHeldFlags = ~std::uint64_t{0};
+constexpr std::size_t kFlagCombinations = 64;
+
+template <LayoutRow R>
+constexpr std::array<std::uint64_t, kFlagCombinations> kFlagBits = [] {
+    constexpr const BcdLayout& row = kBcdLayouts[R];
+    std::array<std::uint64_t, kFlagCombinations> bits{};
+    for (unsigned i = 0; i < kFlagCombinations; ++i) {
+        const bool df = (i & 1) != 0, cf = (i & 2) != 0;
+        if ((df && row.mDropFrame == kNoBit) || (cf && row.mColorFrame == kNoBit)) {
+            bits[i] = kNotHeldFlags;
+            continue;
+        }
+        bits[i] = (df ? Bit(row.mDropFrame) : 0) | (cf ? Bit(row.mColorFrame) : 0) | ((i & 4) != 0 ? Bit(row.mField) : 0) |
+                  ((i & 8) != 0 ? Bit(row.mBgf0) : 0) | ((i & 16) != 0 ? Bit(row.mBgf1) : 0) |
+                  ((i & 32) != 0 ? Bit(row.mBgf2) : 0);
+    }
+    return bits;
+}();
+
 // The label in a row: inFrames and inField as the row stores them (frames halved and
 // the field bit marking pairs where they apply; ToStored). The label's fields are in
 // range; frames may not fit 2 tens bits. inUserBits: the label's, or 0 where another word
@@ -168,20 +197,13 @@ template <LayoutRow R>
 constexpr Encoded Encode(const BinaryTimecodeLabel& inLabel, unsigned inFrames, bool inField,
                          std::uint32_t inUserBits) noexcept {
     constexpr const BcdLayout& row = kBcdLayouts[R];
-    if (inFrames > 39) return {0, Error::kNotHeld};
-    if ((row.mDropFrame == kNoBit && inLabel.mDropFrame) || (row.mColorFrame == kNoBit && inLabel.mColorFrame) ||
-        (!row.mUserBits && inUserBits != 0))
-        return {0, Error::kNotHeld};
+    const std::uint64_t flags =
+        kFlagBits<R>[FlagIndex(inLabel.mDropFrame, inLabel.mColorFrame, inField, inLabel.mBinaryGroupFlags)];
+    if (inFrames > 39 || flags == kNotHeldFlags || (!row.mUserBits && inUserBits != 0)) return {0, Error::kNotHeld};
     std::uint64_t bits = Bcd(inFrames, row.mFrameUnits, row.mFrameTens) |
                          Bcd(inLabel.mSeconds, row.mSecondUnits, row.mSecondTens) |
                          Bcd(inLabel.mMinutes, row.mMinuteUnits, row.mMinuteTens) |
-                         Bcd(inLabel.mHours, row.mHourUnits, row.mHourTens);
-    bits |= (inLabel.mDropFrame ? Bit(row.mDropFrame) : 0) | (inLabel.mColorFrame ? Bit(row.mColorFrame) : 0) |
-            (inField ? Bit(row.mField) : 0);
-    const unsigned flags = inLabel.mBinaryGroupFlags;
-    bits |= ((flags & kBinaryGroupFlag0) != 0 ? Bit(row.mBgf0) : 0) |
-            ((flags & kBinaryGroupFlag1) != 0 ? Bit(row.mBgf1) : 0) |
-            ((flags & kBinaryGroupFlag2) != 0 ? Bit(row.mBgf2) : 0);
+                         Bcd(inLabel.mHours, row.mHourUnits, row.mHourTens) | flags;
     if constexpr (row.mUserBits) bits |= SpreadUserBits(inUserBits);
     return {bits, Error::kNone};
 }
