@@ -29,7 +29,8 @@ namespace {
 struct Inputs {
     const TimecodeFormat* format;
     std::vector<std::int64_t> frames;
-    std::vector<BinaryTimecodeLabel> labels;
+    std::vector<BinaryTimecodeLabel> labels;  // no flags, no user bits: what FFmpeg's word holds
+    std::vector<BinaryTimecodeLabel> flagged; // binary-group flags and user bits as well
     std::vector<std::uint32_t> words;
     std::vector<std::uint64_t> bits;
     std::vector<LtcFrame> ltc;
@@ -57,6 +58,7 @@ std::shared_ptr<const Inputs> MakeInputs(const char* inFormat) {
         plain.mBinaryGroupFlags = 0;
         inputs->frames.push_back(frame);
         inputs->labels.push_back(plain);
+        inputs->flagged.push_back(label);
         inputs->words.push_back(PackS12MWord(plain, format).mWord);
         inputs->bits.push_back(PackSt12Bits(label, format).mBits);
         inputs->ltc.push_back(PackLtcFrame(label, format).mFrame);
@@ -172,19 +174,19 @@ void RegisterLayouts(const char* inFormat) {
         AddComparison({std::string(inWork) + " " + inFormat, std::move(inName), {}, 0.0});
     };
     add("PackSt12Bits", Register("PackSt12Bits", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return PackSt12Bits(UnpackSt12Bits(in->bits[i], format).mLabel, format).mBits;
+        return PackSt12Bits(in->flagged[i], format).mBits;
     }));
     add("UnpackSt12Bits", Register("UnpackSt12Bits", inFormat, "vemtari", [in, &format](std::size_t i) {
         return UnpackSt12Bits(in->bits[i], format).mLabel.mUserBits;
     }));
     add("PackLtcFrame", Register("PackLtcFrame", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return PackLtcFrame(in->labels[i], format).mFrame.mBytes[3];
+        return PackLtcFrame(in->flagged[i], format).mFrame.mBytes[3];
     }));
     add("UnpackLtcFrame", Register("UnpackLtcFrame", inFormat, "vemtari", [in, &format](std::size_t i) {
         return UnpackLtcFrame(in->ltc[i], format).mLabel.mUserBits;
     }));
     add("PackTimeWord", Register("PackTimeWord", inFormat, "vemtari", [in, &format, packing](std::size_t i) {
-        return PackTimeWord(in->labels[i], format, packing).mWord;
+        return PackTimeWord(in->flagged[i], format, packing).mWord;
     }));
     add("UnpackTimeWord", Register("UnpackTimeWord", inFormat, "vemtari", [in, &format, packing](std::size_t i) {
         return UnpackTimeWord(in->timeWords[i], 0, format, packing).mLabel.mFrames;
