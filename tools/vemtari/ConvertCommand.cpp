@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include "BinaryForms.h"
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
@@ -25,6 +26,8 @@ constexpr OptionSpec kOptions[] = {
     {"--to", "DST", "the mode to write them in"},
     {"--keep-frames", "", "keep the frame count instead of the time"},
     {"--round", "", "write the nearest frame of DST, not the one the time falls in"},
+    {"--user-bits", "HEX", "binary DST (st12:, ltc:): the 32 user bits, binary group 1 lowest"},
+    {"--color-frame", "", "binary DST: set the color-frame flag"},
     kOption_AdjustOneFrame,
     kOption_OmitHours,
     kOption_NoLeadingZeros,
@@ -51,6 +54,10 @@ constexpr std::string_view kDescription =
     "  samples@RATE     audio sample timecode, HH:MM:SS:SSSSS, e.g. samples@48000\n"
     "  seconds          exact seconds: 1.5, 0.04 or 1001/30000\n"
     "  ticks            ticks, 254016000000 a second\n"
+    "  FORM:MODE        binary timecode of a timecode MODE, in hexadecimal without a prefix:\n"
+    "                   s12m (FFmpeg's 32-bit SMPTE word, 8 digits), st12 (the 64-bit ST 12\n"
+    "                   layout, 16), ltc (the 80-bit LTC frame, 20), dpx (the DPX/OpenEXR time\n"
+    "                   word, 8), gop (the MPEG-2 time_code, 7); e.g. s12m:29.97df\n"
     "\n"
     "Reading timecode: ':' ';' and '.' are interchangeable, so drop-frame text may use ':' (a\n"
     "';' must be quoted in the shell). Fewer fields count from the right (\"5:10\" is 5 s 10\n"
@@ -90,13 +97,22 @@ constexpr std::string_view kExamples =
     "  1001/30000\n"
     "  $ vemtari convert --from 25 --to 24 --show-sign -00:00:01:00\n"
     "  -00:00:01:00\n"
+    "  $ vemtari convert --from 29.97df --to s12m:29.97df '01;00;00;00'\n"
+    "  40000001\n"
+    "  $ vemtari convert --from s12m:29.97df --to 29.97df 40000001\n"
+    "  01;00;00;00\n"
     "  $ vemtari convert --from 29.97df --to 25 < cutlist.txt > cutlist-25.txt\n";
 
 class Converter {
 public:
     explicit Converter(const Arguments& inArguments)
-        : mFrom(RequiredTimeMode(inArguments, "--from", kName)),
-          mTo(RequiredTimeMode(inArguments, "--to", kName)),
+        : mFromBinary(BinaryFormOption(inArguments, "--from", kName)),
+          mToBinary(BinaryFormOption(inArguments, "--to", kName)),
+          mWriting(BinaryWritingOf(inArguments, mToBinary, kName)),
+          mFrom(mFromBinary ? ParseTimeMode(mFromBinary->mModeName, "--from", kName)
+                            : RequiredTimeMode(inArguments, "--from", kName)),
+          mTo(mToBinary ? ParseTimeMode(mToBinary->mModeName, "--to", kName)
+                        : RequiredTimeMode(inArguments, "--to", kName)),
           mFlags(TimecodeFlagsOf(inArguments)),
           mKeepFrames(inArguments.Has("--keep-frames")),
           mRound(inArguments.Has("--round")) {
@@ -132,7 +148,7 @@ public:
         }
         const ValueScope scope(std::string(inPlaceKey) + " " + IntText(inNumber));
         try {
-            const TickTime time = ReadTime(text, mFrom, mFlags);
+            const TickTime time = mFromBinary ? ReadBinaryTime(text, *mFromBinary) : ReadTime(text, mFrom, mFlags);
             std::optional<std::int64_t> frame;
             TickTime written = time;
             if (mKeepFrames) {
@@ -142,7 +158,8 @@ public:
                 written = NearestFrameStart(time, mTo);
             }
             if (const std::string note = WrapNote(written, mTo, mFlags); !note.empty()) PrintWarning(note);
-            const std::string output = WriteTime(written, mTo, mFlags);
+            const std::string output =
+                mToBinary ? WriteBinaryTime(written, *mToBinary, mWriting) : WriteTime(written, mTo, mFlags);
             if (!mJson) {
                 WriteOut(stdout, output + "\n");
                 return;
@@ -187,6 +204,9 @@ private:
         mJson->EndArray();
     }
 
+    std::optional<BinaryForm> mFromBinary;  // before the modes: they are read from these
+    std::optional<BinaryForm> mToBinary;
+    BinaryWriting mWriting;
     TimeMode mFrom;
     TimeMode mTo;
     TimecodeFlags mFlags;
