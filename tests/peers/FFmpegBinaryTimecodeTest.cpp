@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 extern "C" {
@@ -20,6 +21,9 @@ struct Rate {
     const char* format;
     AVRational rate;
 };
+
+// The test's name in gtest's messages and ctest's list.
+void PrintTo(const Rate& inParam, std::ostream* outStream) { *outStream << inParam.format; }
 
 class FFmpegSmpteWord : public testing::TestWithParam<Rate> {};
 

@@ -9,6 +9,7 @@
 #include <ImfTimeCode.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace vemtari {
@@ -20,6 +21,9 @@ struct Case {
     Imf::TimeCode::Packing theirs;
     bool colorFrame;  // the packing has a color-frame bit
 };
+
+// The test's name in gtest's messages and ctest's list.
+void PrintTo(const Case& inParam, std::ostream* outStream) { *outStream << inParam.format; }
 
 class OpenEXRTimeCode : public testing::TestWithParam<Case> {};
 
