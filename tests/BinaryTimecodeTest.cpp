@@ -459,6 +459,12 @@ TEST(BinaryTimecode, LabelsALayoutCannotHoldAreRefused) {
     }
 }
 
+TEST(BinaryTimecode, PackingsOutsideTheEnumerationAreRefused) {
+    const auto bad = static_cast<TimeWordPacking>(3);
+    EXPECT_EQ(PackTimeWord(Label(0, 0, 0, 0), Format("25"), bad).mError, Error::kNotHeld);
+    EXPECT_EQ(UnpackTimeWord(0, 0, Format("25"), bad).mError, Error::kNotHeld);
+}
+
 TEST(BinaryTimecode, ErrorTextsAreDistinct) {
     const Error errors[] = {Error::kNone,          Error::kNotADigit, Error::kFieldOutOfRange, Error::kDroppedLabel,
                             Error::kDropFrameMismatch, Error::kNotHeld, Error::kReservedBit,  Error::kNoFrameTimecode};

@@ -34,7 +34,7 @@ namespace vemtari {
 
 // Bits of BinaryTimecodeLabel::mBinaryGroupFlags.
 inline constexpr std::uint8_t kBinaryGroupFlag0 = 1;  // BGF0: with BGF2, what the user bits hold
-inline constexpr std::uint8_t kBinaryGroupFlag1 = 2;  // BGF1 (the clock flag of later editions)
+inline constexpr std::uint8_t kBinaryGroupFlag1 = 2;  // BGF1
 inline constexpr std::uint8_t kBinaryGroupFlag2 = 4;  // BGF2
 inline constexpr std::uint8_t kBinaryGroupFlags_All = 7;
 
@@ -251,7 +251,8 @@ enum class TimeWordPacking : std::uint8_t { kTV60, kTV50, kFilm24 };
 VEMTARI_API TimeWordPacking TimeWordPackingForFormat(const TimecodeFormat& inFormat) noexcept;
 
 // The time word; the user word is inLabel.mUserBits. kNotHeld for a flag the packing has
-// no bit for (drop frame in TV50 and FILM24, color frame in FILM24).
+// no bit for (drop frame in TV50 and FILM24, color frame in FILM24), and for a value of
+// inPacking outside the enumeration.
 VEMTARI_API BinaryTimecodeWordResult PackTimeWord(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
                                                   TimeWordPacking inPacking) noexcept;
 VEMTARI_API BinaryTimecodeLabelResult UnpackTimeWord(std::uint32_t inTimeWord, std::uint32_t inUserWord,
