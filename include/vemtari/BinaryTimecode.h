@@ -158,9 +158,12 @@ VEMTARI_API BinaryTimecodeTimeResult BinaryTimecodeLabelTime(const BinaryTimecod
 // (50 fps: 00:00:00:37 is frames 18 with bit 7 set). It has no user bits.
 // Example: 01;00;00;00 at 29.97 drop-frame is 0x40000001.
 
-// kNotHeld for user bits, frames past 39 (79 in pairs), the field flag above 30 labels a second.
+// The word of a label: the errors of CheckBinaryTimecodeLabel, and kNotHeld for user
+// bits, frames past 39 (79 in pairs), the field flag above 30 labels a second.
 VEMTARI_API BinaryTimecodeWordResult PackS12MWord(const BinaryTimecodeLabel& inLabel,
                                                   const TimecodeFormat& inFormat) noexcept;
+// The label of a word: kNotADigit, or a label CheckBinaryTimecodeLabel refuses. Every
+// word it accepts packs back to itself; so do the other layouts' unpackers.
 VEMTARI_API BinaryTimecodeLabelResult UnpackS12MWord(std::uint32_t inWord, const TimecodeFormat& inFormat) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -183,6 +186,7 @@ VEMTARI_API BinaryTimecodeLabelResult UnpackS12MWord(std::uint32_t inWord, const
 // holds bits 8k to 8k+7 (little-endian order of the value).
 // Example: 10:20:30:15 at 25 fps with user bits 0x87654321 is 0x8170625043302115.
 
+// As the SMPTE word, user bits included.
 VEMTARI_API BinaryTimecodeBitsResult PackSt12Bits(const BinaryTimecodeLabel& inLabel,
                                                   const TimecodeFormat& inFormat) noexcept;
 VEMTARI_API BinaryTimecodeLabelResult UnpackSt12Bits(std::uint64_t inBits, const TimecodeFormat& inFormat) noexcept;
@@ -255,6 +259,8 @@ VEMTARI_API TimeWordPacking TimeWordPackingForFormat(const TimecodeFormat& inFor
 // inPacking outside the enumeration.
 VEMTARI_API BinaryTimecodeWordResult PackTimeWord(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
                                                   TimeWordPacking inPacking) noexcept;
+// The label of a time word, with inUserWord as its user bits; kReservedBit for a bit the
+// packing keeps zero.
 VEMTARI_API BinaryTimecodeLabelResult UnpackTimeWord(std::uint32_t inTimeWord, std::uint32_t inUserWord,
                                                      const TimecodeFormat& inFormat,
                                                      TimeWordPacking inPacking) noexcept;
@@ -270,8 +276,11 @@ VEMTARI_API BinaryTimecodeLabelResult UnpackTimeWord(std::uint32_t inTimeWord, s
 // Frames are not halved. No color-frame, field or binary-group flag, no user bits.
 // Example: 01:00:00:00 at 25 fps is 0x0081000.
 
+// kNotHeld for any flag but drop frame, for user bits and for frames above 63.
 VEMTARI_API BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& inLabel,
                                                      const TimecodeFormat& inFormat) noexcept;
+// kReservedBit for a clear marker bit or bits above the 25th; kFieldOutOfRange for hours,
+// minutes or seconds beyond their range (the fields are binary, so no kNotADigit).
 VEMTARI_API BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode,
                                                         const TimecodeFormat& inFormat) noexcept;
 
