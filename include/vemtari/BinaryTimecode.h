@@ -163,7 +163,7 @@ VEMTARI_API BinaryTimecodeTimeResult BinaryTimecodeLabelTime(const BinaryTimecod
 VEMTARI_API BinaryTimecodeWordResult PackS12MWord(const BinaryTimecodeLabel& inLabel,
                                                   const TimecodeFormat& inFormat) noexcept;
 // The label of a word: kNotADigit, or a label CheckBinaryTimecodeLabel refuses. Every
-// word it accepts packs back to itself; so do the other layouts' unpackers.
+X
 VEMTARI_API BinaryTimecodeLabelResult UnpackS12MWord(std::uint32_t inWord, const TimecodeFormat& inFormat) noexcept;
 
 // ---------------------------------------------------------------------------------------
