@@ -163,7 +163,8 @@ VEMTARI_API BinaryTimecodeTimeResult BinaryTimecodeLabelTime(const BinaryTimecod
 VEMTARI_API BinaryTimecodeWordResult PackS12MWord(const BinaryTimecodeLabel& inLabel,
                                                   const TimecodeFormat& inFormat) noexcept;
 // The label of a word: kNotADigit, or a label CheckBinaryTimecodeLabel refuses. Every
-X
+// word it accepts packs back to itself; so do the other layouts' (LTC with the polarity
+// bit as given).
 VEMTARI_API BinaryTimecodeLabelResult UnpackS12MWord(std::uint32_t inWord, const TimecodeFormat& inFormat) noexcept;
 
 // ---------------------------------------------------------------------------------------
