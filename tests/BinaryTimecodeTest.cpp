@@ -502,6 +502,26 @@ TEST(BinaryTimecode, EveryFrameOfADayCountsBack) {
     }
 }
 
+// The packers check labels without counting frames; every label of an hour they accept is
+// one the format's counting accepts, and the other way round.
+TEST(BinaryTimecode, LabelChecksAgreeWithTheFormatsCounting) {
+    for (const char* name : {"29.97df", "59.94df", "119.88df", "25", "30"}) {
+        const TimecodeFormat& format = Format(name);
+        for (unsigned minutes = 0; minutes < 60; ++minutes)
+            for (unsigned seconds = 0; seconds < 60; ++seconds)
+                for (unsigned frames = 0; frames <= format.mLabelsPerSecond; ++frames) {
+                    const BinaryTimecodeLabel label = Label(7, minutes, seconds, frames, format.IsDropFrame());
+                    const TimecodeFrameResult counted =
+                        TimecodeLabelToFrame(TimecodeLabel{7, minutes, seconds, frames, false}, format);
+                    const Error checked = CheckBinaryTimecodeLabel(label, format);
+                    ASSERT_EQ(checked == Error::kNone, static_cast<bool>(counted)) << name << " " << Describe(label);
+                    if (counted.mError == TimecodeError::kDroppedLabel) {
+                        ASSERT_EQ(checked, Error::kDroppedLabel) << name << " " << Describe(label);
+                    }
+                }
+    }
+}
+
 TEST(BinaryTimecode, ConversionsRefuseWhatALayoutCannotLabel) {
     EXPECT_EQ(BinaryTimecodeLabelAtFrame(0, Format("frames")).mError, Error::kNoFrameTimecode);
     EXPECT_EQ(BinaryTimecodeLabelAtTime(kTime_Zero, Format("ms")).mError, Error::kNoFrameTimecode);
