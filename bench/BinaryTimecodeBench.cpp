@@ -29,8 +29,8 @@ namespace {
 struct Inputs {
     const TimecodeFormat* format;
     std::vector<std::int64_t> frames;
-    std::vector<BinaryTimecodeLabel> labels;  // no flags, no user bits: what FFmpeg's word holds
-    std::vector<BinaryTimecodeLabel> flagged; // binary-group flags and user bits as well
+    std::vector<BinaryTimecodeLabel> labels;   // no flags, no user bits: what FFmpeg's word holds
+    std::vector<BinaryTimecodeLabel> flagged;  // binary-group flags and user bits as well
     std::vector<std::uint32_t> words;
     std::vector<std::uint64_t> bits;
     std::vector<LtcFrame> ltc;
@@ -85,8 +85,8 @@ void CrossCheck(const char* inName, const Inputs& inInputs, const FFmpegRate& in
         const BinaryTimecodeLabel& l = inInputs.labels[i];
         const std::uint32_t fromFrame =
             av_timecode_get_smpte_from_framenum(&inRate.timecode, static_cast<int>(inInputs.frames[i]));
-        const std::uint32_t fromLabel =
-            av_timecode_get_smpte(inRate.rate, inInputs.format->IsDropFrame(), l.mHours, l.mMinutes, l.mSeconds, l.mFrames);
+        const std::uint32_t fromLabel = av_timecode_get_smpte(inRate.rate, inInputs.format->IsDropFrame(), l.mHours,
+                                                              l.mMinutes, l.mSeconds, l.mFrames);
         if (fromFrame != inInputs.words[i] || fromLabel != inInputs.words[i]) {
             FailRun(std::string("FFmpeg's SMPTE word differs at ") + inName + ", frame " +
                     std::to_string(inInputs.frames[i]));
@@ -117,20 +117,27 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
     Comparison pack{std::string("PackS12MWord ") + inFormat,
                     Register("PackS12MWord", inFormat, "vemtari",
                              [in, &format](std::size_t i) { return PackS12MWord(in->labels[i], format).mWord; }),
-                    {}, inTarget};
+                    {},
+                    inTarget};
     Comparison fromFrame{std::string("S12M word of a frame ") + inFormat,
                          Register("WordOfFrame", inFormat, "vemtari",
                                   [in, &format](std::size_t i) {
                                       return PackS12MWord(BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel,
-                                                          format).mWord;
+                                                          format)
+                                          .mWord;
                                   }),
-                         {}, 0.0};
+                         {},
+                         0.0};
     Comparison unpack{std::string("UnpackS12MWord ") + inFormat,
                       Register("UnpackS12MWord", inFormat, "vemtari",
-                               [in, &format](std::size_t i) { return UnpackS12MWord(in->words[i], format).mLabel.mFrames; }),
-                      {}, 0.0};
+                               [in, &format](std::size_t i) {
+                                   return UnpackS12MWord(in->words[i], format).mLabel.mFrames;
+                               }),
+                      {},
+                      0.0};
 #if VEMTARI_BENCH_FFMPEG
-    const auto rate = std::make_shared<const FFmpegRate>(MakeFFmpegRate(format, AVRational{inNumerator, inDenominator}));
+    const auto rate =
+        std::make_shared<const FFmpegRate>(MakeFFmpegRate(format, AVRational{inNumerator, inDenominator}));
     CrossCheck(inFormat, *in, *rate);
     const bool drop = format.IsDropFrame();
     // FFmpeg's from-frame function is the one the target is set against: the usual way
@@ -173,27 +180,26 @@ void RegisterLayouts(const char* inFormat) {
     const auto add = [inFormat](const char* inWork, std::string inName) {
         AddComparison({std::string(inWork) + " " + inFormat, std::move(inName), {}, 0.0});
     };
-    add("PackSt12Bits", Register("PackSt12Bits", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return PackSt12Bits(in->flagged[i], format).mBits;
-    }));
+    add("PackSt12Bits", Register("PackSt12Bits", inFormat, "vemtari",
+                                 [in, &format](std::size_t i) { return PackSt12Bits(in->flagged[i], format).mBits; }));
     add("UnpackSt12Bits", Register("UnpackSt12Bits", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return UnpackSt12Bits(in->bits[i], format).mLabel.mUserBits;
-    }));
+            return UnpackSt12Bits(in->bits[i], format).mLabel.mUserBits;
+        }));
     add("PackLtcFrame", Register("PackLtcFrame", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return PackLtcFrame(in->flagged[i], format).mFrame.mBytes[3];
-    }));
+            return PackLtcFrame(in->flagged[i], format).mFrame.mBytes[3];
+        }));
     add("UnpackLtcFrame", Register("UnpackLtcFrame", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return UnpackLtcFrame(in->ltc[i], format).mLabel.mUserBits;
-    }));
+            return UnpackLtcFrame(in->ltc[i], format).mLabel.mUserBits;
+        }));
     add("PackTimeWord", Register("PackTimeWord", inFormat, "vemtari", [in, &format, packing](std::size_t i) {
-        return PackTimeWord(in->flagged[i], format, packing).mWord;
-    }));
+            return PackTimeWord(in->flagged[i], format, packing).mWord;
+        }));
     add("UnpackTimeWord", Register("UnpackTimeWord", inFormat, "vemtari", [in, &format, packing](std::size_t i) {
-        return UnpackTimeWord(in->timeWords[i], 0, format, packing).mLabel.mFrames;
-    }));
+            return UnpackTimeWord(in->timeWords[i], 0, format, packing).mLabel.mFrames;
+        }));
     add("UnpackGopTimeCode", Register("UnpackGopTimeCode", inFormat, "vemtari", [in, &format](std::size_t i) {
-        return UnpackGopTimeCode(in->gop[i], format).mLabel.mFrames;
-    }));
+            return UnpackGopTimeCode(in->gop[i], format).mLabel.mFrames;
+        }));
 }
 
 }  // namespace

@@ -34,10 +34,12 @@ void CheckAccepted(const BinaryTimecodeLabelResult& inLabel, const TimecodeForma
 void PackAndBack(unsigned inLayout, const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) {
     switch (inLayout) {
         case 0:
-            if (const auto w = PackS12MWord(inLabel, inFormat)) FUZZ_CHECK(UnpackS12MWord(w.mWord, inFormat).mLabel == inLabel);
+            if (const auto w = PackS12MWord(inLabel, inFormat))
+                FUZZ_CHECK(UnpackS12MWord(w.mWord, inFormat).mLabel == inLabel);
             break;
         case 1:
-            if (const auto b = PackSt12Bits(inLabel, inFormat)) FUZZ_CHECK(UnpackSt12Bits(b.mBits, inFormat).mLabel == inLabel);
+            if (const auto b = PackSt12Bits(inLabel, inFormat))
+                FUZZ_CHECK(UnpackSt12Bits(b.mBits, inFormat).mLabel == inLabel);
             break;
         case 2:
             if (const auto f = PackLtcFrame(inLabel, inFormat, LtcPolarity::kAsGiven))

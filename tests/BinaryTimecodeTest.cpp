@@ -28,7 +28,7 @@ const TimecodeFormat& Format(const char* inName) {
 // The layouts under one interface, for the properties every layout shares. LTC packs with
 // the polarity bit as given, so that mField comes back.
 enum class Layout { kS12M, kSt12, kLtc, kTV60, kTV50, kFilm24, kGop };
-constexpr Layout kLayouts[] = {Layout::kS12M, Layout::kSt12, Layout::kLtc,  Layout::kTV60,
+constexpr Layout kLayouts[] = {Layout::kS12M, Layout::kSt12,   Layout::kLtc, Layout::kTV60,
                                Layout::kTV50, Layout::kFilm24, Layout::kGop};
 
 const char* Name(Layout inLayout) {
@@ -45,7 +45,7 @@ const char* Name(Layout inLayout) {
 }
 
 TimeWordPacking Packing(Layout inLayout) {
-    return inLayout == Layout::kTV50 ? TimeWordPacking::kTV50
+    return inLayout == Layout::kTV50     ? TimeWordPacking::kTV50
            : inLayout == Layout::kFilm24 ? TimeWordPacking::kFilm24
                                          : TimeWordPacking::kTV60;
 }
@@ -136,8 +136,8 @@ struct BitCase {
     Layout layout;
     const char* format;
     BinaryTimecodeLabel label;
-    std::uint64_t low;    // the word, the 64 bits, or LTC bits 0-63
-    std::uint32_t high;   // the DPX user word, or LTC bits 64-79
+    std::uint64_t low;   // the word, the 64 bits, or LTC bits 0-63
+    std::uint32_t high;  // the DPX user word, or LTC bits 64-79
 };
 
 BinaryTimecodeLabel With(BinaryTimecodeLabel inLabel, bool inColorFrame, bool inField, std::uint8_t inBgf,
@@ -248,8 +248,8 @@ TEST(BinaryTimecode, EveryFlagAndUserBitCombinationRoundTrips) {
         const bool df = format.IsDropFrame();
         const std::uint32_t last = format.mLabelsPerSecond - 1;
         const BinaryTimecodeLabel labels[] = {Label(0, 0, 0, df ? 0 : 1, df), Label(23, 59, 59, last, df),
-                                              Label(9, 9, 0, last, df),
-                                              Label(19, 40, 38, last - 1, df), Label(17, 10, 0, 0, df)};
+                                              Label(9, 9, 0, last, df), Label(19, 40, 38, last - 1, df),
+                                              Label(17, 10, 0, 0, df)};
         for (const Layout layout : kLayouts)
             for (BinaryTimecodeLabel label : labels)
                 for (unsigned flags = 0; flags < 32; ++flags)
@@ -288,9 +288,9 @@ TEST(BinaryTimecode, AcceptedBitsPackBackUnchanged) {
                 low &= random.Next() | 0x7777777777777777ULL;
                 if (layout != Layout::kSt12 && layout != Layout::kLtc) low &= 0xFFFFFFFF;
                 if (layout == Layout::kGop) low = (low & 0x1FFFFFF) | (i % 8 != 0 ? 0x1000 : 0);
-                const std::uint32_t high = layout == Layout::kLtc ? (i % 8 != 0 ? 0xBFFCu : static_cast<std::uint32_t>(
-                                                                        random.Next() & 0xFFFF))
-                                                                  : static_cast<std::uint32_t>(random.Next());
+                const std::uint32_t high =
+                    layout == Layout::kLtc ? (i % 8 != 0 ? 0xBFFCu : static_cast<std::uint32_t>(random.Next() & 0xFFFF))
+                                           : static_cast<std::uint32_t>(random.Next());
                 const BinaryTimecodeLabelResult label = Unpack(layout, low, high, format);
                 if (!label) continue;
                 ++accepted;
@@ -323,7 +323,8 @@ TEST(BinaryTimecode, LtcPolarityBitMakesTheZerosEven) {
         const TimecodeFormat& format = Format(system.format);
         test::SplitMix random(7);
         for (int i = 0; i < 20000; ++i) {
-            const auto frame = static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(format.LabelsPerDay())));
+            const auto frame =
+                static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(format.LabelsPerDay())));
             BinaryTimecodeLabel label = BinaryTimecodeLabelAtFrame(frame, format).mLabel;
             label.mUserBits = static_cast<std::uint32_t>(random.Next());
             label.mBinaryGroupFlags = static_cast<std::uint8_t>(random.Below(8));
@@ -466,8 +467,9 @@ TEST(BinaryTimecode, PackingsOutsideTheEnumerationAreRefused) {
 }
 
 TEST(BinaryTimecode, ErrorTextsAreDistinct) {
-    const Error errors[] = {Error::kNone,          Error::kNotADigit, Error::kFieldOutOfRange, Error::kDroppedLabel,
-                            Error::kDropFrameMismatch, Error::kNotHeld, Error::kReservedBit,  Error::kNoFrameTimecode};
+    const Error errors[] = {Error::kNone,         Error::kNotADigit,         Error::kFieldOutOfRange,
+                            Error::kDroppedLabel, Error::kDropFrameMismatch, Error::kNotHeld,
+                            Error::kReservedBit,  Error::kNoFrameTimecode};
     for (const Error a : errors)
         for (const Error b : errors)
             if (a != b) {
@@ -497,7 +499,8 @@ TEST(BinaryTimecode, EveryFrameOfADayCountsBack) {
         EXPECT_EQ(BinaryTimecodeLabelAtFrame(day + 5, format).mLabel, BinaryTimecodeLabelAtFrame(5, format).mLabel);
         const TickTime inFrame = TickTime(1000, format.GetFrameRate()) + TickTime::TicksToTime(1);
         EXPECT_EQ(BinaryTimecodeLabelAtTime(inFrame, format).mLabel, BinaryTimecodeLabelAtFrame(1000, format).mLabel);
-        const BinaryTimecodeTimeResult time = BinaryTimecodeLabelTime(BinaryTimecodeLabelAtFrame(1000, format).mLabel, format);
+        const BinaryTimecodeTimeResult time =
+            BinaryTimecodeLabelTime(BinaryTimecodeLabelAtFrame(1000, format).mLabel, format);
         EXPECT_EQ(time.mTime, TickTime(1000, format.GetFrameRate())) << name;
     }
 }

@@ -303,8 +303,7 @@ constexpr void BinaryTimecodeLabel::SetBinaryGroup(unsigned inGroup, std::uint32
 constexpr bool operator==(const BinaryTimecodeLabel& inA, const BinaryTimecodeLabel& inB) noexcept {
     return inA.mHours == inB.mHours && inA.mMinutes == inB.mMinutes && inA.mSeconds == inB.mSeconds &&
            inA.mFrames == inB.mFrames && inA.mDropFrame == inB.mDropFrame && inA.mColorFrame == inB.mColorFrame &&
-           inA.mField == inB.mField && inA.mBinaryGroupFlags == inB.mBinaryGroupFlags &&
-           inA.mUserBits == inB.mUserBits;
+           inA.mField == inB.mField && inA.mBinaryGroupFlags == inB.mBinaryGroupFlags && inA.mUserBits == inB.mUserBits;
 }
 
 constexpr bool operator!=(const BinaryTimecodeLabel& inA, const BinaryTimecodeLabel& inB) noexcept {

@@ -44,18 +44,16 @@ enum LayoutRow : std::size_t { kS12M30, kS12M25, kSt12_30, kSt12_25, kTV60, kTV5
 
 constexpr std::array<BcdLayout, kLayoutCount> kBcdLayouts = {{
     // frames  seconds  minutes  hours    DF      CF      field   BGF0    BGF1  BGF2    user
-    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 23, 15, 6, 7, false},             // SMPTE word, 30
-    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 7, 23, 6, 15, false},             // SMPTE word, 25
-    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 27, 43, 58, 59, true},             // 64-bit, 30
-    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 59, 27, 58, 43, true},             // 64-bit, 25
+    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 23, 15, 6, 7, false},            // SMPTE word, 30
+    {24, 28, 16, 20, 8, 12, 0, 4, 30, 31, 7, 23, 6, 15, false},            // SMPTE word, 25
+    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 27, 43, 58, 59, true},          // 64-bit, 30
+    {0, 8, 16, 24, 32, 40, 48, 56, 10, 11, 59, 27, 58, 43, true},          // 64-bit, 25
     {0, 4, 8, 12, 16, 20, 24, 28, 6, 7, 15, 23, 30, 31, false},            // TV60
     {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, 7, 31, 15, 30, 23, false},       // TV50
     {0, 4, 8, 12, 16, 20, 24, 28, kNoBit, kNoBit, 15, 23, 30, 31, false},  // FILM24
 }};
 
-constexpr std::uint64_t Bit(std::int8_t inBit) noexcept {
-    return inBit == kNoBit ? 0 : std::uint64_t{1} << inBit;
-}
+constexpr std::uint64_t Bit(std::int8_t inBit) noexcept { return inBit == kNoBit ? 0 : std::uint64_t{1} << inBit; }
 
 // Every bit a row names.
 constexpr std::uint64_t UsedBits(const BcdLayout& inRow) noexcept {
@@ -127,9 +125,8 @@ struct Fields {
 };
 
 constexpr Fields FieldsOf(const BinaryTimecodeLabel& inLabel) noexcept {
-    return {inLabel.mHours,     inLabel.mMinutes,    inLabel.mSeconds,
-            inLabel.mFrames,    inLabel.mDropFrame,  inLabel.mColorFrame,
-            inLabel.mField,     inLabel.mBinaryGroupFlags, inLabel.mUserBits};
+    return {inLabel.mHours,      inLabel.mMinutes, inLabel.mSeconds,          inLabel.mFrames,  inLabel.mDropFrame,
+            inLabel.mColorFrame, inLabel.mField,   inLabel.mBinaryGroupFlags, inLabel.mUserBits};
 }
 
 // The result of an accepted label, assembled in registers.
@@ -146,10 +143,11 @@ static_assert(std::endian::native == std::endian::little, "the result's words ar
 
 // REQUIRES: every field in range (CheckFields), so that each fits its byte.
 BinaryTimecodeLabelResult Accepted(const Fields& inFields) noexcept {
-    const std::uint64_t head = std::uint64_t{inFields.mHours} | std::uint64_t{inFields.mMinutes} << 8 |
-                               std::uint64_t{inFields.mSeconds} << 16 | std::uint64_t{inFields.mFrames} << 24 |
-                               std::uint64_t{inFields.mDropFrame & 1} << 32 | std::uint64_t{inFields.mColorFrame & 1} << 40 |
-                               std::uint64_t{inFields.mField & 1} << 48 | std::uint64_t{inFields.mBinaryGroupFlags} << 56;
+    const std::uint64_t head =
+        std::uint64_t{inFields.mHours} | std::uint64_t{inFields.mMinutes} << 8 |
+        std::uint64_t{inFields.mSeconds} << 16 | std::uint64_t{inFields.mFrames} << 24 |
+        std::uint64_t{inFields.mDropFrame & 1} << 32 | std::uint64_t{inFields.mColorFrame & 1} << 40 |
+        std::uint64_t{inFields.mField & 1} << 48 | std::uint64_t{inFields.mBinaryGroupFlags} << 56;
     return std::bit_cast<BinaryTimecodeLabelResult>(ResultWords{head, inFields.mUserBits, Error::kNone, {}});
 }
 
@@ -182,9 +180,9 @@ constexpr std::array<std::uint64_t, kFlagCombinations> kFlagBits = [] {
             bits[i] = kNotHeldFlags;
             continue;
         }
-        bits[i] = (df ? Bit(row.mDropFrame) : 0) | (cf ? Bit(row.mColorFrame) : 0) | ((i & 4) != 0 ? Bit(row.mField) : 0) |
-                  ((i & 8) != 0 ? Bit(row.mBgf0) : 0) | ((i & 16) != 0 ? Bit(row.mBgf1) : 0) |
-                  ((i & 32) != 0 ? Bit(row.mBgf2) : 0);
+        bits[i] = (df ? Bit(row.mDropFrame) : 0) | (cf ? Bit(row.mColorFrame) : 0) |
+                  ((i & 4) != 0 ? Bit(row.mField) : 0) | ((i & 8) != 0 ? Bit(row.mBgf0) : 0) |
+                  ((i & 16) != 0 ? Bit(row.mBgf1) : 0) | ((i & 32) != 0 ? Bit(row.mBgf2) : 0);
     }
     return bits;
 }();
@@ -242,7 +240,8 @@ constexpr std::uint32_t kMaxLabelsPerSecond = 120;
 // which holds the largest 64-bit length) of at most 120 labels a second.
 constexpr bool LabelsFrames(const TimecodeFormat& inFormat) noexcept {
     return inFormat.mForm == TimecodeForm::kTimecode && inFormat.mTicksPerFrame > 0 &&
-           inFormat.mTicksPerFrame != std::numeric_limits<std::int64_t>::max() && inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond;
+           inFormat.mTicksPerFrame != std::numeric_limits<std::int64_t>::max() &&
+           inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond;
 }
 
 // 25-frame systems place some flags elsewhere.
@@ -350,8 +349,15 @@ BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const
     if (text.mNegative || text.mHours > 23 || text.mMinutes > 59 || text.mSeconds > 59 ||
         text.mFrames >= inFormat.mLabelsPerSecond)
         return {{}, Error::kFieldOutOfRange};
-    const Fields fields{static_cast<unsigned>(text.mHours), text.mMinutes, text.mSeconds,
-                        static_cast<unsigned>(text.mFrames), inFormat.IsDropFrame(), 0, 0, 0, 0};
+    const Fields fields{static_cast<unsigned>(text.mHours),
+                        text.mMinutes,
+                        text.mSeconds,
+                        static_cast<unsigned>(text.mFrames),
+                        inFormat.IsDropFrame(),
+                        0,
+                        0,
+                        0,
+                        0};
     if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
     return Accepted(fields);
 }
@@ -484,9 +490,15 @@ BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& inLabel, con
 BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
     if ((inTimeCode >> 25) != 0 || (inTimeCode & kGopMarker) == 0) return {{}, Error::kReservedBit};
-    const Fields fields{(inTimeCode >> kGopHours) & 0x1F, (inTimeCode >> kGopMinutes) & 0x3F,
-                        (inTimeCode >> kGopSeconds) & 0x3F, inTimeCode & kGopMaxPictures,
-                        (inTimeCode & kGopDropFrame) != 0, 0, 0, 0, 0};
+    const Fields fields{(inTimeCode >> kGopHours) & 0x1F,
+                        (inTimeCode >> kGopMinutes) & 0x3F,
+                        (inTimeCode >> kGopSeconds) & 0x3F,
+                        inTimeCode & kGopMaxPictures,
+                        (inTimeCode & kGopDropFrame) != 0,
+                        0,
+                        0,
+                        0,
+                        0};
     if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
     return Accepted(fields);
 }

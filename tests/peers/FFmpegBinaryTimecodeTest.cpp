@@ -44,9 +44,9 @@ TEST_P(FFmpegSmpteWord, EveryFrameOfADay) {
         ASSERT_TRUE(word) << "frame " << frame << ": " << BinaryTimecodeErrorText(word.mError);
         const int number = static_cast<int>(frame);
         const std::uint32_t fromFrame = av_timecode_get_smpte_from_framenum(&timecode, number);
-        const std::uint32_t fromFields = av_timecode_get_smpte(param.rate, drop, label.mLabel.mHours,
-                                                               label.mLabel.mMinutes, label.mLabel.mSeconds,
-                                                               label.mLabel.mFrames);
+        const std::uint32_t fromFields =
+            av_timecode_get_smpte(param.rate, drop, label.mLabel.mHours, label.mLabel.mMinutes, label.mLabel.mSeconds,
+                                  label.mLabel.mFrames);
         char theirs[AV_TIMECODE_STR_SIZE];
         char read[AV_TIMECODE_STR_SIZE];
         av_timecode_make_string(&timecode, theirs, number);

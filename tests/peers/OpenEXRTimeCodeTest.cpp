@@ -46,8 +46,7 @@ TEST_P(OpenEXRTimeCode, EveryLabelOfADay) {
         ASSERT_TRUE(ours) << param.format << " frame " << frame << ": " << BinaryTimecodeErrorText(ours.mError);
 
         const Imf::TimeCode written(label.mHours, label.mMinutes, label.mSeconds, label.mFrames, label.mDropFrame,
-                                    label.mColorFrame, label.mField,
-                                    (label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0,
+                                    label.mColorFrame, label.mField, (label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0,
                                     (label.mBinaryGroupFlags & kBinaryGroupFlag1) != 0,
                                     (label.mBinaryGroupFlags & kBinaryGroupFlag2) != 0,
                                     static_cast<int>(label.BinaryGroup(1)), static_cast<int>(label.BinaryGroup(2)),
@@ -57,39 +56,39 @@ TEST_P(OpenEXRTimeCode, EveryLabelOfADay) {
         const Imf::TimeCode read(ours.mWord, label.mUserBits, param.theirs);
         const BinaryTimecodeLabelResult back =
             UnpackTimeWord(written.timeAndFlags(param.theirs), written.userData(), *format, param.packing);
-        const bool readAlike = read.hours() == label.mHours && read.minutes() == label.mMinutes &&
-                               read.seconds() == label.mSeconds && read.frame() == label.mFrames &&
-                               read.colorFrame() == label.mColorFrame && read.fieldPhase() == label.mField &&
-                               read.bgf0() == ((label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0) &&
-                               read.bgf1() == ((label.mBinaryGroupFlags & kBinaryGroupFlag1) != 0) &&
-                               read.bgf2() == ((label.mBinaryGroupFlags & kBinaryGroupFlag2) != 0) &&
-                               read.binaryGroup(1) == static_cast<int>(label.BinaryGroup(1)) &&
-                               read.binaryGroup(8) == static_cast<int>(label.BinaryGroup(8)) &&
-                               read.userData() == label.mUserBits;
+        const bool readAlike =
+            read.hours() == label.mHours && read.minutes() == label.mMinutes && read.seconds() == label.mSeconds &&
+            read.frame() == label.mFrames && read.colorFrame() == label.mColorFrame &&
+            read.fieldPhase() == label.mField && read.bgf0() == ((label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0) &&
+            read.bgf1() == ((label.mBinaryGroupFlags & kBinaryGroupFlag1) != 0) &&
+            read.bgf2() == ((label.mBinaryGroupFlags & kBinaryGroupFlag2) != 0) &&
+            read.binaryGroup(1) == static_cast<int>(label.BinaryGroup(1)) &&
+            read.binaryGroup(8) == static_cast<int>(label.BinaryGroup(8)) && read.userData() == label.mUserBits;
         if (written.timeAndFlags(param.theirs) != ours.mWord || written.userData() != label.mUserBits || !readAlike ||
             back.mLabel != label) {
             ++failures;
-            ADD_FAILURE() << param.format << " frame " << frame << ": vemtari " << std::hex << ours.mWord << ", OpenEXR "
-                          << written.timeAndFlags(param.theirs) << " user " << written.userData() << " for "
-                          << label.mUserBits << (readAlike ? "" : "; OpenEXR reads vemtari's word differently")
+            ADD_FAILURE() << param.format << " frame " << frame << ": vemtari " << std::hex << ours.mWord
+                          << ", OpenEXR " << written.timeAndFlags(param.theirs) << " user " << written.userData()
+                          << " for " << label.mUserBits
+                          << (readAlike ? "" : "; OpenEXR reads vemtari's word differently")
                           << "; vemtari reads OpenEXR's with " << BinaryTimecodeErrorText(back.mError);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packings, OpenEXRTimeCode,
-    testing::Values(Case{"29.97df", TimeWordPacking::kTV60, Imf::TimeCode::TV60_PACKING, true},
-                    Case{"30", TimeWordPacking::kTV60, Imf::TimeCode::TV60_PACKING, true},
-                    Case{"25", TimeWordPacking::kTV50, Imf::TimeCode::TV50_PACKING, true},
-                    Case{"24", TimeWordPacking::kFilm24, Imf::TimeCode::FILM24_PACKING, false},
-                    Case{"23.976", TimeWordPacking::kFilm24, Imf::TimeCode::FILM24_PACKING, false}),
-    [](const testing::TestParamInfo<Case>& inInfo) {
-        std::string name = inInfo.param.format;
-        for (char& c : name)
-            if (c == '.') c = '_';
-        return "fps_" + name;
-    });
+INSTANTIATE_TEST_SUITE_P(Packings, OpenEXRTimeCode,
+                         testing::Values(Case{"29.97df", TimeWordPacking::kTV60, Imf::TimeCode::TV60_PACKING, true},
+                                         Case{"30", TimeWordPacking::kTV60, Imf::TimeCode::TV60_PACKING, true},
+                                         Case{"25", TimeWordPacking::kTV50, Imf::TimeCode::TV50_PACKING, true},
+                                         Case{"24", TimeWordPacking::kFilm24, Imf::TimeCode::FILM24_PACKING, false},
+                                         Case{"23.976", TimeWordPacking::kFilm24, Imf::TimeCode::FILM24_PACKING,
+                                              false}),
+                         [](const testing::TestParamInfo<Case>& inInfo) {
+                             std::string name = inInfo.param.format;
+                             for (char& c : name)
+                                 if (c == '.') c = '_';
+                             return "fps_" + name;
+                         });
 
 // OpenEXR drops the flags a packing has no bit for; vemtari refuses them.
 TEST(OpenEXRTimeCode, FlagsAPackingCannotHold) {

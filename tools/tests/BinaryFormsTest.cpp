@@ -98,7 +98,9 @@ TEST(BinaryForms, Refusals) {
         {{"convert", "--from", "s12m:29.97df", "--to", "29.97df", "4000001"}, 1, "8 hexadecimal digits expected"},
         {{"convert", "--from", "s12m:29.97df", "--to", "29.97df", "0x400001"}, 1, "8 hexadecimal digits expected"},
         {{"convert", "--from", "s12m:29.97df", "--to", "29.97df", "4000000g"}, 1, "8 hexadecimal digits expected"},
-        {{"convert", "--from", "s12m:29.97df", "--to", "29.97df", "40000101"}, 1, "a label that drop-frame never shows"},
+        {{"convert", "--from", "s12m:29.97df", "--to", "29.97df", "40000101"},
+         1,
+         "a label that drop-frame never shows"},
         {{"convert", "--from", "s12m:30", "--to", "30", "40000000"}, 1, "differs from the format's counting"},
         {{"convert", "--from", "s12m:25", "--to", "25", "0000000a"}, 1, "a units digit above 9"},
         {{"convert", "--from", "s12m:25", "--to", "25", "25000000"}, 1, "a field out of range"},
@@ -132,8 +134,8 @@ TEST(BinaryForms, ShowDecodesEveryFieldAndFlag) {
         EXPECT_NE(result.mOut.find(line), std::string::npos) << line << "in\n" << result.mOut;
     const ToolResult json = RunTool({"show", "--from", "ltc:25", "--json", "bffc8170625043302115"});
     ASSERT_EQ(json.mStatus, 0) << json.mErr;
-    for (const char* field : {"\"user_bits\": \"87654321\"", "\"polarity\": false", "\"timecode\": \"10:20:30:15\"",
-                              "\"frame\": 930765"})
+    for (const char* field :
+         {"\"user_bits\": \"87654321\"", "\"polarity\": false", "\"timecode\": \"10:20:30:15\"", "\"frame\": 930765"})
         EXPECT_NE(json.mOut.find(field), std::string::npos) << field << " in\n" << json.mOut;
     const ToolResult pairs = RunTool({"show", "--from", "s12m:50", "18000090"});
     EXPECT_NE(pairs.mOut.find("frames          37 (stored halved"), std::string::npos) << pairs.mOut;

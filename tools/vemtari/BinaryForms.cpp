@@ -108,9 +108,10 @@ BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<
     const std::string* user = inArguments.Value("--user-bits");
     writing.mColorFrame = inArguments.Has("--color-frame");
     if ((user != nullptr || writing.mColorFrame) && !inTo) {
-        throw UsageError(std::string(user != nullptr ? "--user-bits" : "--color-frame") +
-                             " sets a flag of a binary value: DST must be a binary form (s12m:, st12:, ltc:, dpx:, gop:)",
-                         std::string(inCommand));
+        throw UsageError(
+            std::string(user != nullptr ? "--user-bits" : "--color-frame") +
+                " sets a flag of a binary value: DST must be a binary form (s12m:, st12:, ltc:, dpx:, gop:)",
+            std::string(inCommand));
     }
     if (user == nullptr) return writing;
     if (!HasUserBits(inTo->mLayout)) {
@@ -131,8 +132,8 @@ BinaryTimecodeLabel ReadBinaryLabel(std::string_view inText, const BinaryForm& i
     std::uint64_t low = 0;
     std::uint32_t high = 0;
     if (inText.size() != inForm.Digits() || !ReadHex(inText, low, high)) {
-        throw ValueError(Quote(inText) + " is not " + inForm.mName + ": " + IntText(static_cast<std::int64_t>(inForm.Digits())) +
-                         " hexadecimal digits expected");
+        throw ValueError(Quote(inText) + " is not " + inForm.mName + ": " +
+                         IntText(static_cast<std::int64_t>(inForm.Digits())) + " hexadecimal digits expected");
     }
     const TimecodeFormat& format = inForm.mFormat;
     BinaryTimecodeLabelResult label{};
@@ -207,8 +208,8 @@ std::string WriteBinaryTime(TickTime inTime, const BinaryForm& inForm, const Bin
         }
     }
     if (error != BinaryTimecodeError::kNone) {
-        throw ValueError("the time " + SecondsText(inTime) + " s has no " + inForm.mName + " value: " +
-                         BinaryTimecodeErrorText(error));
+        throw ValueError("the time " + SecondsText(inTime) + " s has no " + inForm.mName +
+                         " value: " + BinaryTimecodeErrorText(error));
     }
     if (inForm.Digits() > 16) return Hex(high, inForm.Digits() - 16) + Hex(low, 16);
     return Hex(low, inForm.Digits());
@@ -274,7 +275,8 @@ int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::stri
                             {"hours", IntText(label.mHours)},
                             {"minutes", IntText(label.mMinutes)},
                             {"seconds", IntText(label.mSeconds)},
-                            {"frames", IntText(label.mFrames) + (pairs ? " (stored halved, the field bit marking odd frames)" : "")},
+                            {"frames", IntText(label.mFrames) +
+                                           (pairs ? " (stored halved, the field bit marking odd frames)" : "")},
                             {"drop frame", flag(label.mDropFrame)},
                             {"color frame", flag(label.mColorFrame)},
                             {fieldName, flag(label.mField)},
