@@ -43,8 +43,9 @@ constexpr std::int64_t DivByUnsigned(std::int64_t inA, std::uint64_t inB) noexce
 template <typename T>
 constexpr T SaturatingTrunc(double inValue) noexcept {
     static_assert(std::numeric_limits<T>::is_integer, "SaturatingTrunc converts to integers");
-    constexpr double kUpper = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;  // 2^digits
-    constexpr double kLower = static_cast<double>(std::numeric_limits<T>::min());                // 0 or -2^digits
+    constexpr T kHalfRange = std::numeric_limits<T>::max() / 2 + 1;                // 2^(digits-1), exact
+    constexpr double kUpper = static_cast<double>(kHalfRange) * 2.0;               // 2^digits
+    constexpr double kLower = static_cast<double>(std::numeric_limits<T>::min());  // 0 or -2^digits
     if (!(inValue == inValue)) return 0;
     if (inValue >= kUpper) return std::numeric_limits<T>::max();
     if (inValue < kLower) return std::numeric_limits<T>::min();

@@ -216,7 +216,7 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
     const bool fill = !inFlags.IsSet(kTimecodeFlag_NoLeadingZeros);
     TextUnits units;
     UTF16Char* text = units.data();
-    if (showSign && (inPositive || inNegative)) *text++ = inNegative ? '-' : '+';
+    if (showSign && (inPositive || inNegative)) *text++ = inNegative ? u'-' : u'+';
     if (!inFlags.IsSet(kTimecodeFlag_OmitHours)) {
         const std::uint64_t hours = inFields.hours % 24;
         text = PutField(text, inNegative && !showSign ? 23 - hours : hours, fill);
@@ -679,7 +679,7 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
     TimeToFeetFrames(inTime, inFrameRate, row, feet, frames);
     if (negative) *text++ = '-';
     text = PutUnsigned(text, feet, 0);
-    *text++ = static_cast<UTF16Char>(row.lastSeparator);
+    *text++ = static_cast<UTF16Char>(static_cast<unsigned char>(row.lastSeparator));
     text = PutUnsigned(text, frames, row.lastFieldWidth);  // filled whatever the flags say
     return ToString(units, text);
 }
