@@ -374,8 +374,7 @@ ShortText ChannelOrderDescription(PixelFormat inPixelFormat) {
 std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kSubsamplingTexts[inPixelFormat.mProperties.mSubsampling];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "false", "Unrecognized subsampling\r\n",
-                          "vemtari::(anonymous namespace)::SubsamplingDescription");
+        ORLISK_ASSERT_MSG(false, "Unrecognized subsampling\r\n", "vemtari::(anonymous namespace)::SubsamplingDescription");
     }
     return text;
 }
@@ -383,8 +382,7 @@ std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
 std::string_view ChannelBitDepthDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kBitDepthTexts[inPixelFormat.mProperties.mChannelBitDepth];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel bit depth\r\n",
-                          "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
+        ORLISK_ASSERT_MSG(false, "Unrecognized channel bit depth\r\n", "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
     }
     return text;
 }
@@ -446,20 +444,19 @@ UTF16String ComposedDescription(PixelFormat inPixelFormat) {
 
 UTF16String TimeDisplayDescription(TimeDisplay inTimeDisplay) {
     if (const auto* row = FindRow(kTimeDisplayKeys, inTimeDisplay)) return Localized(row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized video time display format\r\n",
-                      "vemtari::TimeDisplayDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized video time display format\r\n", "vemtari::TimeDisplayDescription");
     return UTF16String();
 }
 
 UTF16String RenderQualityDescription(RenderQuality inRenderQuality) {
     if (const auto* row = FindRow(kRenderQualityKeys, inRenderQuality)) return Localized(row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized render quality\r\n", "vemtari::RenderQualityDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized render quality\r\n", "vemtari::RenderQualityDescription");
     return UTF16String();
 }
 
 UTF16String FieldTypeDescription(FieldType inFieldType) {
     if (const auto* row = FindRow(kFieldTypeKeys, inFieldType)) return Localized(row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized field type\r\n", "vemtari::FieldTypeDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized field type\r\n", "vemtari::FieldTypeDescription");
     return UTF16String();
 }
 
@@ -468,14 +465,14 @@ UTF16String FieldTypeDescription(FieldType inFieldType) {
 UTF16String AudioChannelLabelDescription(AudioChannelLabel inLabel, bool inMnemonic) {
     if (const auto* row = FindRow(kAudioChannelLabels, inLabel))
         return Localized(inMnemonic ? row->mnemonicKey : row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelDescription");
     return UTF16String();
 }
 
 UTF16String AudioChannelLabelAbbreviations(AudioChannelLabel inLabel) {
     if (const auto* row = FindRow(kAudioChannelLabels, inLabel))
         return orlisk::utility::AsciiToUTF16(row->abbreviation);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelAbbreviations");
+    ORLISK_ASSERT_MSG(false, "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelAbbreviations");
     return UTF16String();
 }
 
@@ -502,7 +499,7 @@ UTF16String PixelFormatDescription(PixelFormat inPixelFormat) {
         case CompressionForm::LocalizedFourCC: return FourCCFormat(row.text, inPixelFormat.mFourCC);
         case CompressionForm::Unrecognized: break;
     }
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized compression format\r\n", "vemtari::PixelFormatDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized compression format\r\n", "vemtari::PixelFormatDescription");
     return UTF16String();
 }
 

@@ -77,7 +77,7 @@ TickTime MapPulldownFrameTo2997Frame(TickTime inTime, FrameRate inFrameRate, Pul
 
     const auto value = static_cast<std::uint32_t>(inCadence);
     const bool known = value - 1u < kCadences.size();
-    ORLISK_ASSERT(known, "false", "vemtari::MapPulldownFrameTo2997Frame");
+    ORLISK_ASSERT_FIXED(known, "false", "", "vemtari::MapPulldownFrameTo2997Frame");
     const CadenceRow& cadence = kCadences[known ? value - 1u : kPulldownCadence_MarkedPhase5 - 1u];
 
     outMarked = false;

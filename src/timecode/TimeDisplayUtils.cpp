@@ -15,7 +15,7 @@ using timecode::TimeDisplayRow;
 TimeDisplay GetTimeDisplayForFrameRate(FrameRate inFrameRate, bool inDropFrame) {
     const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, inDropFrame);
     if (mode != kTimeDisplay_FromFrameRate) return mode;
-    ORLISK_ASSERT(false, "false", "vemtari::GetTimeDisplayForFrameRate");
+    ORLISK_ASSERT(false, "vemtari::GetTimeDisplayForFrameRate");
     return kTimeDisplay_2997DF;
 }
 
@@ -23,27 +23,23 @@ FrameRate GetFrameRateForTimeDisplay(TimeDisplay inTimeDisplay, FrameRate inFram
     // The four modes that count in the caller's rate each own their report site.
     switch (inTimeDisplay) {
         case kTimeDisplay_Frames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
+            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
             return inFrameRate;
         case kTimeDisplay_16mmFeetFrames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
+            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
             return inFrameRate;
         case kTimeDisplay_35mmFeetFrames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
+            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
             return inFrameRate;
         case kTimeDisplay_AudioSamples:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
+            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
             return inFrameRate;
         default:
             break;
     }
     const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
     if (row == nullptr) {
-        ORLISK_ASSERT(false, "false", "vemtari::GetFrameRateForTimeDisplay");
+        ORLISK_ASSERT(false, "vemtari::GetFrameRateForTimeDisplay");
         return FrameRate();
     }
     return FrameRate::Create(row->ticksPerFrame);

@@ -266,9 +266,7 @@ constexpr auto kFixedRateWriters =
 // the zero rate of a mode outside the table), and the width of the last field.
 HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
                 std::size_t& outLastFieldWidth) {
-    ORLISK_ASSERT(inRow.form != TextForm::FeetFrames,
-                  "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
-                  "vemtari::TimeToHMSF");
+    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames, "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames", "", "vemtari::TimeToHMSF");
     HMSF fields;
     const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
     SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
@@ -279,9 +277,7 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDispla
 // Feet and frames of inTime's magnitude, counted in the caller's rate.
 void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimeDisplayRow& inRow, std::uint64_t& outFeet,
                       std::uint64_t& outFrames) {
-    ORLISK_ASSERT(inRow.form == TextForm::FeetFrames,
-                  "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
-                  "vemtari::TimeToFeetFrames");
+    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames, "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames", "", "vemtari::TimeToFeetFrames");
     const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
     const std::uint64_t frame = Magnitude(inTime.ToFrame64(inFrameRate));
     outFeet = frame / perFoot;
@@ -347,7 +343,7 @@ std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMi
         base + inRow.framesPer10thMinute + (ones - 1) * (inRow.framesPer10thMinute - dropped);
     if (inSeconds != 0) return minuteStart + (perSecond - dropped) + (inSeconds - 1) * perSecond + inFrames;
     if (inFrames > 0) {
-        ORLISK_ASSERT(inFrames != 1, "inFrames != 1", "vemtari::NTSCDropFrame_HMSFToTime");
+        ORLISK_ASSERT(inFrames != 1, "vemtari::NTSCDropFrame_HMSFToTime");
         return minuteStart + inFrames - dropped;
     }
     return minuteStart;
@@ -358,14 +354,11 @@ std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMi
 TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
                     std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
                     bool inNegative) {
-    ORLISK_ASSERT(inRow.form != TextForm::FeetFrames,
-                  "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
-                  "vemtari::HMSFToTime");
+    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames, "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames", "", "vemtari::HMSFToTime");
     const std::uint64_t seconds = (inHours * 60 + inMinutes) * 60 + inSeconds;
     TickTime time;
     if (inRow.form == TextForm::FrameCount) {
-        ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0),
-                      "(inHours == 0) && (inMinutes == 0) && (inSeconds == 0)", "vemtari::HMSFToTime");
+        ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0), "vemtari::HMSFToTime");
         if (!FramesToTime(static_cast<std::int64_t>(inFrames), inFrameRate, time)) return kTime_Invalid;
     } else if (inRow.form == TextForm::DropFrame) {
         const std::uint64_t frame = NTSCDropFrame_HMSFToTime(inHours, inMinutes, inSeconds, inFrames, inRow);
@@ -566,8 +559,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
                                   frames / rule.perSecond);
         frames -= carried * rule.perSecond;
         seconds += carried;
-        ORLISK_ASSERT(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)",
-                      "vemtari::SMPTEStringToTime");
+        ORLISK_ASSERT_FIXED(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)", "", "vemtari::SMPTEStringToTime");
     }
 
     // Seconds and minutes above 59 carry, hours wrap into one day; exact for any field
@@ -633,9 +625,7 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
         return kTime_Invalid;
     }
 
-    ORLISK_ASSERT(inRow.form == TextForm::FeetFrames,
-                  "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
-                  "vemtari::FeetFramesToTime");
+    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames, "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames", "", "vemtari::FeetFramesToTime");
     const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
     if (feet > (kLargestField - frames) / perFoot) return kTime_Invalid;  // beyond 2^63-1 frames
     const auto total = static_cast<std::int64_t>(perFoot * feet + frames);
@@ -691,7 +681,7 @@ UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, Frame
 
 TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                         TimecodeFlags inFlags) {
-    ORLISK_ASSERT(!inTimecodeString.empty(), "!inTimecodeString.empty()", "vemtari::TimecodeToTime");
+    ORLISK_ASSERT(!inTimecodeString.empty(), "vemtari::TimecodeToTime");
     if (inTimecodeString.empty()) return kTime_Zero;
     inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
