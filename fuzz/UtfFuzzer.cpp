@@ -3,7 +3,8 @@
 //
 // Properties: UTF8to16 always gives well-formed UTF-16; well-formed UTF-16 survives
 // UTF16to8 and back; UTF-8 that converts without a replacement character is given back
-// byte for byte; lone surrogates become U+FFFD and nothing else changes.
+// byte for byte; lone surrogates become U+FFFD and nothing else changes; UTF8SequenceLength
+// steps through exactly the well-formed text.
 #include "FuzzSupport.h"
 
 #include <orlisk/NumberFormat.h>
@@ -58,6 +59,21 @@ void CheckUTF8(std::string_view inBytes) {
     FUZZ_CHECK(orlisk::utility::UTF8to16(std::string_view(narrow.data(), narrow.size())) == wide);
     if (wide.find(kReplacement) == UTF16String::npos)
         FUZZ_CHECK(std::string_view(narrow.data(), narrow.size()) == inBytes);
+
+    // UTF8SequenceLength walks the well-formed sequences: the text is well formed exactly
+    // when the walk reaches its end, and each sequence converts on its own to no
+    // replacement.
+    std::size_t at = 0;
+    while (at < inBytes.size()) {
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inBytes.substr(at));
+        if (length == 0) break;
+        FUZZ_CHECK(length <= 4 && at + length <= inBytes.size());
+        FUZZ_CHECK(orlisk::utility::UTF8to16(inBytes.substr(at, length)).find(kReplacement) == UTF16String::npos ||
+                   inBytes.substr(at, length) == "\xEF\xBF\xBD");
+        at += length;
+    }
+    FUZZ_CHECK((at == inBytes.size()) == (wide.find(kReplacement) == UTF16String::npos ||
+                                          std::string_view(narrow.data(), narrow.size()) == inBytes));
 
     const UTF16String widened = orlisk::utility::AsciiToUTF16(inBytes);
     FUZZ_CHECK(widened.size() == inBytes.size());

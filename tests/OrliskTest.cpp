@@ -60,6 +60,43 @@ TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
     for (const auto& c : cases) EXPECT_EQ(UTF8to16(std::string_view(c.utf8)), c.utf16);
 }
 
+TEST(UTF, SequenceLengthIsThatOfAWellFormedFirstSequence) {
+    struct Case { std::string utf8; std::size_t length; };
+    const Case cases[] = {
+        {"", 0}, {"a\xC3\xA9", 1}, {std::string("\0", 1), 1}, {"\xC3\xA9x", 2}, {"\xE2\x82\xAC", 3},
+        {"\xF4\x8F\xBF\xBF", 4}, {"\x80", 0}, {"\xC3", 0}, {"\xC0\xAF", 0}, {"\xE0\x80\xAF", 0},
+        {"\xED\xA0\x80", 0}, {"\xF4\x90\x80\x80", 0}, {"\xE2\x28\xA1", 0}, {"\xFF", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utility::UTF8SequenceLength(c.utf8), c.length) << c.utf8;
+
+    // Against the encoder: a sequence is well formed when it decodes to one code point
+    // that encodes back to the same bytes. Every two-byte sequence, and three- and
+    // four-byte ones around each boundary of the second, third and fourth byte.
+    const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    const auto expectAgrees = [](const std::string& inBytes) {
+        const UTF16String units = UTF8to16(inBytes);
+        const bool oneCodePoint = units.size() == 1 || (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF);
+        const bool wellFormed = oneCodePoint && units[0] != 0xFFFD && UTF16to8(units) == UTF8String(inBytes);
+        const std::size_t length = utility::UTF8SequenceLength(inBytes + "z");
+        if (wellFormed) {
+            EXPECT_EQ(length, inBytes.size()) << static_cast<int>(static_cast<unsigned char>(inBytes[0]));
+        } else {
+            EXPECT_NE(length, inBytes.size()) << static_cast<int>(static_cast<unsigned char>(inBytes[0]));
+        }
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second)
+            expectAgrees({static_cast<char>(lead), static_cast<char>(second)});
+        for (const unsigned char second : edges)
+            for (const unsigned char third : edges) {
+                expectAgrees({static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)});
+                for (const unsigned char fourth : edges)
+                    expectAgrees({static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                  static_cast<char>(fourth)});
+            }
+    }
+}
+
 TEST(UTF, LoneSurrogatesBecomeReplacements) {
     EXPECT_EQ(UTF16to8(Units({0xD800})), UTF8String("\xEF\xBF\xBD"));
     EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD" "b"));

@@ -34,6 +34,42 @@ TEST(RatioTime, ToTimeBeyondSixtyFourBitsSaturates) {
     EXPECT_EQ(RatioTimeToTime(-huge).GetTicks(), std::numeric_limits<std::int64_t>::min());
 }
 
+TEST(RatioTime, NearestTicksTellExactAndRepresentableTimes) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case { const char* name; R64 seconds; NearestTicks expected; };
+    const Case cases[] = {
+        {"whole ticks", R64(1001, 30000), {8475667200, true, true}},
+        {"whole ticks, denominator not dividing the tick rate", R64(1, 3), {84672000000, true, true}},
+        {"a tick's fraction", R64(1, 254016000001), {1, false, true}},
+        {"minus half a tick", R64(-1, 508032000000), {0, false, true}},
+        {"the largest count", R64(kMax, kTicksPerSecond), {kMax, true, true}},
+        {"the smallest count", R64(kMin, kTicksPerSecond), {kMin, true, true}},
+        {"36310201 s fits", R64(36310201, 1), {36310201 * kTicksPerSecond, true, true}},
+        {"36310202 s does not", R64(36310202, 1), {kMax, false, false}},
+        {"nor -36310202 s", R64(-36310202, 1), {kMin, false, false}},
+        {"beyond 64 bits by far", R64(kMax, 3), {kMax, false, false}},
+    };
+    for (const Case& c : cases) {
+        const NearestTicks got = RatioTimeToNearestTicks(c.seconds);
+        EXPECT_EQ(got.mTicks, c.expected.mTicks) << c.name;
+        EXPECT_EQ(got.mExact, c.expected.mExact) << c.name;
+        EXPECT_EQ(got.mInRange, c.expected.mInRange) << c.name;
+        EXPECT_EQ(got.mTicks, RatioTimeToTime(c.seconds).GetTicks()) << c.name;
+    }
+    // A representable time is exact exactly when its ticks read back as the same seconds.
+    const std::int64_t denominators[] = {1, 2, 3, 7, 1001, 30000, 44100, 254016000001};
+    const std::int64_t numerators[] = {-100003, -1, 1, 5, 997, 12345678};
+    for (const std::int64_t d : denominators) {
+        for (const std::int64_t n : numerators) {
+            const R64 seconds(n, d);
+            const NearestTicks got = RatioTimeToNearestTicks(seconds);
+            ASSERT_TRUE(got.mInRange) << n << "/" << d;
+            EXPECT_EQ(got.mExact, TimeToRatioTime(TickTime::TicksToTime(got.mTicks)) == seconds) << n << "/" << d;
+        }
+    }
+}
+
 TEST(RatioTime, FromTimeIsExactAndNormalised) {
     EXPECT_EQ(TimeToRatioTime(TickTime::TicksToTime(8475667200)), R64(1001, 30000));
     EXPECT_EQ(TimeToRatioTime(kTime_Zero), R64(0, 1));

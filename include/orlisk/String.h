@@ -158,6 +158,11 @@ ORLISK_API UTF16String AsciiToUTF16(std::string_view inText);
 ORLISK_API UTF16String UTF8to16(const char* inText);
 ORLISK_API UTF16String UTF8to16(std::string_view inText);
 
+// The length in bytes (1 to 4) of the well-formed UTF-8 sequence that begins inText, by
+// the rules UTF8to16 reads with; 0 when inText is empty or begins with a malformed
+// sequence. Example: "\xC3\xA9x" gives 2, "\xC3" and "\xED\xA0\x80" (a surrogate) 0.
+ORLISK_API std::size_t UTF8SequenceLength(std::string_view inText) noexcept;
+
 // UTF-16 to UTF-8. A lone surrogate becomes U+FFFD (EF BF BD).
 ORLISK_API UTF8String UTF16to8(UTF16StringView inText);
 

@@ -269,6 +269,21 @@ using LegacyRatioTime = boost::rational<std::int32_t>;
 // infinity (half a tick gives 1, minus half a tick gives 0). Beyond 64 bits saturates.
 VEMTARI_API TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime);
 
+// What RatioTimeToNearestTicks finds: the tick count RatioTimeToTime returns, whether it
+// is the exact time (a whole number of ticks), and whether the nearest tick fits 64 bits
+// (when not, mTicks is the saturated count).
+struct NearestTicks {
+    std::int64_t mTicks;
+    bool mExact;
+    bool mInRange;
+};
+
+// The nearest tick to inRatioTime seconds with the rounding of RatioTimeToTime, for a
+// caller that must tell an exact or a representable time from a rounded or a saturated
+// one. Examples: 1/3 s gives {84672000000, true, true}; minus half a tick
+// (-1/508032000000 s) gives {0, false, true}; 10^8 s gives {INT64_MAX, false, false}.
+VEMTARI_API NearestTicks RatioTimeToNearestTicks(boost::rational<std::int64_t> inRatioTime) noexcept;
+
 // The exact seconds of inTime: ticks / 254016000000 in lowest terms.
 VEMTARI_API boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime);
 
