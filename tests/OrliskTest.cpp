@@ -362,6 +362,9 @@ TEST(UTF16StringStream, StreamOperatorsOfTheLibraryAgree) {
     oUTF16StringStream seeded(utility::AsciiToUTF16("abc"), std::ios_base::out | std::ios_base::ate);
     seeded << 1;
     EXPECT_EQ(UTF16to8(seeded.str()), "abc1");
+    oUTF16StringStream moved(std::move(seeded));
+    moved << std::setw(3) << 2.5;
+    EXPECT_EQ(UTF16to8(moved.str()), "abc12.5");
 }
 
 }  // namespace

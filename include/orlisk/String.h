@@ -137,8 +137,9 @@ public:
     explicit oUTF16StringStream(std::ios_base::openmode inMode);
     // Starts with inText; with std::ios_base::ate, output goes after it.
     explicit oUTF16StringStream(const UTF16String& inText, std::ios_base::openmode inMode = std::ios_base::out);
+    // Movable by construction (the standard stream's move assignment may throw, so this
+    // one offers none).
     oUTF16StringStream(oUTF16StringStream&& ioOther) noexcept;
-    oUTF16StringStream& operator=(oUTF16StringStream&& ioOther) noexcept;
     ~oUTF16StringStream() override;
 };
 

@@ -223,10 +223,6 @@ oUTF16StringStream::oUTF16StringStream(const UTF16String& inText, std::ios_base:
     imbue(utility::UTF16Locale());
 }
 oUTF16StringStream::oUTF16StringStream(oUTF16StringStream&& ioOther) noexcept : Base(std::move(ioOther)) {}
-oUTF16StringStream& oUTF16StringStream::operator=(oUTF16StringStream&& ioOther) noexcept {
-    Base::operator=(std::move(ioOther));
-    return *this;
-}
 oUTF16StringStream::~oUTF16StringStream() = default;
 
 }  // namespace orlisk
