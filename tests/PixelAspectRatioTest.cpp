@@ -326,9 +326,9 @@ TEST(PixelAspectRatio, StreamsPadTheWholeTextAndIgnoreTheirLocale) {
            << kPixelAspectRatio_DVPAL << "|";
     EXPECT_EQ(narrow.str(), "*****1.0|1.0940**|");
 
-    // A 16-bit stream in the standard locales has no facet to widen a fill character
+    // A host's 16-bit stream in the standard locale has no facet to widen a fill character
     // with (setting one throws), so it pads with spaces.
-    orlisk::oUTF16StringStream wide;
+    std::basic_ostringstream<orlisk::UTF16Char> wide;
     wide.width(8);
     wide << kPixelAspectRatio_Square;
     wide.width(3);
@@ -336,8 +336,14 @@ TEST(PixelAspectRatio, StreamsPadTheWholeTextAndIgnoreTheirLocale) {
     wide.width(7);
     wide.setf(std::ios_base::left, std::ios_base::adjustfield);
     wide << kPixelAspectRatio_Anamorphic;
-    EXPECT_EQ(Narrow(wide.str()), "     1.01.09402.0    ");
+    const std::basic_string<orlisk::UTF16Char> padded = wide.str();
+    EXPECT_EQ(Narrow(orlisk::UTF16String(padded.begin(), padded.end())), "     1.01.09402.0    ");
     EXPECT_EQ(wide.width(), 0) << "the width applies to one insertion";
+
+    // The library's 16-bit stream has one, and pads with its fill.
+    orlisk::oUTF16StringStream filled;
+    filled << std::setw(6) << std::setfill(orlisk::UTF16Char{'*'}) << kPixelAspectRatio_Square;
+    EXPECT_EQ(Narrow(filled.str()), "***1.0");
 }
 
 // Legacy ratios ----------------------------------------------------------------------------
