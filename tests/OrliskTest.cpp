@@ -300,6 +300,7 @@ TEST(UTF16StringStream, NumbersAreWrittenAsANarrowStreamWritesThem) {
     ExpectLikeNarrow("hexfloat", 1.0, F::fixed | F::scientific, 0, 6, u' ');
     ExpectLikeNarrow("long double", 1.0L / 3.0L, dec, 0, 20, u' ');
     ExpectLikeNarrow("float", 0.1f, dec, 0, 9, u' ');
+    ExpectLikeNarrow("pointer, internal", static_cast<const void*>(&dot), dec | F::internal, 24, 6, u'0');
 }
 
 TEST(UTF16StringStream, CharactersFillWidthAndAdjustment) {
