@@ -46,7 +46,7 @@ function(consume prefix work)
   endif()
 endfunction()
 
-# The build under test, shared.
+# The build under test (shared unless it was configured otherwise).
 run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
 consume("${WORK_DIR}/prefix" "${WORK_DIR}/shared")
 
