@@ -1,7 +1,8 @@
 // Many threads at once on everything the library shares between calls: the report
-// handler, the assertion sites' flags, the localizer and the string allocator, while
-// they format, parse and describe values. The ThreadSanitizer build runs this program
-// to show that none of it races; every build checks that no report goes missing.
+// handler, the assertion sites' flags, the localizer, the string allocator and the locale
+// of the 16-bit streams, while they format, parse and describe values. The
+// ThreadSanitizer build runs this program to show that none of it races; every build
+// checks that no report goes missing.
 //
 // Worker threads record what they see in atomics; the GoogleTest checks run on the main
 // thread once the workers are joined.
@@ -14,6 +15,7 @@
 #include <barrier>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +262,23 @@ TEST(Concurrency, ValuesFromManyThreads) {
             if (FrameRateDescription(kFrameRate_VideoNTSC) != orlisk::utility::AsciiToUTF16("29.97fps")) wrong.fetch_add(1);
             if (PixelFormatDescription(kPixelFormat_VUYA_4444_8u_709) != orlisk::utility::AsciiToUTF16("VUYA 4444 8u 709"))
                 wrong.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// The first 16-bit streams of the process, made on many threads at once, share the one
+// locale they make on first use.
+TEST(Concurrency, SixteenBitStreamsFromManyThreads) {
+    constexpr int kRounds = 500;
+    std::atomic<int> wrong{0};
+    RunOnThreads([&](int inThread) {
+        for (int round = 0; round < kRounds; ++round) {
+            orlisk::oUTF16StringStream stream;
+            stream << std::setw(8) << std::setfill(orlisk::UTF16Char{'0'}) << inThread * kRounds + round;
+            stream << std::setfill(orlisk::UTF16Char{' '}) << std::setw(8) << kFrameRate_VideoNTSC;
+            const std::string expected = std::to_string(100000000 + inThread * kRounds + round).substr(1) + "   29.97";
+            if (orlisk::utility::UTF16to8(stream.str()) != orlisk::UTF8String(expected.c_str())) wrong.fetch_add(1);
         }
     });
     EXPECT_EQ(wrong.load(), 0);
