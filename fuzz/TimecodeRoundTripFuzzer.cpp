@@ -27,13 +27,20 @@ struct RoundTripMode {
 };
 
 const RoundTripMode kRoundTripModes[] = {
-    {kTimeDisplay_24, kOwnRate, kOwnRate},      {kTimeDisplay_25, kOwnRate, kOwnRate},
-    {kTimeDisplay_2997DF, kOwnRate, kOwnRate},  {kTimeDisplay_2997NDF, kOwnRate, kOwnRate},
-    {kTimeDisplay_30, kOwnRate, kOwnRate},      {kTimeDisplay_50, kOwnRate, kOwnRate},
-    {kTimeDisplay_5994DF, kOwnRate, kOwnRate},  {kTimeDisplay_5994NDF, kOwnRate, kOwnRate},
-    {kTimeDisplay_60, kOwnRate, kOwnRate},      {kTimeDisplay_23976, kOwnRate, kOwnRate},
-    {kTimeDisplay_Frames, 1, 23},               {kTimeDisplay_16mmFeetFrames, 1, 23},
-    {kTimeDisplay_35mmFeetFrames, 1, 23},       {kTimeDisplay_AudioSamples, 15, 23},
+    {kTimeDisplay_24, kOwnRate, kOwnRate},
+    {kTimeDisplay_25, kOwnRate, kOwnRate},
+    {kTimeDisplay_2997DF, kOwnRate, kOwnRate},
+    {kTimeDisplay_2997NDF, kOwnRate, kOwnRate},
+    {kTimeDisplay_30, kOwnRate, kOwnRate},
+    {kTimeDisplay_50, kOwnRate, kOwnRate},
+    {kTimeDisplay_5994DF, kOwnRate, kOwnRate},
+    {kTimeDisplay_5994NDF, kOwnRate, kOwnRate},
+    {kTimeDisplay_60, kOwnRate, kOwnRate},
+    {kTimeDisplay_23976, kOwnRate, kOwnRate},
+    {kTimeDisplay_Frames, 1, 23},
+    {kTimeDisplay_16mmFeetFrames, 1, 23},
+    {kTimeDisplay_35mmFeetFrames, 1, 23},
+    {kTimeDisplay_AudioSamples, 15, 23},
     {kTimeDisplay_Milliseconds, 1, 23},
     {kTimeDisplay_FromFrameRate, 5, 11},  // 23.976 to 59.94: the rates with a mode of their own
 };
@@ -44,7 +51,8 @@ std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inTex
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     FuzzedDataProvider input(inData, inSize);
-    const RoundTripMode& entry = kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kRoundTripModes) - 1)];
+    const RoundTripMode& entry =
+        kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kRoundTripModes) - 1)];
     const FrameRate rate = entry.firstRate == kOwnRate
                                ? GetFrameRateForTimeDisplay(entry.mode, kFrameRate_Zero)
                                : *fuzz::kRates[input.ConsumeIntegralInRange(entry.firstRate, entry.lastRate)];

@@ -77,8 +77,7 @@ void CheckUTF8(std::string_view inBytes) {
 
     const UTF16String widened = orlisk::utility::AsciiToUTF16(inBytes);
     FUZZ_CHECK(widened.size() == inBytes.size());
-    for (std::size_t i = 0; i < inBytes.size(); ++i)
-        FUZZ_CHECK(widened[i] == static_cast<unsigned char>(inBytes[i]));
+    for (std::size_t i = 0; i < inBytes.size(); ++i) FUZZ_CHECK(widened[i] == static_cast<unsigned char>(inBytes[i]));
 }
 
 void CheckUTF16(const UTF16String& inUnits) {
@@ -99,9 +98,9 @@ void CheckTextHelpers(FuzzedDataProvider& ioInput) {
     std::vector<UTF16String> parts;
     for (int i = 0; i < 10; ++i) parts.push_back(orlisk::utility::UTF8to16(ioInput.ConsumeRandomLengthString(8)));
     const UTF16String format = orlisk::utility::UTF8to16(ioInput.ConsumeRandomLengthString(64));
-    const UTF16String replaced = orlisk::utility::ReplaceInString(format, parts[0], parts[1], parts[2], parts[3],
-                                                                  parts[4], parts[5], parts[6], parts[7], parts[8],
-                                                                  parts[9]);
+    const UTF16String replaced =
+        orlisk::utility::ReplaceInString(format, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6],
+                                         parts[7], parts[8], parts[9]);
     if (format.find(static_cast<UTF16Char>('@')) == UTF16String::npos) FUZZ_CHECK(replaced == format);
 
     std::basic_ostringstream<UTF16Char> stream;

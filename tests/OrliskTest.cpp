@@ -28,15 +28,18 @@ static_assert(!utility::Flags<std::uint32_t>(4u).IsSet(5u));
 static_assert((utility::Flags<std::uint32_t>(1u) | 8u).Get() == 9u);
 
 TEST(UTF, WellFormedTextConvertsBothWays) {
-    struct Case { const char* utf8; UTF16String utf16; };
+    struct Case {
+        const char* utf8;
+        UTF16String utf16;
+    };
     const Case cases[] = {
         {"", UTF16String()},
         {"29.97 fps", utility::AsciiToUTF16("29.97 fps")},
         {"\xC3\xA9", Units({0x00E9})},
         {"\xE2\x82\xAC", Units({0x20AC})},
         {"\xEF\xBF\xBF", Units({0xFFFF})},
-        {"\xF0\x9F\x8E\xAC", Units({0xD83C, 0xDFAC})},      // U+1F3AC
-        {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},      // U+10FFFF
+        {"\xF0\x9F\x8E\xAC", Units({0xD83C, 0xDFAC})},  // U+1F3AC
+        {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},  // U+10FFFF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UTF8to16(c.utf8), c.utf16) << c.utf8;
@@ -45,14 +48,17 @@ TEST(UTF, WellFormedTextConvertsBothWays) {
 }
 
 TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
-    struct Case { std::string utf8; UTF16String utf16; };
+    struct Case {
+        std::string utf8;
+        UTF16String utf16;
+    };
     const Case cases[] = {
-        {"\x80", Units({0xFFFD})},                             // stray continuation
-        {"a\xC3", Units({'a', 0xFFFD})},                      // cut off by the end
-        {"\xE2\x82", Units({0xFFFD})},                        // cut off, one replacement
-        {"\xC0\xAF", Units({0xFFFD, 0xFFFD})},                // overlong lead is invalid
-        {"\xE0\x80\xAF", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // overlong three-byte form
-        {"\xED\xA0\x80", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // encoded surrogate
+        {"\x80", Units({0xFFFD})},                                      // stray continuation
+        {"a\xC3", Units({'a', 0xFFFD})},                                // cut off by the end
+        {"\xE2\x82", Units({0xFFFD})},                                  // cut off, one replacement
+        {"\xC0\xAF", Units({0xFFFD, 0xFFFD})},                          // overlong lead is invalid
+        {"\xE0\x80\xAF", Units({0xFFFD, 0xFFFD, 0xFFFD})},              // overlong three-byte form
+        {"\xED\xA0\x80", Units({0xFFFD, 0xFFFD, 0xFFFD})},              // encoded surrogate
         {"\xF4\x90\x80\x80", Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD})},  // past U+10FFFF
         {"\xE2\x28\xA1", Units({0xFFFD, '(', 0xFFFD})},
         {std::string("\0x", 2), Units({0, 'x'})},
@@ -61,11 +67,25 @@ TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
 }
 
 TEST(UTF, SequenceLengthIsThatOfAWellFormedFirstSequence) {
-    struct Case { std::string utf8; std::size_t length; };
+    struct Case {
+        std::string utf8;
+        std::size_t length;
+    };
     const Case cases[] = {
-        {"", 0}, {"a\xC3\xA9", 1}, {std::string("\0", 1), 1}, {"\xC3\xA9x", 2}, {"\xE2\x82\xAC", 3},
-        {"\xF4\x8F\xBF\xBF", 4}, {"\x80", 0}, {"\xC3", 0}, {"\xC0\xAF", 0}, {"\xE0\x80\xAF", 0},
-        {"\xED\xA0\x80", 0}, {"\xF4\x90\x80\x80", 0}, {"\xE2\x28\xA1", 0}, {"\xFF", 0},
+        {"", 0},
+        {"a\xC3\xA9", 1},
+        {std::string("\0", 1), 1},
+        {"\xC3\xA9x", 2},
+        {"\xE2\x82\xAC", 3},
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\x80", 0},
+        {"\xC3", 0},
+        {"\xC0\xAF", 0},
+        {"\xE0\x80\xAF", 0},
+        {"\xED\xA0\x80", 0},
+        {"\xF4\x90\x80\x80", 0},
+        {"\xE2\x28\xA1", 0},
+        {"\xFF", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(utility::UTF8SequenceLength(c.utf8), c.length) << c.utf8;
 
@@ -99,7 +119,8 @@ TEST(UTF, SequenceLengthIsThatOfAWellFormedFirstSequence) {
 
 TEST(UTF, LoneSurrogatesBecomeReplacements) {
     EXPECT_EQ(UTF16to8(Units({0xD800})), UTF8String("\xEF\xBF\xBD"));
-    EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD"
+                                                              "b"));
     EXPECT_EQ(UTF16to8(Units({0xDBFF, 0xDBFF, 0xDFFF})), UTF8String("\xEF\xBF\xBD\xF4\x8F\xBF\xBF"));
 }
 
@@ -110,7 +131,12 @@ TEST(UTF, AsciiKeepsHighBytesAsTheirOwnUnits) {
 }
 
 TEST(NumberToString, FixedTextsIndependentOfTheLocale) {
-    struct Case { double value; int fraction; unsigned short flags; const char* text; };
+    struct Case {
+        double value;
+        int fraction;
+        unsigned short flags;
+        const char* text;
+    };
     const Case cases[] = {
         {25.0, 2, 4, "25"},
         {30000.0 / 1001.0, 2, 4, "29.97"},
@@ -125,7 +151,7 @@ TEST(NumberToString, FixedTextsIndependentOfTheLocale) {
         {1.0, 1, 0, "1.0"},
         {2.0, 1, 0, "2.0"},
         {1.5, 1, 0, "1.5"},
-        {0.125, 2, 0, "0.12"},   // halves to even, as printf rounds the exact binary value
+        {0.125, 2, 0, "0.12"},  // halves to even, as printf rounds the exact binary value
         {0.375, 2, 0, "0.38"},
         {-2.5, 0, 0, "-2"},
     };
@@ -148,7 +174,8 @@ TEST(NumberToString, WidthsAndOverlongTexts) {
     EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
     EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
     EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::infinity(), 1, 2, 4, 31)), "-inf");
-    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6), "1.7976");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6),
+              "1.7976");
 }
 
 TEST(ReplaceInString, FillsEachMarkerOnce) {
@@ -162,7 +189,10 @@ TEST(ReplaceInString, FillsEachMarkerOnce) {
 
 TEST(RationalApproximation, FindsTheBestBoundedRational) {
     using R = boost::rational<std::int32_t>;
-    struct Case { double value; R result; };
+    struct Case {
+        double value;
+        R result;
+    };
     const Case cases[] = {
         {0.5, R(1, 2)},
         {-0.75, R(-3, 4)},
@@ -310,7 +340,8 @@ TEST(UTF16StringStream, CharactersFillWidthAndAdjustment) {
     // one) is an unsigned short, written as its number.
     os << std::setw(5) << std::setfill(UTF16Char{u'#'}) << utility::AsciiToUTF16("ab");
     os.put(u'|');
-    os << std::left << std::setw(4) << "cd" << "|" << std::endl;
+    os << std::left << std::setw(4) << "cd"
+       << "|" << std::endl;
     EXPECT_EQ(UTF16to8(os.str()), "###ab|cd##|\n");
     EXPECT_TRUE(os.good());
 }

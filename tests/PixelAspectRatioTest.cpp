@@ -110,15 +110,15 @@ const EqualityCase kEqualityCases[] = {
     {{3, 0}, {3, 1}, false},
     {{1, 1}, {7, 0}, false},
     // Decimal values, strictly within 0.001.
-    {{1000, 1001}, {1, 1}, true},      // 0.000999 apart
+    {{1000, 1001}, {1, 1}, true},  // 0.000999 apart
     {{1920, 1440}, {4, 3}, true},
     {{648, 720}, {9, 10}, true},
     {{10, 11}, {648, 720}, false},     // 0.00909 apart
     {{768, 702}, {59, 54}, false},     // 0.001425 apart
     {{10933, 10000}, {59, 54}, true},  // 0.000707 apart
     {{10933, 10000}, {768, 702}, true},
-    {{1001, 1000}, {1, 1}, true},      // 0.001 apart in decimal, a hair less in binary
-    {{999, 1000}, {1, 1}, false},      // 0.001 apart in decimal, a hair more in binary
+    {{1001, 1000}, {1, 1}, true},  // 0.001 apart in decimal, a hair less in binary
+    {{999, 1000}, {1, 1}, false},  // 0.001 apart in decimal, a hair more in binary
     {{2, 1}, {4, 2}, true},
 };
 
@@ -279,8 +279,7 @@ const DisplayCase kDisplayCases[] = {
 
 TEST(PixelAspectRatio, DisplayTextHasOneOrFourFractionDigits) {
     test::ReportCapture capture;
-    for (const DisplayCase& c : kDisplayCases)
-        EXPECT_EQ(Narrow(c.ratio.GetDisplayString()), c.text) << Text(c.ratio);
+    for (const DisplayCase& c : kDisplayCases) EXPECT_EQ(Narrow(c.ratio.GetDisplayString()), c.text) << Text(c.ratio);
     EXPECT_EQ(capture.Count(), 0u);
 }
 

@@ -12,20 +12,19 @@ using R64 = boost::rational<std::int64_t>;
 using R32 = boost::rational<std::int32_t>;
 
 TEST(RatioTime, ToTimeRoundsToTheNearestTickHalvesUp) {
-    struct Case { std::int64_t n, d; std::int64_t ticks; };
-    const Case cases[] = {
-        {1, 1, 254016000000},
-        {1001, 30000, 8475667200},
-        {1, 3, 84672000000},
-        {-1, 1, -254016000000},
-        {1, 508032000000, 1},     // half a tick
-        {-1, 508032000000, 0},    // minus half a tick
-        {-3, 508032000000, -1},   // minus one and a half
-        {3, 508032000000, 2},
-        {0, 1, 0},
+    struct Case {
+        std::int64_t n, d;
+        std::int64_t ticks;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+    const Case cases[] = {
+        {1, 1, 254016000000},   {1001, 30000, 8475667200},
+        {1, 3, 84672000000},    {-1, 1, -254016000000},
+        {1, 508032000000, 1},    // half a tick
+        {-1, 508032000000, 0},   // minus half a tick
+        {-3, 508032000000, -1},  // minus one and a half
+        {3, 508032000000, 2},   {0, 1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
 }
 
 TEST(RatioTime, ToTimeBeyondSixtyFourBitsSaturates) {
@@ -37,7 +36,11 @@ TEST(RatioTime, ToTimeBeyondSixtyFourBitsSaturates) {
 TEST(RatioTime, NearestTicksTellExactAndRepresentableTimes) {
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
     constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
-    struct Case { const char* name; R64 seconds; NearestTicks expected; };
+    struct Case {
+        const char* name;
+        R64 seconds;
+        NearestTicks expected;
+    };
     const Case cases[] = {
         {"whole ticks", R64(1001, 30000), {8475667200, true, true}},
         {"whole ticks, denominator not dividing the tick rate", R64(1, 3), {84672000000, true, true}},
@@ -81,8 +84,8 @@ TEST(RatioTime, FromTimeIsExactAndNormalised) {
 }
 
 TEST(RatioTime, TicksSurviveTheRoundTrip) {
-    const std::int64_t samples[] = {0, 1, -1, 8475667200, -10160640001, 91445760000000000, -101606400000000000,
-                                    123456789012345};
+    const std::int64_t samples[] =
+        {0, 1, -1, 8475667200, -10160640001, 91445760000000000, -101606400000000000, 123456789012345};
     for (const std::int64_t ticks : samples)
         EXPECT_EQ(RatioTimeToTime(TimeToRatioTime(TickTime::TicksToTime(ticks))).GetTicks(), ticks) << ticks;
 }
@@ -116,14 +119,15 @@ TEST(RatioTime, LegacyTimeScales) {
 }
 
 TEST(RatioTime, LegacyCorrection) {
-    struct Case { R32 time; std::int32_t scale; R32 corrected; };
+    struct Case {
+        R32 time;
+        std::int32_t scale;
+        R32 corrected;
+    };
     const Case cases[] = {
-        {R32(100, 2997), 2997, R32(1001, 30000)},
-        {R32(100, 5994), 5994, R32(1001, 60000)},
-        {R32(1, 1), 2997, R32(999999, 1000000)},
-        {R32(0, 1), 2997, R32(0, 1)},
-        {R32(-100, 2997), 2997, R32(-1001, 30000)},
-        {R32(100, 2997), 3000, R32(100, 2997)},
+        {R32(100, 2997), 2997, R32(1001, 30000)},    {R32(100, 5994), 5994, R32(1001, 60000)},
+        {R32(1, 1), 2997, R32(999999, 1000000)},     {R32(0, 1), 2997, R32(0, 1)},
+        {R32(-100, 2997), 2997, R32(-1001, 30000)},  {R32(100, 2997), 3000, R32(100, 2997)},
         {R32(100, 23976), 23976, R32(1001, 240000)},
     };
     for (const auto& c : cases)
@@ -147,20 +151,22 @@ namespace {
 // The nearest tick is found exactly, also where a double computation would land on the
 // neighbouring tick: far from zero, and just beside a half.
 TEST(RatioTime, ToTimeIsExactWhereDoublesAreNot) {
-    struct Case { std::int64_t n, d; std::int64_t ticks; };
+    struct Case {
+        std::int64_t n, d;
+        std::int64_t ticks;
+    };
     const Case cases[] = {
-        {8475667199999999, 254016000000, 8475667199999999},          // 2^53 and more ticks
+        {8475667199999999, 254016000000, 8475667199999999},  // 2^53 and more ticks
         {-8475667199999999, 254016000000, -8475667199999999},
-        {8475667199999999, 3 * 254016000000, 2825222399999999 + 1},    // 2825222399999999.67 rounds up
-        {1, 3 * 508032000000, 0},                                      // a sixth of a tick
-        {3, 3 * 508032000000 + 1, 0},                                  // just below half a tick
-        {3, 3 * 508032000000 - 1, 1},                                  // just above half a tick
-        {-3, 3 * 508032000000 - 1, -1},                                // just below minus half a tick
+        {8475667199999999, 3 * 254016000000, 2825222399999999 + 1},  // 2825222399999999.67 rounds up
+        {1, 3 * 508032000000, 0},                                    // a sixth of a tick
+        {3, 3 * 508032000000 + 1, 0},                                // just below half a tick
+        {3, 3 * 508032000000 - 1, 1},                                // just above half a tick
+        {-3, 3 * 508032000000 - 1, -1},                              // just below minus half a tick
         {std::numeric_limits<std::int64_t>::max(), 3, std::numeric_limits<std::int64_t>::max()},
         {std::numeric_limits<std::int64_t>::min() + 1, 7, std::numeric_limits<std::int64_t>::min()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+    for (const auto& c : cases) EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
 }
 
 }  // namespace

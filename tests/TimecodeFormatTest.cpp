@@ -48,16 +48,17 @@ TEST(TimeToTimecode, TimecodeFieldsAndFlags) {
         {"no zeros", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, kNoZeros, "0:0:1:5"},
         {"omit hours", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, kNoHours, "00:01:05"},
         {"sign", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, kSign, "+00:00:01:05"},
-        {"all flags", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, kSign | kNoZeros | kNoHours, "+0:1:5"},
+        {"all flags", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, kSign | kNoZeros | kNoHours,
+         "+0:1:5"},
         {"high bits ignored", oneSecondFiveFrames, &kFrameRate_VideoPAL, kTimeDisplay_25, 0xFFFFFFF0u, "00:00:01:05"},
         {"hours wrap", TickTime(25 * 3600.0), &kFrameRate_VideoPAL, kTimeDisplay_25, kNone, "01:00:00:00"},
-        {"two-digit fields", TickTime(37230.0) + Frames(17, kFrameRate_VideoPAL), &kFrameRate_VideoPAL,
-         kTimeDisplay_25, kNoZeros, "10:20:30:17"},
+        {"two-digit fields", TickTime(37230.0) + Frames(17, kFrameRate_VideoPAL), &kFrameRate_VideoPAL, kTimeDisplay_25,
+         kNoZeros, "10:20:30:17"},
         {"before zero", -Frames(1, kFrameRate_VideoPAL), &kFrameRate_VideoPAL, kTimeDisplay_25, kNone, "23:00:00:01"},
         {"before zero signed", -Frames(1, kFrameRate_VideoPAL), &kFrameRate_VideoPAL, kTimeDisplay_25, kSign,
          "-00:00:00:01"},
-        {"before zero, hours omitted", -Frames(1, kFrameRate_VideoPAL), &kFrameRate_VideoPAL, kTimeDisplay_25,
-         kNoHours, "00:00:01"},
+        {"before zero, hours omitted", -Frames(1, kFrameRate_VideoPAL), &kFrameRate_VideoPAL, kTimeDisplay_25, kNoHours,
+         "00:00:01"},
         {"half a frame before zero", -Ticks(10160640000 / 2), &kFrameRate_VideoPAL, kTimeDisplay_25, kSign,
          "-00:00:00:00"},
         {"one tick before zero, unsigned", -Ticks(1), &kFrameRate_VideoPAL, kTimeDisplay_25, kNone, "23:00:00:00"},
@@ -83,10 +84,10 @@ TEST(TimeToTimecode, NonDropNTSCLabelsTheRealFrames) {
          "00:01:00:00"},
         {"29.97 NDF last label", Frames(29, kFrameRate_VideoNTSC), &kFrameRate_VideoNTSC, kTimeDisplay_2997NDF, kNone,
          "00:00:00:29"},
-        {"29.97 NDF hour of labels", Frames(108000, kFrameRate_VideoNTSC), &kFrameRate_VideoNTSC,
-         kTimeDisplay_2997NDF, kNone, "01:00:00:00"},
-        {"59.94 NDF", Frames(3600 + 59, kFrameRate_VideoNTSC_HD), &kFrameRate_VideoNTSC_HD, kTimeDisplay_5994NDF,
-         kNone, "00:01:00:59"},
+        {"29.97 NDF hour of labels", Frames(108000, kFrameRate_VideoNTSC), &kFrameRate_VideoNTSC, kTimeDisplay_2997NDF,
+         kNone, "01:00:00:00"},
+        {"59.94 NDF", Frames(3600 + 59, kFrameRate_VideoNTSC_HD), &kFrameRate_VideoNTSC_HD, kTimeDisplay_5994NDF, kNone,
+         "00:01:00:59"},
         {"23.976", Frames(24 * 3600 + 25, kFrameRate_23976), &kFrameRate_23976, kTimeDisplay_23976, kNone,
          "01:00:01:01"},
         {"23.976 one real second", TickTime(1.0), &kFrameRate_23976, kTimeDisplay_23976, kNone, "00:00:00:23"},
@@ -149,8 +150,8 @@ TEST(TimeToTimecode, AudioSamplesAndMilliseconds) {
          kNone, "00:00:00:00007"},
         {"8000 four digits", Frames(7, kFrameRate_Audio8000), &kFrameRate_Audio8000, kTimeDisplay_AudioSamples, kNone,
          "00:00:00:0007"},
-        {"1000 three digits", Frames(7, kFrameRate_Video1000), &kFrameRate_Video1000, kTimeDisplay_AudioSamples,
-         kNone, "00:00:00:007"},
+        {"1000 three digits", Frames(7, kFrameRate_Video1000), &kFrameRate_Video1000, kTimeDisplay_AudioSamples, kNone,
+         "00:00:00:007"},
         {"100 two digits", Frames(7, kFrameRate_Video100), &kFrameRate_Video100, kTimeDisplay_AudioSamples, kNone,
          "00:00:00:07"},
         {"10 no fill", Frames(7, kFrameRate_Video10), &kFrameRate_Video10, kTimeDisplay_AudioSamples, kNone,
@@ -226,8 +227,8 @@ TEST(TimeToTimecode, RatioTimes) {
 
 TEST(TimeToTimecode, ModeFromAnUnlistedRateIsDropFrame) {
     test::ReportCapture capture;
-    EXPECT_EQ(Narrow(TimeToTimecode(Frames(1800, kFrameRate_VideoNTSC), kFrameRate_Video12,
-                                    kTimeDisplay_FromFrameRate, kNone)),
+    EXPECT_EQ(Narrow(TimeToTimecode(Frames(1800, kFrameRate_VideoNTSC), kFrameRate_Video12, kTimeDisplay_FromFrameRate,
+                                    kNone)),
               "00;01;00;02");
     test::ExpectOneAssertion(capture, "false", "vemtari::GetTimeDisplayForFrameRate");
 }
@@ -269,10 +270,22 @@ TEST(TimeToTimecode, RateWithoutTicksPerFrame) {
 // Every mode writes text for the extreme times in every flag combination.
 TEST(TimeToTimecode, ExtremeTimesInEveryMode) {
     const TimeDisplay modes[] = {
-        kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_30,
-        kTimeDisplay_50, kTimeDisplay_5994DF, kTimeDisplay_5994NDF, kTimeDisplay_60, kTimeDisplay_Frames,
-        kTimeDisplay_23976, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples,
-        kTimeDisplay_Milliseconds, kTimeDisplay_FromFrameRate,
+        kTimeDisplay_24,
+        kTimeDisplay_25,
+        kTimeDisplay_2997DF,
+        kTimeDisplay_2997NDF,
+        kTimeDisplay_30,
+        kTimeDisplay_50,
+        kTimeDisplay_5994DF,
+        kTimeDisplay_5994NDF,
+        kTimeDisplay_60,
+        kTimeDisplay_Frames,
+        kTimeDisplay_23976,
+        kTimeDisplay_16mmFeetFrames,
+        kTimeDisplay_35mmFeetFrames,
+        kTimeDisplay_AudioSamples,
+        kTimeDisplay_Milliseconds,
+        kTimeDisplay_FromFrameRate,
     };
     const TickTime times[] = {kTime_Min, kTime_Max, kTime_Invalid, Ticks(INT64_MIN), Ticks(INT64_MAX)};
     const FrameRate rates[] = {kFrameRate_VideoNTSC, kFrameRate_Audio192000, FrameRate::Create(1)};

@@ -42,9 +42,9 @@ std::vector<Subject> AllSubjects() {
     };
     std::vector<Subject> subjects;
     // The fixed timecode modes at their own rates, milliseconds at two caller's rates.
-    for (const TimeDisplay mode : {kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF,
-                                   kTimeDisplay_30, kTimeDisplay_50, kTimeDisplay_5994DF, kTimeDisplay_5994NDF,
-                                   kTimeDisplay_60, kTimeDisplay_23976}) {
+    for (const TimeDisplay mode :
+         {kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_30, kTimeDisplay_50,
+          kTimeDisplay_5994DF, kTimeDisplay_5994NDF, kTimeDisplay_60, kTimeDisplay_23976}) {
         subjects.push_back({mode, GetFrameRateForTimeDisplay(mode, kFrameRate_Zero)});
     }
     subjects.push_back({kTimeDisplay_Milliseconds, kFrameRate_Audio48000});
@@ -116,7 +116,8 @@ std::vector<std::int64_t> TimesFor(const FrameRate& inCounting, std::int64_t inL
         }
     }
     test::SplitMix random(0x7C0DE + static_cast<std::uint64_t>(frame));
-    for (int i = 0; i < 1500; ++i) times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
+    for (int i = 0; i < 1500; ++i)
+        times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
     times.push_back(inLimit - 1);
     return times;
 }

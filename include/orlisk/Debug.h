@@ -27,7 +27,7 @@ struct Report {
     const char* message;    // UTF-8, "" when there is none
     const char* file;       // source file of the check
     int line;
-    const char* function;   // qualified function name; "" for contracts
+    const char* function;  // qualified function name; "" for contracts
 };
 
 // The handler's answer: break into an attached debugger, and (assertions only) report
@@ -48,9 +48,8 @@ ORLISK_API ReportHandler GetReportHandler() noexcept;
 
 // Reports a failed assertion while ioSiteFlag is clear; the handler may set the flag.
 // Returns whether the caller should break into the debugger. Nothing is raised.
-ORLISK_API bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inCondition,
-                                        const char* inMessage, const char* inFile, int inLine,
-                                        const char* inFunction) noexcept;
+ORLISK_API bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage,
+                                       const char* inFile, int inLine, const char* inFunction) noexcept;
 
 // Reports a failed input contract; returns whether the caller should break into the
 // debugger before raising the contract error.

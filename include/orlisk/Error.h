@@ -35,9 +35,9 @@ private:
 // codes and the flag identify the error's origin for hosts that log it; the replacement
 // values fill markers of the text. Never returns.
 [[noreturn]] ORLISK_API void ThrowError(ErrorLevel inLevel, const char* inKey, int inCode, int inSubCode,
-                                         bool inIsInternal, const ReplacementValue& inValue0,
-                                         const ReplacementValue& inValue1, const ReplacementValue& inValue2,
-                                         const ReplacementValue& inValue3);
+                                        bool inIsInternal, const ReplacementValue& inValue0,
+                                        const ReplacementValue& inValue1, const ReplacementValue& inValue2,
+                                        const ReplacementValue& inValue3);
 
 // The key of the error raised for an input contract violation.
 inline constexpr const char kContractViolationKey[] =

@@ -55,7 +55,8 @@ public:
 
         T* allocate(std::size_t inCount) {
             // Blocks have the alignment of ::operator new(std::size_t), no more.
-            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "STLAllocator cannot hold over-aligned types");
+            static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__,
+                          "STLAllocator cannot hold over-aligned types");
             if (inCount > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
             return static_cast<T*>(SmallBlockAllocator::Allocate(inCount * sizeof(T)));
         }
@@ -64,9 +65,13 @@ public:
         }
 
         template <typename U>
-        friend constexpr bool operator==(const STLAllocator&, const STLAllocator<U>&) noexcept { return true; }
+        friend constexpr bool operator==(const STLAllocator&, const STLAllocator<U>&) noexcept {
+            return true;
+        }
         template <typename U>
-        friend constexpr bool operator!=(const STLAllocator&, const STLAllocator<U>&) noexcept { return false; }
+        friend constexpr bool operator!=(const STLAllocator&, const STLAllocator<U>&) noexcept {
+            return false;
+        }
     };
 };
 

@@ -149,8 +149,7 @@ VEMTARI_API orlisk::geom::RectT<std::int32_t> AdjustSquarePixelRectToPixelAspect
 // =======================================================================================
 
 constexpr bool operator==(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
-    if (inLHS.GetNumerator() == 0 || inRHS.GetNumerator() == 0)
-        return inLHS.GetNumerator() == inRHS.GetNumerator();
+    if (inLHS.GetNumerator() == 0 || inRHS.GetNumerator() == 0) return inLHS.GetNumerator() == inRHS.GetNumerator();
     if (inLHS.GetDenominator() == 0 || inRHS.GetDenominator() == 0)
         return inLHS.GetDenominator() == inRHS.GetDenominator();
     // Both ratios are non-zero here, where ToDouble is the plain quotient.

@@ -73,13 +73,25 @@ public:
     FrameRate operator/(double inDivisor) const noexcept { return FrameRate(*this) /= inDivisor; }
 
     // Equality of the frame length.
-    friend constexpr bool operator==(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame == inRHS.mTicksPerFrame; }
-    friend constexpr bool operator!=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame != inRHS.mTicksPerFrame; }
+    friend constexpr bool operator==(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame == inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator!=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame != inRHS.mTicksPerFrame;
+    }
     // Rate order: a < b exactly when a has more ticks per frame than b.
-    friend constexpr bool operator<(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame > inRHS.mTicksPerFrame; }
-    friend constexpr bool operator>(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame < inRHS.mTicksPerFrame; }
-    friend constexpr bool operator<=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame >= inRHS.mTicksPerFrame; }
-    friend constexpr bool operator>=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame <= inRHS.mTicksPerFrame; }
+    friend constexpr bool operator<(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame > inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator>(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame < inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator<=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame >= inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator>=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame <= inRHS.mTicksPerFrame;
+    }
 
     // Ticks per frame; the largest 64-bit value for the zero rate.
     std::int64_t mTicksPerFrame = INT64_MAX;
@@ -181,14 +193,27 @@ public:
 
     // Addition and sign (wrapping) ----------------------------------------------------
 
-    constexpr TickTime& operator+=(const TickTime& inRHS) noexcept { mTicks = detail::WrapAdd(mTicks, inRHS.mTicks); return *this; }
-    constexpr TickTime& operator-=(const TickTime& inRHS) noexcept { mTicks = detail::WrapSub(mTicks, inRHS.mTicks); return *this; }
-    constexpr TickTime operator+(const TickTime& inRHS) const noexcept { return TicksToTime(detail::WrapAdd(mTicks, inRHS.mTicks)); }
-    constexpr TickTime operator-(const TickTime& inRHS) const noexcept { return TicksToTime(detail::WrapSub(mTicks, inRHS.mTicks)); }
+    constexpr TickTime& operator+=(const TickTime& inRHS) noexcept {
+        mTicks = detail::WrapAdd(mTicks, inRHS.mTicks);
+        return *this;
+    }
+    constexpr TickTime& operator-=(const TickTime& inRHS) noexcept {
+        mTicks = detail::WrapSub(mTicks, inRHS.mTicks);
+        return *this;
+    }
+    constexpr TickTime operator+(const TickTime& inRHS) const noexcept {
+        return TicksToTime(detail::WrapAdd(mTicks, inRHS.mTicks));
+    }
+    constexpr TickTime operator-(const TickTime& inRHS) const noexcept {
+        return TicksToTime(detail::WrapSub(mTicks, inRHS.mTicks));
+    }
     // The negation; the smallest 64-bit count stays itself.
     constexpr TickTime operator-() const noexcept { return TicksToTime(detail::WrapNeg(mTicks)); }
     // Makes a negative time positive in place (the smallest 64-bit count stays itself).
-    constexpr TickTime& Abs() noexcept { if (mTicks < 0) mTicks = detail::WrapNeg(mTicks); return *this; }
+    constexpr TickTime& Abs() noexcept {
+        if (mTicks < 0) mTicks = detail::WrapNeg(mTicks);
+        return *this;
+    }
 
     // Scaling -------------------------------------------------------------------------
     // Integer factors keep their sign (unsigned ones are non-negative) and multiply in
@@ -236,8 +261,14 @@ private:
     struct RawTicks {};
     constexpr TickTime(std::int64_t inTicks, RawTicks) noexcept : mTicks(inTicks) {}
 
-    constexpr TickTime& MulSigned(std::int64_t inValue) noexcept { mTicks = detail::WrapMul(mTicks, inValue); return *this; }
-    constexpr TickTime& MulUnsigned(std::uint64_t inValue) noexcept { mTicks = detail::WrapMul(mTicks, static_cast<std::int64_t>(inValue)); return *this; }
+    constexpr TickTime& MulSigned(std::int64_t inValue) noexcept {
+        mTicks = detail::WrapMul(mTicks, inValue);
+        return *this;
+    }
+    constexpr TickTime& MulUnsigned(std::uint64_t inValue) noexcept {
+        mTicks = detail::WrapMul(mTicks, static_cast<std::int64_t>(inValue));
+        return *this;
+    }
     VEMTARI_API TickTime& DivSigned(std::int64_t inValue);
     VEMTARI_API TickTime& DivUnsigned(std::uint64_t inValue);
 
@@ -303,7 +334,7 @@ VEMTARI_API bool IsLegacyTimeScale(std::int32_t inTimeScale);
 // inTime unchanged. A product beyond 32 bits gives the best 32-bit approximation of the
 // exact product.
 VEMTARI_API boost::rational<std::int32_t> CorrectLegacyRatioTimeAtTimeScale(boost::rational<std::int32_t> inTime,
-                                                                           std::int32_t inTimeScale);
+                                                                            std::int32_t inTimeScale);
 
 // =======================================================================================
 // Implementation details below.

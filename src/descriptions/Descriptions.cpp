@@ -232,7 +232,8 @@ constexpr std::array kAspectRatioFormats{
     AspectRatioFormat{&kPixelAspectRatio_DVPAL, "$$$/vemtari/PixelAspectRatioFormat/D1PAL=D1/DV PAL (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_DVPALWide,
                       "$$$/vemtari/PixelAspectRatioFormat/D1PALWide=D1/DV PAL Widescreen 16:9 (@0)"},
-    AspectRatioFormat{&kPixelAspectRatio_Anamorphic, "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_Anamorphic,
+                      "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_HDAnamorphic1080,
                       "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_DVCProHD, "$$$/vemtari/PixelAspectRatioFormat/DVCProHD=DVCPRO HD (@0)"},
@@ -278,8 +279,10 @@ constexpr std::array<CompressionRow, 16> kCompressionNames{{
     {CompressionForm::Fixed, "PAL DV 100 (1080i)"},
     {CompressionForm::Fixed, "NTSC DV 50"},
     {CompressionForm::Fixed, "PAL DV 50"},
-    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u"},
-    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u"},
+    {CompressionForm::LocalizedWith709,
+     "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u"},
+    {CompressionForm::LocalizedWith709,
+     "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u"},
     {CompressionForm::Unrecognized, ""},
     {CompressionForm::Unrecognized, ""},
     {CompressionForm::Unrecognized, ""},
@@ -347,7 +350,8 @@ void AppendBytes(UTF16String& ioText, std::string_view inText) {
 UTF16String IntegerText(std::int32_t inValue) {
     std::array<char, 12> digits;  // "-2147483648"
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), inValue).ptr;
-    return orlisk::utility::AsciiToUTF16(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    return orlisk::utility::AsciiToUTF16(
+        std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 // The text that the narrow stream output of inValue writes, as UTF-16. The operators of
@@ -374,7 +378,8 @@ ShortText ChannelOrderDescription(PixelFormat inPixelFormat) {
 std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kSubsamplingTexts[inPixelFormat.mProperties.mSubsampling];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "Unrecognized subsampling\r\n", "vemtari::(anonymous namespace)::SubsamplingDescription");
+        ORLISK_ASSERT_MSG(false, "Unrecognized subsampling\r\n",
+                          "vemtari::(anonymous namespace)::SubsamplingDescription");
     }
     return text;
 }
@@ -382,7 +387,8 @@ std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
 std::string_view ChannelBitDepthDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kBitDepthTexts[inPixelFormat.mProperties.mChannelBitDepth];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "Unrecognized channel bit depth\r\n", "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
+        ORLISK_ASSERT_MSG(false, "Unrecognized channel bit depth\r\n",
+                          "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
     }
     return text;
 }
@@ -405,8 +411,7 @@ ShortText FourCCDescription(std::uint32_t inFourCC) {
 // "@0" of inKey's localised format filled with the FourCC.
 UTF16String FourCCFormat(const char* inKey, std::uint32_t inFourCC) {
     const UTF16String none;
-    return FillMarkers(Localized(inKey), orlisk::utility::AsciiToUTF16(FourCCDescription(inFourCC).View()), none,
-                       none);
+    return FillMarkers(Localized(inKey), orlisk::utility::AsciiToUTF16(FourCCDescription(inFourCC).View()), none, none);
 }
 
 // An uncompressed format: "VUYA 4444 8u", then " Linear" and " 709" where they apply. The

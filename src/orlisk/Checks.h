@@ -25,24 +25,23 @@ namespace orlisk::debug::detail {
 [[noreturn]] void ContractFailed(const char* inCondition, const char* inFile, int inLine);
 
 // Reports while ioSiteFlag is clear and breaks into an attached debugger when asked to.
-void AssertFailed(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage,
-                  const char* inFile, int inLine, const char* inFunction) noexcept;
+void AssertFailed(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage, const char* inFile,
+                  int inLine, const char* inFunction) noexcept;
 
 }  // namespace orlisk::debug::detail
 
-#define ORLISK_CONTRACT(cond)                                                     \
-    do {                                                                          \
-        if (!(cond)) [[unlikely]]                                                 \
-            ::orlisk::debug::detail::ContractFailed(#cond, __FILE__, __LINE__);   \
+#define ORLISK_CONTRACT(cond)                                                   \
+    do {                                                                        \
+        if (!(cond)) [[unlikely]]                                               \
+            ::orlisk::debug::detail::ContractFailed(#cond, __FILE__, __LINE__); \
     } while (false)
 
-#define ORLISK_ASSERT_FIXED(cond, text, message, function)                                             \
-    do {                                                                                               \
-        if (!(cond)) [[unlikely]] {                                                                    \
-            static constinit std::atomic<bool> sSiteSilenced_{false};                                  \
-            ::orlisk::debug::detail::AssertFailed(sSiteSilenced_, (text), (message), __FILE__, __LINE__, \
-                                                  (function));                                         \
-        }                                                                                              \
+#define ORLISK_ASSERT_FIXED(cond, text, message, function)                                                            \
+    do {                                                                                                              \
+        if (!(cond)) [[unlikely]] {                                                                                   \
+            static constinit std::atomic<bool> sSiteSilenced_{false};                                                 \
+            ::orlisk::debug::detail::AssertFailed(sSiteSilenced_, (text), (message), __FILE__, __LINE__, (function)); \
+        }                                                                                                             \
     } while (false)
 
 #define ORLISK_ASSERT_MSG(cond, message, function) ORLISK_ASSERT_FIXED(cond, #cond, message, function)

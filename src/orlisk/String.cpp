@@ -59,7 +59,8 @@ struct FreeBlock {
 
 constexpr std::size_t ClassOf(std::size_t inBytes) noexcept { return inBytes == 0 ? 0 : (inBytes - 1) / kGranule; }
 constexpr std::size_t ClassBytes(std::size_t inClass) noexcept { return (inClass + 1) * kGranule; }
-static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(kLargestSmallBlock) == kClassCount - 1);
+static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 &&
+              ClassOf(kLargestSmallBlock) == kClassCount - 1);
 
 // The link stays readable: LeakSanitizer does not follow pointers held in poisoned
 // memory, and would report every block behind the first of a list as leaked.
@@ -163,7 +164,8 @@ ThreadCache::~ThreadCache() {
 // library's fini array rather than a static object: nothing is destroyed at exit.
 __attribute__((destructor)) void DrainDepotAtUnload() noexcept {
     for (std::size_t c = 0; c < kClassCount; ++c)
-        for (std::atomic<FreeBlock*>& slot : sDepot[c]) DeleteList(slot.exchange(nullptr, std::memory_order_acquire), c);
+        for (std::atomic<FreeBlock*>& slot : sDepot[c])
+            DeleteList(slot.exchange(nullptr, std::memory_order_acquire), c);
 }
 
 // The calling thread's cache, or nullptr once the thread is ending.
@@ -371,8 +373,9 @@ UTF16OStream& InsertString(UTF16OStream& ioStream, UTF16StringView inText) {
     const UTF16OStream::sentry sentry(ioStream);
     if (!sentry) return ioStream;
     const std::streamsize width = ioStream.width();
-    const std::size_t padding =
-        width > 0 && static_cast<std::size_t>(width) > inText.size() ? static_cast<std::size_t>(width) - inText.size() : 0;
+    const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > inText.size()
+                                    ? static_cast<std::size_t>(width) - inText.size()
+                                    : 0;
     // A stream whose fill was never set widens ' ' through its locale, which in the
     // standard locales has no facet for 16-bit characters and throws std::bad_cast.
     UTF16Char fill = 0x20;
@@ -391,8 +394,9 @@ UTF16OStream& InsertString(UTF16OStream& ioStream, UTF16StringView inText) {
     };
     const bool left = (ioStream.flags() & std::ios_base::adjustfield) == std::ios_base::left;
     if (!left) pad();
-    if (ok) ok = buffer->sputn(inText.data(), static_cast<std::streamsize>(inText.size())) ==
-                 static_cast<std::streamsize>(inText.size());
+    if (ok)
+        ok = buffer->sputn(inText.data(), static_cast<std::streamsize>(inText.size())) ==
+             static_cast<std::streamsize>(inText.size());
     if (ok && left) pad();
     ioStream.width(0);
     if (!ok) ioStream.setstate(std::ios_base::badbit);

@@ -105,8 +105,8 @@ char ctype<unsigned short>::do_narrow(char_type inChar, char inDefault) const {
 }
 
 template <>
-const unsigned short* ctype<unsigned short>::do_narrow(const char_type* inLow, const char_type* inHigh,
-                                                       char inDefault, char* outChars) const {
+const unsigned short* ctype<unsigned short>::do_narrow(const char_type* inLow, const char_type* inHigh, char inDefault,
+                                                       char* outChars) const {
     for (; inLow < inHigh; ++inLow, ++outChars) *outChars = do_narrow(*inLow, inDefault);
     return inHigh;
 }
@@ -166,8 +166,9 @@ private:
         std::string narrow;
         mNarrow.put(NarrowIterator(narrow), ioBase, ' ', inValue);
         UTF16String units = UTF8to16(narrow);
-        const std::size_t padding =
-            width > 0 && static_cast<std::size_t>(width) > units.size() ? static_cast<std::size_t>(width) - units.size() : 0;
+        const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > units.size()
+                                        ? static_cast<std::size_t>(width) - units.size()
+                                        : 0;
         std::size_t split = 0;  // where the padding goes
         switch (ioBase.flags() & std::ios_base::adjustfield) {
             case std::ios_base::left: split = units.size(); break;
@@ -215,9 +216,7 @@ std::locale UTF16Locale() {
 namespace orlisk {
 
 oUTF16StringStream::oUTF16StringStream() { imbue(utility::UTF16Locale()); }
-oUTF16StringStream::oUTF16StringStream(std::ios_base::openmode inMode) : Base(inMode) {
-    imbue(utility::UTF16Locale());
-}
+oUTF16StringStream::oUTF16StringStream(std::ios_base::openmode inMode) : Base(inMode) { imbue(utility::UTF16Locale()); }
 oUTF16StringStream::oUTF16StringStream(const UTF16String& inText, std::ios_base::openmode inMode)
     : Base(inText, inMode) {
     imbue(utility::UTF16Locale());

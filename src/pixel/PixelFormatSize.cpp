@@ -83,7 +83,8 @@ constexpr std::array<int, 16> kDVRowOfCompression = MakeDVRowIndex();
 
 // REQUIRES: IsDV(inPixelFormat).
 const DVFrame& DVFrameOf(PixelFormat inPixelFormat) noexcept {
-    return kDVFrames[static_cast<std::size_t>(kDVRowOfCompression[std::size_t{inPixelFormat.mProperties.mCompression}])];
+    return kDVFrames[static_cast<std::size_t>(
+        kDVRowOfCompression[std::size_t{inPixelFormat.mProperties.mCompression}])];
 }
 
 // Row arithmetic --------------------------------------------------------------------------

@@ -88,7 +88,8 @@ boost::rational<std::int32_t> CorrectLegacyRatioTimeAtTimeScale(boost::rational<
     // Each product of two 32-bit terms fits 64 bits; when one leaves 32 bits, the best
     // 32-bit approximation of the exact product stands in for it.
     if (numerator >= INT32_MIN && numerator <= INT32_MAX && denominator <= INT32_MAX)
-        return boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator));
+        return boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator),
+                                             static_cast<std::int32_t>(denominator));
     return orlisk::utility::RationalApproximation(static_cast<double>(numerator) / static_cast<double>(denominator));
 }
 

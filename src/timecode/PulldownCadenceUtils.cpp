@@ -41,8 +41,16 @@ struct CadenceRow {
 
 // Indexed by cadence value - 1. Each family steps through the patterns cyclically.
 constexpr std::array<CadenceRow, 10> kCadences{{
-    {1, true}, {2, true}, {3, true}, {4, true}, {0, true},        // kPulldownCadence_MarkedPhase1..5
-    {4, false}, {0, false}, {1, false}, {2, false}, {3, false},   // kPulldownCadence_UnmarkedPhase1..5
+    {1, true},
+    {2, true},
+    {3, true},
+    {4, true},
+    {0, true},  // kPulldownCadence_MarkedPhase1..5
+    {4, false},
+    {0, false},
+    {1, false},
+    {2, false},
+    {3, false},  // kPulldownCadence_UnmarkedPhase1..5
 }};
 
 constexpr std::int32_t MarkedOffset(std::size_t inPattern) { return static_cast<std::int32_t>((8 - inPattern) % 5); }

@@ -43,17 +43,17 @@ inline constexpr std::uint8_t kWidthFromRate = 0xFF;
 struct TimeDisplayRow {
     TimeDisplay mode;
     TextForm form;
-    std::int64_t ticksPerFrame;    // the counting rate, or kCallersRate
-    std::uint32_t labelsPerSecond; // frame labels in one second (S), or kLabelsFromRate
-    char separator;                // between hours, minutes and seconds
-    char lastSeparator;            // before the last field
-    std::uint8_t lastFieldWidth;   // zero-filled digits of the last field (0: no fill)
-    bool audio;                    // counts audio time (samples or milliseconds)
-    bool dropFrameApplicable;      // a 29.97 or 59.94 mode, drop-frame or not
+    std::int64_t ticksPerFrame;     // the counting rate, or kCallersRate
+    std::uint32_t labelsPerSecond;  // frame labels in one second (S), or kLabelsFromRate
+    char separator;                 // between hours, minutes and seconds
+    char lastSeparator;             // before the last field
+    std::uint8_t lastFieldWidth;    // zero-filled digits of the last field (0: no fill)
+    bool audio;                     // counts audio time (samples or milliseconds)
+    bool dropFrameApplicable;       // a 29.97 or 59.94 mode, drop-frame or not
     // Drop-frame constants, 0 for other modes.
-    std::uint32_t droppedLabels;   // D: labels left out at the start of most minutes
-    std::uint32_t framesPerHour;   // H
-    std::uint32_t framesPer10Min;  // T
+    std::uint32_t droppedLabels;        // D: labels left out at the start of most minutes
+    std::uint32_t framesPerHour;        // H
+    std::uint32_t framesPer10Min;       // T
     std::uint32_t framesPer10thMinute;  // M: frames of a minute divisible by ten
     // Feet and frames: frames to the foot, 0 for other modes.
     std::uint32_t framesPerFoot;
@@ -138,7 +138,8 @@ static_assert(kModeForRate.size() == 15, "8 video rates and 7 audio rates have a
 // GetTimeDisplayForFrameRate reports).
 constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
     for (const ModeForRate& entry : kModeForRate) {
-        if (entry.ticksPerFrame == inRate.GetTicksPerFrame()) return inDropFrame ? entry.dropFrameMode : entry.otherMode;
+        if (entry.ticksPerFrame == inRate.GetTicksPerFrame())
+            return inDropFrame ? entry.dropFrameMode : entry.otherMode;
     }
     return kTimeDisplay_FromFrameRate;
 }

@@ -34,8 +34,7 @@ FrameRate GetFrameRateForTimeDisplay(TimeDisplay inTimeDisplay, FrameRate inFram
         case kTimeDisplay_AudioSamples:
             ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
             return inFrameRate;
-        default:
-            break;
+        default: break;
     }
     const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
     if (row == nullptr) {

@@ -44,9 +44,20 @@ constexpr std::uint64_t kLargestField = static_cast<std::uint64_t>(std::numeric_
 
 // A value outside the table is written and read as timecode in the rate that
 // GetFrameRateForTimeDisplay gives it (the zero rate, after its report).
-constexpr TimeDisplayRow kUnknownModeRow{kTimeDisplay_FromFrameRate, TextForm::Timecode, kCallersRate,
-                                         timecode::kLabelsFromRate, ':', ':', kWidthFromRate, false, false,
-                                         0, 0, 0, 0, 0};
+constexpr TimeDisplayRow kUnknownModeRow{kTimeDisplay_FromFrameRate,
+                                         TextForm::Timecode,
+                                         kCallersRate,
+                                         timecode::kLabelsFromRate,
+                                         ':',
+                                         ':',
+                                         kWidthFromRate,
+                                         false,
+                                         false,
+                                         0,
+                                         0,
+                                         0,
+                                         0,
+                                         0};
 
 // kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
 // resolves it; only a rate without a mode of its own goes there, for its report.
@@ -243,9 +254,8 @@ UTF16String FixedRateTimecode(TickTime inTime, TimecodeFlags inFlags) {
             SplitFrames(frame, kRow.labelsPerSecond, fields);
         }
     }
-    return WriteTimecode(fields, inTime < kTime_Zero, inTime > kTime_Zero, inFlags,
-                         static_cast<UTF16Char>(kRow.separator), static_cast<UTF16Char>(kRow.lastSeparator),
-                         kRow.lastFieldWidth);
+    return WriteTimecode(fields, inTime<kTime_Zero, inTime> kTime_Zero, inFlags, static_cast<UTF16Char>(kRow.separator),
+                         static_cast<UTF16Char>(kRow.lastSeparator), kRow.lastFieldWidth);
 }
 
 using FixedRateWriter = UTF16String (*)(TickTime, TimecodeFlags);
@@ -259,14 +269,15 @@ constexpr std::array<FixedRateWriter, sizeof...(kIndex)> MakeFixedRateWriters(st
 }
 
 // By row index: the writer of each fixed-rate timecode row, null for the others.
-constexpr auto kFixedRateWriters =
-    MakeFixedRateWriters(std::make_index_sequence<timecode::kTimeDisplayTable.size()>{});
+constexpr auto kFixedRateWriters = MakeFixedRateWriters(std::make_index_sequence<timecode::kTimeDisplayTable.size()>{});
 
 // The timecode fields of inTime's magnitude in a mode counted in the caller's rate (or
 // the zero rate of a mode outside the table), and the width of the last field.
 HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
                 std::size_t& outLastFieldWidth) {
-    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames, "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames", "", "vemtari::TimeToHMSF");
+    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames,
+                        "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::TimeToHMSF");
     HMSF fields;
     const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
     SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
@@ -277,7 +288,9 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDispla
 // Feet and frames of inTime's magnitude, counted in the caller's rate.
 void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimeDisplayRow& inRow, std::uint64_t& outFeet,
                       std::uint64_t& outFrames) {
-    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames, "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames", "", "vemtari::TimeToFeetFrames");
+    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames,
+                        "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::TimeToFeetFrames");
     const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
     const std::uint64_t frame = Magnitude(inTime.ToFrame64(inFrameRate));
     outFeet = frame / perFoot;
@@ -291,9 +304,7 @@ void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimeDisplayR
 constexpr bool IsTimecodeSeparator(UTF16Char inUnit) noexcept {
     return inUnit == ':' || inUnit == ';' || inUnit == '.';
 }
-constexpr bool IsFeetFramesSeparator(UTF16Char inUnit) noexcept {
-    return IsTimecodeSeparator(inUnit) || inUnit == '+';
-}
+constexpr bool IsFeetFramesSeparator(UTF16Char inUnit) noexcept { return IsTimecodeSeparator(inUnit) || inUnit == '+'; }
 
 // Stores inFrames frames of inFrameRate in outTime; false when their ticks leave 64 bits,
 // so that text counting more frames than any time can hold is refused rather than
@@ -354,7 +365,9 @@ std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMi
 TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
                     std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
                     bool inNegative) {
-    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames, "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames", "", "vemtari::HMSFToTime");
+    ORLISK_ASSERT_FIXED(inRow.form != TextForm::FeetFrames,
+                        "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::HMSFToTime");
     const std::uint64_t seconds = (inHours * 60 + inMinutes) * 60 + inSeconds;
     TickTime time;
     if (inRow.form == TextForm::FrameCount) {
@@ -434,9 +447,7 @@ inline bool ReadFourPlainFields(const UTF16Char* inBegin, const UTF16Char* inEnd
                                 std::array<std::uint64_t, 4>& outFields) noexcept {
     const std::ptrdiff_t length = inEnd - inBegin;
     if (length < 10 || length > 27) return false;
-    const auto digitAt = [inBegin](std::size_t inIndex) {
-        return static_cast<std::uint64_t>(inBegin[inIndex]) - '0';
-    };
+    const auto digitAt = [inBegin](std::size_t inIndex) { return static_cast<std::uint64_t>(inBegin[inIndex]) - '0'; };
     const std::uint64_t h0 = digitAt(0), h1 = digitAt(1), m0 = digitAt(3), m1 = digitAt(4), s0 = digitAt(6),
                         s1 = digitAt(7);
     if (h0 > 9 || h1 > 9 || m0 > 9 || m1 > 9 || s0 > 9 || s1 > 9) return false;
@@ -548,8 +559,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     }
 
     const std::size_t rowIndex = timecode::TimeDisplayRowIndex(inTimeDisplay);
-    const CarryRule rule = rowIndex < kRowCarryRules.size() &&
-                                   countingRate.GetTicksPerFrame() == timecode::kTimeDisplayTable[rowIndex].ticksPerFrame
+    const CarryRule rule = rowIndex < kRowCarryRules.size() && countingRate.GetTicksPerFrame() ==
+                                                                   timecode::kTimeDisplayTable[rowIndex].ticksPerFrame
                                ? kRowCarryRules[rowIndex]
                                : CarryRuleOf(countingRate);
     if (frames > rule.above) {
@@ -559,7 +570,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
                                   frames / rule.perSecond);
         frames -= carried * rule.perSecond;
         seconds += carried;
-        ORLISK_ASSERT_FIXED(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)", "", "vemtari::SMPTEStringToTime");
+        ORLISK_ASSERT_FIXED(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)",
+                            "", "vemtari::SMPTEStringToTime");
     }
 
     // Seconds and minutes above 59 carry, hours wrap into one day; exact for any field
@@ -625,7 +637,9 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
         return kTime_Invalid;
     }
 
-    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames, "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames", "", "vemtari::FeetFramesToTime");
+    ORLISK_ASSERT_FIXED(inRow.form == TextForm::FeetFrames,
+                        "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::FeetFramesToTime");
     const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
     if (feet > (kLargestField - frames) / perFoot) return kTime_Invalid;  // beyond 2^63-1 frames
     const auto total = static_cast<std::int64_t>(perFoot * feet + frames);
@@ -637,8 +651,7 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
 
 }  // namespace
 
-UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
-                           TimecodeFlags inFlags) {
+UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
     const std::size_t index = timecode::TimeDisplayRowIndex(inTimeDisplay);
     if (index < kFixedRateWriters.size() && kFixedRateWriters[index] != nullptr)
