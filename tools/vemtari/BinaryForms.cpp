@@ -60,9 +60,16 @@ bool ReadHex(std::string_view inText, std::uint64_t& outLow, std::uint32_t& outH
     return true;
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// inDigits lowercase hexadecimal digits of inValue into outText.
+void WriteHex(std::uint64_t inValue, std::size_t inDigits, char* outText) noexcept {
+    for (std::size_t i = inDigits; i-- > 0; inValue >>= 4) outText[i] = kHexDigits[inValue & 0xF];
+}
+
 std::string Hex(std::uint64_t inValue, std::size_t inDigits) {
     std::string text(inDigits, '0');
-    for (std::size_t i = inDigits; i-- > 0; inValue >>= 4) text[i] = "0123456789abcdef"[inValue & 0xF];
+    WriteHex(inValue, inDigits, text.data());
     return text;
 }
 
@@ -128,12 +135,13 @@ BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<
     return writing;
 }
 
-BinaryTimecodeLabel ReadBinaryLabel(std::string_view inText, const BinaryForm& inForm) {
+BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept {
+    BinaryReadResult result;
     std::uint64_t low = 0;
     std::uint32_t high = 0;
     if (inText.size() != inForm.Digits() || !ReadHex(inText, low, high)) {
-        throw ValueError(Quote(inText) + " is not " + inForm.mName + ": " +
-                         IntText(static_cast<std::int64_t>(inForm.Digits())) + " hexadecimal digits expected");
+        result.mBadDigits = true;
+        return result;
     }
     const TimecodeFormat& format = inForm.mFormat;
     BinaryTimecodeLabelResult label{};
@@ -153,66 +161,92 @@ BinaryTimecodeLabel ReadBinaryLabel(std::string_view inText, const BinaryForm& i
             break;
         case BinaryLayout::kGop: label = UnpackGopTimeCode(static_cast<std::uint32_t>(low), format); break;
     }
-    if (!label) throw ValueError(ErrorMessage(inText, inForm, label.mError));
-    return label.mLabel;
+    result.mError = label.mError;
+    if (!label) return result;
+    const BinaryTimecodeTimeResult time = BinaryTimecodeLabelTime(label.mLabel, format);
+    result.mError = time.mError;
+    if (time) {
+        result.mLabel = label.mLabel;
+        result.mTime = time.mTime;
+    }
+    return result;
+}
+
+std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, const BinaryReadResult& inResult) {
+    if (inResult.mBadDigits) {
+        return Quote(inText) + " is not " + inForm.mName + ": " + IntText(static_cast<std::int64_t>(inForm.Digits())) +
+               " hexadecimal digits expected";
+    }
+    return ErrorMessage(inText, inForm, inResult.mError);
+}
+
+BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
+                              char* outText) noexcept {
+    const TimecodeFormat& format = inForm.mFormat;
+    BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtTime(inTime, format);
+    if (!label) return {0, label.mError};
+    label.mLabel.mColorFrame = inWriting.mColorFrame;
+    label.mLabel.mUserBits = inWriting.mUserBits;
+    std::uint64_t low = 0;
+    std::uint32_t high = 0;
+    BinaryTimecodeError error = BinaryTimecodeError::kNone;
+    switch (inForm.mLayout) {
+        case BinaryLayout::kS12M: {
+            const BinaryTimecodeWordResult word = PackS12MWord(label.mLabel, format);
+            low = word.mWord;
+            error = word.mError;
+            break;
+        }
+        case BinaryLayout::kSt12: {
+            const BinaryTimecodeBitsResult bits = PackSt12Bits(label.mLabel, format);
+            low = bits.mBits;
+            error = bits.mError;
+            break;
+        }
+        case BinaryLayout::kLtc: {
+            const LtcFrameResult frame = PackLtcFrame(label.mLabel, format);
+            for (int i = 0; i < 8; ++i) low |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
+            high = static_cast<std::uint32_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8);
+            error = frame.mError;
+            break;
+        }
+        case BinaryLayout::kDpx: {
+            const BinaryTimecodeWordResult word = PackTimeWord(label.mLabel, format, TimeWordPackingForFormat(format));
+            low = word.mWord;
+            error = word.mError;
+            break;
+        }
+        case BinaryLayout::kGop: {
+            const BinaryTimecodeWordResult word = PackGopTimeCode(label.mLabel, format);
+            low = word.mWord;
+            error = word.mError;
+            break;
+        }
+    }
+    if (error != BinaryTimecodeError::kNone) return {0, error};
+    const std::size_t digits = inForm.Digits();
+    const std::size_t lowDigits = digits > 16 ? 16 : digits;
+    WriteHex(high, digits - lowDigits, outText);
+    WriteHex(low, lowDigits, outText + (digits - lowDigits));
+    return {digits, BinaryTimecodeError::kNone};
+}
+
+std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, const BinaryWriteResult& inResult) {
+    return "the time " + SecondsText(inTime) + " s has no " + inForm.mName +
+           " value: " + BinaryTimecodeErrorText(inResult.mError);
 }
 
 TickTime ReadBinaryTime(std::string_view inText, const BinaryForm& inForm) {
-    const BinaryTimecodeTimeResult time = BinaryTimecodeLabelTime(ReadBinaryLabel(inText, inForm), inForm.mFormat);
-    if (!time) throw ValueError(ErrorMessage(inText, inForm, time.mError));
-    return time.mTime;
+    const BinaryReadResult result = ReadBinary(inText, inForm);
+    if (!result) throw ValueError(ReadBinaryErrorText(inText, inForm, result));
+    return result.mTime;
 }
 
 std::string WriteBinaryTime(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting) {
-    const TimecodeFormat& format = inForm.mFormat;
-    BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtTime(inTime, format);
-    BinaryTimecodeError error = label.mError;
-    std::uint64_t low = 0;
-    std::uint32_t high = 0;
-    if (label) {
-        label.mLabel.mColorFrame = inWriting.mColorFrame;
-        label.mLabel.mUserBits = inWriting.mUserBits;
-        switch (inForm.mLayout) {
-            case BinaryLayout::kS12M: {
-                const BinaryTimecodeWordResult word = PackS12MWord(label.mLabel, format);
-                low = word.mWord;
-                error = word.mError;
-                break;
-            }
-            case BinaryLayout::kSt12: {
-                const BinaryTimecodeBitsResult bits = PackSt12Bits(label.mLabel, format);
-                low = bits.mBits;
-                error = bits.mError;
-                break;
-            }
-            case BinaryLayout::kLtc: {
-                const LtcFrameResult frame = PackLtcFrame(label.mLabel, format);
-                for (int i = 0; i < 8; ++i) low |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
-                high = static_cast<std::uint32_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8);
-                error = frame.mError;
-                break;
-            }
-            case BinaryLayout::kDpx: {
-                const BinaryTimecodeWordResult word =
-                    PackTimeWord(label.mLabel, format, TimeWordPackingForFormat(format));
-                low = word.mWord;
-                error = word.mError;
-                break;
-            }
-            case BinaryLayout::kGop: {
-                const BinaryTimecodeWordResult word = PackGopTimeCode(label.mLabel, format);
-                low = word.mWord;
-                error = word.mError;
-                break;
-            }
-        }
-    }
-    if (error != BinaryTimecodeError::kNone) {
-        throw ValueError("the time " + SecondsText(inTime) + " s has no " + inForm.mName +
-                         " value: " + BinaryTimecodeErrorText(error));
-    }
-    if (inForm.Digits() > 16) return Hex(high, inForm.Digits() - 16) + Hex(low, 16);
-    return Hex(low, inForm.Digits());
+    char text[kBinaryTextCapacity];
+    const BinaryWriteResult result = WriteBinary(inTime, inForm, inWriting, text);
+    if (!result) throw ValueError(WriteBinaryErrorText(inTime, inForm, result));
+    return std::string(text, result.mSize);
 }
 
 int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::string_view inCommand) {
@@ -224,19 +258,14 @@ int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::stri
     const std::string_view inText = Trim(texts[0]);
     const bool inJson = inArguments.Json();
     const ValueScope scope("argument 1");
-    BinaryTimecodeLabel label;
-    TickTime time;
-    std::int64_t frame = 0;
-    try {
-        label = ReadBinaryLabel(inText, inForm);
-        const BinaryTimecodeFrameResult counted = BinaryTimecodeLabelFrame(label, inForm.mFormat);
-        if (!counted) throw ValueError(ErrorMessage(inText, inForm, counted.mError));
-        frame = counted.mFrame;
-        time = TickTime(frame, inForm.mFormat.GetFrameRate());
-    } catch (const ValueError& error) {
-        PrintError(error.what());
+    const BinaryReadResult read = ReadBinary(inText, inForm);
+    if (!read) {
+        PrintError(ReadBinaryErrorText(inText, inForm, read));
         return kExitStatus_ValueFailed;
     }
+    const BinaryTimecodeLabel& label = read.mLabel;
+    const TickTime time = read.mTime;
+    const std::int64_t frame = BinaryTimecodeLabelFrame(label, inForm.mFormat).mFrame;
     char text[kTimecodeTextCapacity];
     const TimecodeWriteResult written = WriteTimecode(time, inForm.mFormat, 0, text, sizeof text);
     const std::string timecode(text, written.mSize);
@@ -245,7 +274,7 @@ int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::stri
         std::string list;
         for (unsigned group = 1; group <= 8; ++group) {
             if (group > 1) list.push_back(' ');
-            list.push_back("0123456789abcdef"[label.BinaryGroup(group)]);
+            list.push_back(kHexDigits[label.BinaryGroup(group)]);
         }
         return list;
     }();

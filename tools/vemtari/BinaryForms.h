@@ -59,14 +59,38 @@ struct BinaryWriting {
 BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<BinaryForm>& inTo,
                               std::string_view inCommand);
 
-// The label of one value's hexadecimal digits; throws ValueError naming the text and
-// what is wrong (the digit count, a digit that is not hexadecimal, the library's refusal).
-BinaryTimecodeLabel ReadBinaryLabel(std::string_view inText, const BinaryForm& inForm);
-// The start of the frame that value labels.
-TickTime ReadBinaryTime(std::string_view inText, const BinaryForm& inForm);
+// One value read: its label and the start of the frame it labels, or why not.
+struct BinaryReadResult {
+    BinaryTimecodeLabel mLabel;
+    TickTime mTime;
+    bool mBadDigits = false;  // not the form's count of hexadecimal digits
+    BinaryTimecodeError mError = BinaryTimecodeError::kNone;
+    explicit operator bool() const noexcept { return !mBadDigits && mError == BinaryTimecodeError::kNone; }
+};
 
-// The value of the frame inTime falls in, with inWriting's flags and user bits; throws
-// ValueError when the form cannot hold it.
+// Reads one value's hexadecimal digits (either case); allocates nothing, throws nothing.
+BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept;
+// The one-line message about a value ReadBinary refused: "'40000101' is not s12m:29.97df: ...".
+std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, const BinaryReadResult& inResult);
+
+// Enough bytes for a value of any form.
+inline constexpr std::size_t kBinaryTextCapacity = 20;
+
+struct BinaryWriteResult {
+    std::size_t mSize = 0;  // bytes written, not terminated
+    BinaryTimecodeError mError = BinaryTimecodeError::kNone;
+    explicit operator bool() const noexcept { return mError == BinaryTimecodeError::kNone; }
+};
+
+// The value of the frame inTime falls in, with inWriting's flags and user bits, as lowercase
+// hexadecimal into outText (kBinaryTextCapacity bytes); allocates nothing, throws nothing.
+BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
+                              char* outText) noexcept;
+// The one-line message about a time WriteBinary refused.
+std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, const BinaryWriteResult& inResult);
+
+// The same, throwing ValueError with those messages.
+TickTime ReadBinaryTime(std::string_view inText, const BinaryForm& inForm);
 std::string WriteBinaryTime(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting);
 
 // `vemtari show --from FORM:MODE HEX`: every field and flag of one value, as a list or
