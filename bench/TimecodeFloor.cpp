@@ -1,0 +1,119 @@
+// The floor of timecode work: the fastest text code written by hand for one fixed rate,
+// which the library's general code is measured against.
+//
+// Each floor knows its rate, labels a second and drop-frame counting at compile time, so
+// every division is by a constant. Writing goes through a table of two-digit pairs into a
+// 16-bit buffer, then into the returned string type. Reading takes the eleven fixed
+// positions of "hh:mm:ss:ff" and validates them all: the length, a digit at each digit
+// position, a separator (':' ';' '.') at each separator position, hours below 24, minutes
+// and seconds below 60, frames below the labels a second, and no label that drop-frame
+// leaves out. Times before zero are the library's (the floor writes them through it);
+// times past a day wrap at a day of labels, as the display modes do.
+#include "Bench.h"
+
+#include <vemtari/vemtari.h>
+
+#include <array>
+#include <cstring>
+
+namespace vemtari::bench {
+namespace {
+
+using orlisk::UTF16Char;
+
+constexpr std::size_t kLabelSize = 11;  // "hh:mm:ss:ff"
+
+// "00" to "99" as pairs of 16-bit units.
+constexpr std::array<std::array<UTF16Char, 2>, 100> kTwoDigits = [] {
+    std::array<std::array<UTF16Char, 2>, 100> pairs{};
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = {static_cast<UTF16Char>('0' + i / 10), static_cast<UTF16Char>('0' + i % 10)};
+    return pairs;
+}();
+
+inline void PutTwoDigits(UTF16Char* outText, std::uint32_t inValue) {
+    std::memcpy(outText, kTwoDigits[inValue].data(), sizeof(kTwoDigits[inValue]));
+}
+
+inline std::uint32_t Digit(UTF16Char inUnit) { return static_cast<std::uint32_t>(inUnit) - '0'; }  // > 9: none
+
+inline bool IsSeparator(UTF16Char inUnit) { return inUnit == ':' || inUnit == ';' || inUnit == '.'; }
+
+template <std::int64_t kTicksPerFrame, std::uint32_t kLabelsPerSecond, std::uint32_t kDropped, UTF16Char kSeparator,
+          TimeDisplay kMode>
+struct FixedRateTimecode {
+    static constexpr std::uint32_t kPerMinute = 60 * kLabelsPerSecond - kDropped;  // a minute that drops
+    static constexpr std::uint32_t kPerTenMinutes = 600 * kLabelsPerSecond - 9 * kDropped;
+    static constexpr std::int64_t kDay = 144 * std::int64_t{kPerTenMinutes};
+    static_assert(kLabelsPerSecond <= 100, "two digits for the frames");
+
+    static std::size_t Write(TickTime inTime, UTF16Char* outText) {
+        std::int64_t frame = inTime.GetTicks() / kTicksPerFrame % kDay;
+        auto label = static_cast<std::uint32_t>(frame);
+        if constexpr (kDropped != 0) {
+            const std::uint32_t tens = label / kPerTenMinutes;
+            const std::uint32_t rest = label % kPerTenMinutes;
+            label += 9 * kDropped * tens + (rest >= kDropped ? kDropped * ((rest - kDropped) / kPerMinute) : 0);
+        }
+        const std::uint32_t seconds = label / kLabelsPerSecond;
+        const std::uint32_t minutes = seconds / 60;
+        PutTwoDigits(outText, minutes / 60);
+        outText[2] = kSeparator;
+        PutTwoDigits(outText + 3, minutes % 60);
+        outText[5] = kSeparator;
+        PutTwoDigits(outText + 6, seconds % 60);
+        outText[8] = kSeparator;
+        PutTwoDigits(outText + 9, label % kLabelsPerSecond);
+        return kLabelSize;
+    }
+
+    static UTF16String Format(TickTime inTime) {
+        if (inTime.GetTicks() < 0) return TimeToTimecode(inTime, FrameRate::Create(kTicksPerFrame), kMode, 0);
+        UTF16Char text[kLabelSize];
+        return UTF16String(text, Write(inTime, text));
+    }
+
+    static std::size_t WriteBuffer(TickTime inTime, UTF16Char* outText) {
+        if (inTime.GetTicks() < 0) {
+            const UTF16String text = TimeToTimecode(inTime, FrameRate::Create(kTicksPerFrame), kMode, 0);
+            std::memcpy(outText, text.data(), text.size() * sizeof(UTF16Char));
+            return text.size();
+        }
+        return Write(inTime, outText);
+    }
+
+    static TickTime Read(const UTF16String& inText) {
+        if (inText.size() != kLabelSize) return kTime_Invalid;
+        const UTF16Char* text = inText.data();
+        const std::uint32_t h1 = Digit(text[0]), h0 = Digit(text[1]), m1 = Digit(text[3]), m0 = Digit(text[4]);
+        const std::uint32_t s1 = Digit(text[6]), s0 = Digit(text[7]), f1 = Digit(text[9]), f0 = Digit(text[10]);
+        if (h1 > 9 || h0 > 9 || m1 > 5 || m0 > 9 || s1 > 5 || s0 > 9 || f1 > 9 || f0 > 9) return kTime_Invalid;
+        if (!IsSeparator(text[2]) || !IsSeparator(text[5]) || !IsSeparator(text[8])) return kTime_Invalid;
+        const std::uint32_t hours = h1 * 10 + h0, frames = f1 * 10 + f0;
+        const std::uint32_t minutes = hours * 60 + m1 * 10 + m0;
+        const std::uint32_t seconds = s1 * 10 + s0;
+        if (hours > 23 || frames >= kLabelsPerSecond) return kTime_Invalid;
+        std::int64_t frame = (std::int64_t{minutes} * 60 + seconds) * kLabelsPerSecond + frames;
+        if constexpr (kDropped != 0) {
+            if (seconds == 0 && frames < kDropped && m0 != 0) return kTime_Invalid;
+            frame -= kDropped * (minutes - minutes / 10);
+        }
+        return TickTime::TicksToTime(frame * kTicksPerFrame);
+    }
+};
+
+using Floor25 = FixedRateTimecode<kTicksPerSecond / 25, 25, 0, ':', kTimeDisplay_25>;
+using Floor2997DF = FixedRateTimecode<kTicksPerSecond / 30000 * 1001, 30, 2, ';', kTimeDisplay_2997DF>;
+static_assert(kTicksPerSecond % 30000 == 0 && kTicksPerSecond % 25 == 0, "whole ticks per frame");
+
+}  // namespace
+
+const std::vector<TimecodeFloor>& TimecodeFloors() {
+    static const std::vector<TimecodeFloor> sFloors{
+        {"25", &Floor25::Format, &Floor25::WriteBuffer, &Floor25::Read},
+        {"29.97df", &Floor2997DF::Format, &Floor2997DF::WriteBuffer, &Floor2997DF::Read},
+    };
+    return sFloors;
+}
+
+}  // namespace vemtari::bench
