@@ -3,6 +3,7 @@
 #pragma once
 
 #include <vemtari/Time.h>
+#include <vemtari/TimecodeFormat.h>
 
 #include <array>
 #include <cstddef>
@@ -54,12 +55,14 @@ void AddComparison(Comparison inComparison);
 void FailRun(const std::string& inWhy);
 
 // Timecode code written by hand for one fixed rate (TimecodeFloor.cpp): the floor the
-// library's timecode functions are measured against. Text is "hh:mm:ss:ff" in 16-bit units.
+// library's timecode functions are measured against, one function for the work of each.
+// Text is "hh:mm:ss:ff" in 16-bit units.
 struct TimecodeFloor {
     std::string_view formatName;  // the command-line name of the format's row
-    UTF16String (*format)(TickTime inTime);
-    std::size_t (*write)(TickTime inTime, orlisk::UTF16Char* outText);  // room for 11 units; returns the count
-    TickTime (*read)(const UTF16String& inText);                         // kTime_Invalid for bad text
+    UTF16String (*format)(TickTime inTime);  // TimeToTimecode's and FormatTimecode's work
+    TimecodeWriteResult (*write)(TickTime inTime, orlisk::UTF16Char* outText, std::size_t inCapacity);  // WriteTimecode's
+    TickTime (*read)(const UTF16String& inText);                 // TimecodeToTime's: kTime_Invalid for bad text
+    TimecodeReadResult (*readReporting)(orlisk::UTF16StringView inText);  // ReadTimecode's: the fault and where
 };
 const std::vector<TimecodeFloor>& TimecodeFloors();
 

@@ -219,10 +219,13 @@ std::string Disagreement(const TimecodeCase& inCase, const CaseInputs& inInputs,
     }
     if (inCase.floor != nullptr) {
         orlisk::UTF16Char floorText[kTimecodeTextCapacity];
-        if (inCase.floor->format(time) != written ||
-            UTF16String(floorText, inCase.floor->write(time, floorText)) != written)
+        const TimecodeWriteResult floorWritten = inCase.floor->write(time, floorText, std::size(floorText));
+        if (inCase.floor->format(time) != written || !floorWritten ||
+            UTF16String(floorText, floorWritten.mSize) != written)
             return "the floor writes differently";
-        if (inCase.floor->read(text) != time) return "the floor reads differently";
+        const TimecodeReadResult floorRead = inCase.floor->readReporting(text);
+        if (inCase.floor->read(text) != time || !floorRead || floorRead.mFrame != frame || floorRead.mTime != time)
+            return "the floor reads differently";
     }
 #if VEMTARI_BENCH_FFMPEG
     if (inCase.ffmpeg &&
@@ -300,7 +303,7 @@ void RegisterCase(const TimecodeCase& inCase) {
     const double writingTarget = hasPeers ? kPeerWritingTarget : 0.0;
     const double readingTarget = hasPeers ? kPeerReadingTarget : 0.0;
 
-    std::string floorFormat, floorWrite, floorRead;
+    std::string floorFormat, floorWrite, floorRead, floorReadReporting;
     if (const TimecodeFloor* floor = inCase.floor) {
         floorFormat = BenchmarkName("Write", inCase, "floor");
         benchmark::RegisterBenchmark(floorFormat.c_str(), [inputs, floor](benchmark::State& ioState) {
@@ -312,7 +315,7 @@ void RegisterCase(const TimecodeCase& inCase) {
             orlisk::UTF16Char text[kTimecodeTextCapacity];
             std::size_t i = 0;
             for (auto _ : ioState) {
-                benchmark::DoNotOptimize(floor->write(inputs->times[Next(i)], text));
+                benchmark::DoNotOptimize(floor->write(inputs->times[Next(i)], text, std::size(text)));
                 benchmark::ClobberMemory();
             }
         });
@@ -320,6 +323,12 @@ void RegisterCase(const TimecodeCase& inCase) {
         benchmark::RegisterBenchmark(floorRead.c_str(), [inputs, floor](benchmark::State& ioState) {
             std::size_t i = 0;
             for (auto _ : ioState) benchmark::DoNotOptimize(floor->read(inputs->texts[Next(i)]));
+        });
+        floorReadReporting = BenchmarkName("Read", inCase, "floor that reports");
+        benchmark::RegisterBenchmark(floorReadReporting.c_str(), [inputs, floor](benchmark::State& ioState) {
+            std::size_t i = 0;
+            for (auto _ : ioState)
+                benchmark::DoNotOptimize(floor->readReporting(orlisk::UTF16StringView(inputs->texts[Next(i)])));
         });
     }
     const double floorWritingTarget = inCase.floor != nullptr ? kFloorWritingTarget : 0.0;
@@ -363,7 +372,7 @@ void RegisterCase(const TimecodeCase& inCase) {
         }
     });
     Comparison reading{"ReadTimecode " + inCase.name, BenchmarkName("Read", inCase, "ReadTimecode"), peerReading,
-                       readingTarget, floorRead, floorReadingTarget};
+                       readingTarget, floorReadReporting, floorReadingTarget};
     benchmark::RegisterBenchmark(reading.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
         for (auto _ : ioState)
