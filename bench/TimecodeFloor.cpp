@@ -10,6 +10,10 @@
 // leaves out; the reading that reports finds the fault and its position once the fast
 // path has refused the text. Times before zero are the library's (the floor writes them
 // through it); times past a day wrap at a day of labels, as the display modes do.
+//
+// The constants are written out, as code for one rate has them; before the benchmarks
+// run, the floor's texts and frames are compared with those of the format's row
+// (TimecodeBench.cpp), so the floor cannot drift from the table.
 #include "Bench.h"
 
 #include <vemtari/TimecodeFormat.h>
