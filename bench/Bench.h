@@ -58,10 +58,11 @@ void FailRun(const std::string& inWhy);
 // library's timecode functions are measured against, one function for the work of each.
 // Text is "hh:mm:ss:ff" in 16-bit units.
 struct TimecodeFloor {
-    std::string_view formatName;  // the command-line name of the format's row
+    std::string_view formatName;             // the command-line name of the format's row
     UTF16String (*format)(TickTime inTime);  // TimeToTimecode's and FormatTimecode's work
-    TimecodeWriteResult (*write)(TickTime inTime, orlisk::UTF16Char* outText, std::size_t inCapacity);  // WriteTimecode's
-    TickTime (*read)(const UTF16String& inText);                 // TimecodeToTime's: kTime_Invalid for bad text
+    TimecodeWriteResult (*write)(TickTime inTime, orlisk::UTF16Char* outText,
+                                 std::size_t inCapacity);  // WriteTimecode's
+    TickTime (*read)(const UTF16String& inText);           // TimecodeToTime's: kTime_Invalid for bad text
     TimecodeReadResult (*readReporting)(orlisk::UTF16StringView inText);  // ReadTimecode's: the fault and where
 };
 const std::vector<TimecodeFloor>& TimecodeFloors();

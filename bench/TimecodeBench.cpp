@@ -45,20 +45,20 @@ constexpr double kFloorWritingTarget = 1.25;
 constexpr double kFloorReadingTarget = 1.5;
 
 // The rates the rows that count in the caller's rate are measured at.
-const FrameRate kCallersVideoRate = kFrameRate_VideoPAL;     // frame counts, feet and frames
-const FrameRate kCallersAudioRate = kFrameRate_Audio48000;   // audio samples
+const FrameRate kCallersVideoRate = kFrameRate_VideoPAL;    // frame counts, feet and frames
+const FrameRate kCallersAudioRate = kFrameRate_Audio48000;  // audio samples
 
 // One row of the table as the benchmarks meet it.
 struct TimecodeCase {
-    std::string name;         // the row's command-line name
-    TimecodeFormat format;    // completed with the caller's rate
-    bool hasDisplayMode;      // the fixed functions take part
-    FrameRate callerRate;     // passed to the fixed functions
-    FrameRate countingRate;   // the unit of the inputs
+    std::string name;        // the row's command-line name
+    TimecodeFormat format;   // completed with the caller's rate
+    bool hasDisplayMode;     // the fixed functions take part
+    FrameRate callerRate;    // passed to the fixed functions
+    FrameRate countingRate;  // the unit of the inputs
     std::int64_t unitsPerDay;
-    int rateNumerator;        // the counting rate as frames a second, for the peers
+    int rateNumerator;  // the counting rate as frames a second, for the peers
     int rateDenominator;
-    bool ffmpeg;              // the peers take part
+    bool ffmpeg;  // the peers take part
     bool gstreamer;
     const TimecodeFloor* floor;  // nullptr: none
 };
@@ -81,9 +81,9 @@ TimecodeCase MakeCase(const TimecodeFormat& inRow) {
     TimecodeCase timecodeCase{};
     timecodeCase.name = std::string(inRow.mName);
     timecodeCase.hasDisplayMode = inRow.mTimeDisplay != kTimeDisplay_FromFrameRate;
-    timecodeCase.callerRate = !inRow.CountsCallersRate()                 ? inRow.GetFrameRate()
+    timecodeCase.callerRate = !inRow.CountsCallersRate()               ? inRow.GetFrameRate()
                               : inRow.mForm == TimecodeForm::kTimecode ? kCallersAudioRate
-                                                                         : kCallersVideoRate;
+                                                                       : kCallersVideoRate;
     timecodeCase.format = AtRate(inRow, timecodeCase.callerRate);
     timecodeCase.countingRate = timecodeCase.format.GetFrameRate();
     const std::int64_t ticks = timecodeCase.countingRate.GetTicksPerFrame();
@@ -95,8 +95,8 @@ TimecodeCase MakeCase(const TimecodeFormat& inRow) {
     // The peers label hours, minutes, seconds and frames at a video rate of the row's own.
     const bool peerForm = inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate();
 #if VEMTARI_BENCH_FFMPEG
-    timecodeCase.ffmpeg =
-        peerForm && av_timecode_check_frame_rate(AVRational{timecodeCase.rateNumerator, timecodeCase.rateDenominator}) == 0;
+    timecodeCase.ffmpeg = peerForm && av_timecode_check_frame_rate(
+                                          AVRational{timecodeCase.rateNumerator, timecodeCase.rateDenominator}) == 0;
 #endif
 #if VEMTARI_BENCH_GSTREAMER
     if (peerForm && inRow.mLastFieldWidth == 2) {  // GStreamer writes two digits of frames
@@ -228,8 +228,8 @@ std::string Disagreement(const TimecodeCase& inCase, const CaseInputs& inInputs,
             return "the floor reads differently";
     }
 #if VEMTARI_BENCH_FFMPEG
-    if (inCase.ffmpeg &&
-        (FFmpegWrite(FFmpegTimecode(inCase), frame) != text || FFmpegRead(inCase, inInputs.narrowTexts[inIndex]) != frame))
+    if (inCase.ffmpeg && (FFmpegWrite(FFmpegTimecode(inCase), frame) != text ||
+                          FFmpegRead(inCase, inInputs.narrowTexts[inIndex]) != frame))
         return "FFmpeg disagrees";
 #endif
 #if VEMTARI_BENCH_GSTREAMER
@@ -298,8 +298,10 @@ void RegisterCase(const TimecodeCase& inCase) {
     const Inputs inputs = std::make_shared<const CaseInputs>(MakeInputs(inCase));
     CrossCheck(inCase, *inputs);
     const bool hasPeers = inCase.ffmpeg || inCase.gstreamer;
-    const std::vector<std::string> peerWriting = hasPeers ? RegisterPeers("Write", inCase, inputs) : std::vector<std::string>();
-    const std::vector<std::string> peerReading = hasPeers ? RegisterPeers("Read", inCase, inputs) : std::vector<std::string>();
+    const std::vector<std::string> peerWriting =
+        hasPeers ? RegisterPeers("Write", inCase, inputs) : std::vector<std::string>();
+    const std::vector<std::string> peerReading =
+        hasPeers ? RegisterPeers("Read", inCase, inputs) : std::vector<std::string>();
     const double writingTarget = hasPeers ? kPeerWritingTarget : 0.0;
     const double readingTarget = hasPeers ? kPeerReadingTarget : 0.0;
 
@@ -335,16 +337,24 @@ void RegisterCase(const TimecodeCase& inCase) {
     const double floorReadingTarget = inCase.floor != nullptr ? kFloorReadingTarget : 0.0;
 
     if (inCase.hasDisplayMode) {
-        Comparison writing{"TimeToTimecode " + inCase.name, BenchmarkName("Write", inCase, "TimeToTimecode"),
-                           peerWriting, writingTarget, floorFormat, floorWritingTarget};
+        Comparison writing{"TimeToTimecode " + inCase.name,
+                           BenchmarkName("Write", inCase, "TimeToTimecode"),
+                           peerWriting,
+                           writingTarget,
+                           floorFormat,
+                           floorWritingTarget};
         benchmark::RegisterBenchmark(writing.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
             std::size_t i = 0;
             for (auto _ : ioState)
                 benchmark::DoNotOptimize(
                     TimeToTimecode(inputs->times[Next(i)], inCase.callerRate, inCase.format.mTimeDisplay, 0));
         });
-        Comparison reading{"TimecodeToTime " + inCase.name, BenchmarkName("Read", inCase, "TimecodeToTime"),
-                           peerReading, readingTarget, floorRead, floorReadingTarget};
+        Comparison reading{"TimecodeToTime " + inCase.name,
+                           BenchmarkName("Read", inCase, "TimecodeToTime"),
+                           peerReading,
+                           readingTarget,
+                           floorRead,
+                           floorReadingTarget};
         benchmark::RegisterBenchmark(reading.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
             std::size_t i = 0;
             for (auto _ : ioState)
@@ -355,14 +365,22 @@ void RegisterCase(const TimecodeCase& inCase) {
         AddComparison(std::move(reading));
     }
 
-    Comparison formatting{"FormatTimecode " + inCase.name, BenchmarkName("Write", inCase, "FormatTimecode"),
-                          peerWriting, writingTarget, floorFormat, floorWritingTarget};
+    Comparison formatting{"FormatTimecode " + inCase.name,
+                          BenchmarkName("Write", inCase, "FormatTimecode"),
+                          peerWriting,
+                          writingTarget,
+                          floorFormat,
+                          floorWritingTarget};
     benchmark::RegisterBenchmark(formatting.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
         for (auto _ : ioState) benchmark::DoNotOptimize(FormatTimecode(inputs->times[Next(i)], inCase.format));
     });
-    Comparison writing{"WriteTimecode " + inCase.name + " (buffer)", BenchmarkName("Write", inCase, "WriteTimecode"),
-                       {}, 0.0, floorWrite, floorWritingTarget};
+    Comparison writing{"WriteTimecode " + inCase.name + " (buffer)",
+                       BenchmarkName("Write", inCase, "WriteTimecode"),
+                       {},
+                       0.0,
+                       floorWrite,
+                       floorWritingTarget};
     benchmark::RegisterBenchmark(writing.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         orlisk::UTF16Char text[kTimecodeTextCapacity];
         std::size_t i = 0;
@@ -371,8 +389,12 @@ void RegisterCase(const TimecodeCase& inCase) {
             benchmark::ClobberMemory();
         }
     });
-    Comparison reading{"ReadTimecode " + inCase.name, BenchmarkName("Read", inCase, "ReadTimecode"), peerReading,
-                       readingTarget, floorReadReporting, floorReadingTarget};
+    Comparison reading{"ReadTimecode " + inCase.name,
+                       BenchmarkName("Read", inCase, "ReadTimecode"),
+                       peerReading,
+                       readingTarget,
+                       floorReadReporting,
+                       floorReadingTarget};
     benchmark::RegisterBenchmark(reading.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
         for (auto _ : ioState)

@@ -110,7 +110,8 @@ struct FixedRateTimecode {
 
     static TickTime Read(const UTF16String& inText) {
         std::int64_t frame = 0;
-        return Parse(inText.data(), inText.size(), frame) ? TickTime::TicksToTime(frame * kTicksPerFrame) : kTime_Invalid;
+        return Parse(inText.data(), inText.size(), frame) ? TickTime::TicksToTime(frame * kTicksPerFrame)
+                                                          : kTime_Invalid;
     }
 
     // The first fault of text that Parse refuses, and where it is.

@@ -82,7 +82,8 @@ const std::vector<std::uint32_t>& FourCCs() {
         std::vector<std::uint32_t> pool;
         for (const PixelFormat* format = AllPixelFormatsBegin(); format != AllPixelFormatsEnd(); ++format)
             pool.push_back(format->mFourCC);
-        for (const std::uint32_t code : {MakeFourCC("BGRA"), MakeFourCC("@abc"), MakeFourCC("badf"), 0u, MakeFourCC("xyz1")})
+        for (const std::uint32_t code :
+             {MakeFourCC("BGRA"), MakeFourCC("@abc"), MakeFourCC("badf"), 0u, MakeFourCC("xyz1")})
             pool.push_back(code);
         std::vector<std::uint32_t> codes;
         for (const double fraction : DayFractions())

@@ -37,9 +37,9 @@ inline bool IsOwnRateVideoTimecode(const TimecodeFormat& inFormat) {
 
 // The named audio rates, which no row of the table counts in.
 inline const std::vector<FrameRate>& AudioRates() {
-    static const std::vector<FrameRate> sRates = {
-        kFrameRate_Audio8000,  kFrameRate_Audio11025, kFrameRate_Audio22050, kFrameRate_Audio32000, kFrameRate_Audio44100,
-        kFrameRate_Audio48000, kFrameRate_Audio88200, kFrameRate_Audio96000, kFrameRate_Audio192000};
+    static const std::vector<FrameRate> sRates = {kFrameRate_Audio8000,  kFrameRate_Audio11025, kFrameRate_Audio22050,
+                                                  kFrameRate_Audio32000, kFrameRate_Audio44100, kFrameRate_Audio48000,
+                                                  kFrameRate_Audio88200, kFrameRate_Audio96000, kFrameRate_Audio192000};
     return sRates;
 }
 

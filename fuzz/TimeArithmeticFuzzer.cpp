@@ -86,8 +86,7 @@ void RunRational(FuzzedDataProvider& ioInput) {
     (void)RatioTimeToTime(ratio);
     const LegacyRatioTime legacy = RatioTimeToLegacyRatioTime(ratio);
     FUZZ_CHECK(legacy.denominator() > 0);
-    if (numerator >= -2147483646 && numerator <= 2147483646 && denominator >= -2147483646 &&
-        denominator <= 2147483646)
+    if (numerator >= -2147483646 && numerator <= 2147483646 && denominator >= -2147483646 && denominator <= 2147483646)
         FUZZ_CHECK(LegacyRatioTimeToRatioTime(legacy) == ratio);
 
     const auto legacyNumerator = fuzz::ConsumeNegatable<std::int32_t>(ioInput);
@@ -103,16 +102,43 @@ void RunOperation(FuzzedDataProvider& ioInput, TickTime& ioA, TickTime& ioB, Fra
     switch (ioInput.ConsumeIntegralInRange(0, 21)) {
         case 0: ioA = ConsumeTime(ioInput); break;
         case 1: ioRate = ConsumeRate(ioInput); break;
-        case 2: FUZZ_CHECK(ioA + ioB - ioB == ioA); FUZZ_CHECK(-(-ioA) == ioA); ioA += ioB; break;
-        case 3: ioA -= ioB; ioA.Abs(); break;
+        case 2:
+            FUZZ_CHECK(ioA + ioB - ioB == ioA);
+            FUZZ_CHECK(-(-ioA) == ioA);
+            ioA += ioB;
+            break;
+        case 3:
+            ioA -= ioB;
+            ioA.Abs();
+            break;
         case 4: ioA *= ioInput.ConsumeIntegral<int>(); break;
         case 5: ioA *= ioInput.ConsumeIntegral<unsigned long long>(); break;
         case 6: ioA *= fuzz::ConsumeRawDouble(ioInput); break;
-        case 7: { const auto d = ioInput.ConsumeIntegral<int>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 8: { const auto d = ioInput.ConsumeIntegral<long>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 9: { const auto d = ioInput.ConsumeIntegral<unsigned long long>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 10: { const double d = fuzz::ConsumeRawDouble(ioInput); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 11: try { (void)(ioA / ioB); } catch (const orlisk::config::Error&) { FUZZ_CHECK(ioB == kTime_Zero); } break;
+        case 7: {
+            const auto d = ioInput.ConsumeIntegral<int>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 8: {
+            const auto d = ioInput.ConsumeIntegral<long>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 9: {
+            const auto d = ioInput.ConsumeIntegral<unsigned long long>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 10: {
+            const double d = fuzz::ConsumeRawDouble(ioInput);
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 11: try { (void)(ioA / ioB);
+            } catch (const orlisk::config::Error&) {
+                FUZZ_CHECK(ioB == kTime_Zero);
+            }
+            break;
         case 12: {
             const auto frames = ioInput.ConsumeIntegral<std::int64_t>();
             try {

@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     if (ticks > -3600 * kTicksPerSecond && ticks < 3600 * kTicksPerSecond && input.ConsumeBool())
         flags |= kTimecodeFlag_OmitHours;
 
-    const TimeDisplay mode = entryMode == kTimeDisplay_FromFrameRate ? GetTimeDisplayForFrameRate(rate, true) : entryMode;
+    const TimeDisplay mode =
+        entryMode == kTimeDisplay_FromFrameRate ? GetTimeDisplayForFrameRate(rate, true) : entryMode;
     const FrameRate counting = GetFrameRateForTimeDisplay(mode, rate);
     const std::int64_t frame = time.ToFrame64(counting);
     const TickTime expected(frame, counting);

@@ -113,7 +113,8 @@ TEST_P(FFmpegTimecodeTest, EveryLabelOfADayInBothDirections) {
             fault(frame, "FFmpeg reads \"" + spelt + "\" as frame " + std::to_string(parsed.start));
 
         if (hasDisplayMode) {
-            const TickTime fixed = TimecodeToTime(orlisk::utility::AsciiToUTF16(theirText), rate, format.mTimeDisplay, 0);
+            const TickTime fixed =
+                TimecodeToTime(orlisk::utility::AsciiToUTF16(theirText), rate, format.mTimeDisplay, 0);
             if (fixed != time)
                 fault(frame, "TimecodeToTime reads FFmpeg's \"" + std::string(theirText) + "\" as frame " +
                                  std::to_string(fixed.ToFrame64(rate)));
@@ -125,7 +126,8 @@ TEST_P(FFmpegTimecodeTest, EveryLabelOfADayInBothDirections) {
 // A test name from the row's command-line name: "29.97df" becomes "fps29_97df".
 std::string RowName(const testing::TestParamInfo<const TimecodeFormat*>& inInfo) {
     std::string name = "fps";
-    for (const char unit : inInfo.param->mName) name += (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'z') ? unit : '_';
+    for (const char unit : inInfo.param->mName)
+        name += (unit >= '0' && unit <= '9') || (unit >= 'a' && unit <= 'z') ? unit : '_';
     return name;
 }
 
