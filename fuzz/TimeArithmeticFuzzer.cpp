@@ -47,11 +47,12 @@ void Guarded(TickTime& ioTime, Operation inOperation) {
 void CheckExactSeconds(TickTime inTime) {
     const RatioTime seconds = TimeToRatioTime(inTime);
     FUZZ_CHECK(seconds.denominator() > 0 && kTicksPerSecond % seconds.denominator() == 0);
-    const __int128 ticks = static_cast<__int128>(seconds.numerator()) * (kTicksPerSecond / seconds.denominator());
+    const detail::Int128 ticks =
+        static_cast<detail::Int128>(seconds.numerator()) * (kTicksPerSecond / seconds.denominator());
     FUZZ_CHECK(ticks == inTime.GetTicks());
-    constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
-    if (inTime.GetTicks() > -kExactInDouble && inTime.GetTicks() < kExactInDouble)
-        FUZZ_CHECK(RatioTimeToTime(seconds) == inTime);
+    FUZZ_CHECK(RatioTimeToTime(seconds) == inTime);
+    const NearestTicks nearest = RatioTimeToNearestTicks(seconds);
+    FUZZ_CHECK(nearest.mTicks == inTime.GetTicks() && nearest.mExact && nearest.mInRange);
 }
 
 void CheckFrames(TickTime inTime, FrameRate inRate) {

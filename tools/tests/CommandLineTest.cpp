@@ -25,11 +25,14 @@ struct StatusCase {
 TEST(CommandLine, ExitStatusesAndOneLineErrors) {
     const StatusCase cases[] = {
         {{"convert", "--from", "25", "--to", "24", "00:00:01:00"}, 0, ""},
-        {{"convert", "--from", "25", "--to", "24", "00:00:0x:00"}, 1, "argument 1: '00:00:0x:00' does not read as 25 fps"},
+        {{"convert", "--from", "25", "--to", "24", "00:00:0x:00"},
+         1,
+         "argument 1: '00:00:0x:00' does not read as 25 fps"},
         {{"convert", "--from", "25", "--to", "24", ""}, 1, "argument 1: empty text"},
         {{"convert", "--from", "seconds", "--to", "24", "1/0"}, 1, "expected a decimal such as 1.5"},
         {{"convert", "--from", "ticks", "--to", "24", "99999999999999999999"}, 1, "within 64 bits"},
-        {{"convert", "--from", "frames@1000000", "--to", "24", "--keep-frames", "10000000000000"}, 1,
+        {{"convert", "--from", "frames@1000000", "--to", "24", "--keep-frames", "10000000000000"},
+         1,
          "beyond the 420 days"},
         {{"convert", "--from", "frames@25", "--to", "25", "9223372036854775807"}, 1, "more frames than ticks can hold"},
         {{"convert", "--from", "feet35@24", "--to", "25", "99999999999999+00"}, 1, "more frames than ticks can hold"},
@@ -91,7 +94,7 @@ TEST(CommandLine, HelpForEveryCommand) {
         EXPECT_EQ(help.mStatus, 0) << command;
         EXPECT_EQ(help.mErr, "") << command;
         EXPECT_EQ(help.mOut.rfind("Usage: vemtari " + command, 0), 0u) << help.mOut;
-        for (const char* part : {"Options:", "--json", "--help", "Examples:", "  $ vemtari " , "Exit status:"})
+        for (const char* part : {"Options:", "--json", "--help", "Examples:", "  $ vemtari ", "Exit status:"})
             EXPECT_NE(help.mOut.find(part), std::string::npos) << command << " help lacks " << part;
         EXPECT_EQ(RunTool({"help", command}).mOut, help.mOut) << command;
         // Help wins over whatever else is on the line.
@@ -133,9 +136,8 @@ TEST(CommandLine, HelpExamplesAreTrue) {
             if (lines[i].rfind("  $ vemtari ", 0) != 0) continue;
             const std::string example = lines[i].substr(4);
             std::string expected;
-            for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("  ", 0) == 0 &&
-                                        lines[j].rfind("  $ ", 0) != 0;
-                 ++j)
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].rfind("  ", 0) == 0 && lines[j].rfind("  $ ", 0) != 0; ++j)
                 expected += lines[j].substr(2) + "\n";
             if (expected.empty() || example.find_first_of("<>|") != std::string::npos) continue;
             std::vector<std::string> words = ShellWords(example);
@@ -209,7 +211,8 @@ TEST(RatesAndModes, ListTheLibraryTables) {
 // 16 bytes per six pixels aligned to 128, planar 4:2:0 with 128-byte rows and 32-line
 // heights, DV a fixed size.
 TEST(PixelFormats, SizesByLayout) {
-    const ToolResult result = RunTool({"pixfmt", "bgra", "v210", "yv12", "dvn2", "uyvy", "@abc", "--size", "1920x1080", "--json"});
+    const ToolResult result =
+        RunTool({"pixfmt", "bgra", "v210", "yv12", "dvn2", "uyvy", "@abc", "--size", "1920x1080", "--json"});
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
     const auto json = ParseJson(result.mOut);
     const auto formats = Elements(json, "formats");

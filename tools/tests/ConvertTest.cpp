@@ -38,35 +38,35 @@ void ExpectConversions(const char* inGroup, const std::vector<ConversionCase>& i
 // tenth ones, 17982 in ten minutes, 107892 in an hour. 59.94 drops four labels (;00 to ;03).
 TEST(Convert, DropFrameMinuteBoundaries) {
     ExpectConversions("first minute", {
-        {"29.97df", "frames@29.97", "00;00;59;29", "1799"},
-        {"29.97df", "frames@29.97", "00;01;00;02", "1800"},
-        {"frames@29.97", "29.97df", "1799", "00;00;59;29"},
-        {"frames@29.97", "29.97df", "1800", "00;01;00;02"},
-    });
+                                          {"29.97df", "frames@29.97", "00;00;59;29", "1799"},
+                                          {"29.97df", "frames@29.97", "00;01;00;02", "1800"},
+                                          {"frames@29.97", "29.97df", "1799", "00;00;59;29"},
+                                          {"frames@29.97", "29.97df", "1800", "00;01;00;02"},
+                                      });
     ExpectConversions("second minute", {
-        {"29.97df", "frames@29.97", "00;01;59;29", "3597"},
-        {"29.97df", "frames@29.97", "00;02;00;02", "3598"},
-        {"frames@29.97", "29.97df", "3598", "00;02;00;02"},
-    });
+                                           {"29.97df", "frames@29.97", "00;01;59;29", "3597"},
+                                           {"29.97df", "frames@29.97", "00;02;00;02", "3598"},
+                                           {"frames@29.97", "29.97df", "3598", "00;02;00;02"},
+                                       });
     ExpectConversions("tenth minute keeps its labels", {
-        {"29.97df", "frames@29.97", "00;09;59;29", "17981"},
-        {"29.97df", "frames@29.97", "00;10;00;00", "17982"},
-        {"frames@29.97", "29.97df", "17982", "00;10;00;00"},
-        {"frames@29.97", "29.97df", "17983", "00;10;00;01"},
-    });
+                                                           {"29.97df", "frames@29.97", "00;09;59;29", "17981"},
+                                                           {"29.97df", "frames@29.97", "00;10;00;00", "17982"},
+                                                           {"frames@29.97", "29.97df", "17982", "00;10;00;00"},
+                                                           {"frames@29.97", "29.97df", "17983", "00;10;00;01"},
+                                                       });
     ExpectConversions("hours", {
-        {"29.97df", "frames@29.97", "01;00;00;00", "107892"},
-        {"29.97df", "frames@29.97", "23;59;59;29", "2589407"},
-        {"frames@29.97", "29.97df", "107892", "01;00;00;00"},
-    });
+                                   {"29.97df", "frames@29.97", "01;00;00;00", "107892"},
+                                   {"29.97df", "frames@29.97", "23;59;59;29", "2589407"},
+                                   {"frames@29.97", "29.97df", "107892", "01;00;00;00"},
+                               });
     ExpectConversions("59.94 drops four labels", {
-        {"59.94df", "frames@59.94", "00;01;00;04", "3600"},
-        {"59.94df", "frames@59.94", "00;10;00;00", "35964"},
-        {"frames@59.94", "59.94df", "3600", "00;01;00;04"},
-    });
+                                                     {"59.94df", "frames@59.94", "00;01;00;04", "3600"},
+                                                     {"59.94df", "frames@59.94", "00;10;00;00", "35964"},
+                                                     {"frames@59.94", "59.94df", "3600", "00;01;00;04"},
+                                                 });
     ExpectConversions("separators are interchangeable", {
-        {"29.97df", "frames@29.97", "00:01:00:02", "1800"},
-    });
+                                                            {"29.97df", "frames@29.97", "00:01:00:02", "1800"},
+                                                        });
 }
 
 // Drop-frame and non-drop-frame count the same 30000/1001 frames and label them
@@ -74,93 +74,95 @@ TEST(Convert, DropFrameMinuteBoundaries) {
 // drop-frame (3 s 18 frames, in a tenth minute).
 TEST(Convert, DropFrameToNonDropFrame) {
     ExpectConversions("same frames, other labels", {
-        {"29.97df", "29.97ndf", "01;00;00;00", "00:59:56:12"},
-        {"29.97ndf", "29.97df", "01:00:00:00", "01;00;03;18"},
-        {"59.94ndf", "59.94df", "01:00:00:00", "01;00;03;36"},
-    });
+                                                       {"29.97df", "29.97ndf", "01;00;00;00", "00:59:56:12"},
+                                                       {"29.97ndf", "29.97df", "01:00:00:00", "01;00;03;18"},
+                                                       {"59.94ndf", "59.94df", "01:00:00:00", "01;00;03;36"},
+                                                   });
 }
 
 // 86400 frames of 23.976 are 01:00:00:00 in either labelling; as time they are
 // 86400 x 1001/24000 = 3603.6 s, which is 86486.4 frames at 24.
 TEST(Convert, KeepFramesOrKeepTime) {
     ExpectConversions("conform", {
-        {"23.976", "24", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
-        {"24", "23.976", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
-        {"29.97df", "25", "01;00;00;00", "01:11:55:17", {"--keep-frames"}},
-        {"25", "24", "00:00:01:00", "00:00:01:01", {"--keep-frames"}},
-    });
-    ExpectConversions("same instant, truncated to the frame it falls in", {
-        {"23.976", "24", "01:00:00:00", "01:00:03:14"},
-        {"24", "23.976", "01:00:00:00", "00:59:56:09"},
-        {"29.97df", "25", "00;10;00;00", "00:09:59:24"},
-    });
+                                     {"23.976", "24", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
+                                     {"24", "23.976", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
+                                     {"29.97df", "25", "01;00;00;00", "01:11:55:17", {"--keep-frames"}},
+                                     {"25", "24", "00:00:01:00", "00:00:01:01", {"--keep-frames"}},
+                                 });
+    ExpectConversions("same instant, truncated to the frame it falls in",
+                      {
+                          {"23.976", "24", "01:00:00:00", "01:00:03:14"},
+                          {"24", "23.976", "01:00:00:00", "00:59:56:09"},
+                          {"29.97df", "25", "00;10;00;00", "00:09:59:24"},
+                      });
     ExpectConversions("same instant, nearest frame", {
-        {"29.97df", "25", "00;10;00;00", "00:10:00:00", {"--round"}},
-        {"23.976", "24", "01:00:00:00", "01:00:03:14", {"--round"}},
-        {"seconds", "25", "0.02", "00:00:00:01", {"--round"}},
-        {"seconds", "25", "0.0199", "00:00:00:00", {"--round"}},
-    });
+                                                         {"29.97df", "25", "00;10;00;00", "00:10:00:00", {"--round"}},
+                                                         {"23.976", "24", "01:00:00:00", "01:00:03:14", {"--round"}},
+                                                         {"seconds", "25", "0.02", "00:00:00:01", {"--round"}},
+                                                         {"seconds", "25", "0.0199", "00:00:00:00", {"--round"}},
+                                                     });
 }
 
 // 35 mm film has 16 frames to the foot, 16 mm film 40.
 TEST(Convert, FeetAndFrames) {
     ExpectConversions("35 mm", {
-        {"frames@24", "feet35@24", "17", "1+01"},
-        {"feet35@24", "frames@24", "1+01", "17"},
-        {"feet35@24", "frames@24", "101", "17"},
-        {"feet35@24", "24", "90+00", "00:01:00:00"},
-        {"24", "feet35@24", "-00:00:00:17", "-1+01", {"--show-sign"}},
-    });
+                                   {"frames@24", "feet35@24", "17", "1+01"},
+                                   {"feet35@24", "frames@24", "1+01", "17"},
+                                   {"feet35@24", "frames@24", "101", "17"},
+                                   {"feet35@24", "24", "90+00", "00:01:00:00"},
+                                   {"24", "feet35@24", "-00:00:00:17", "-1+01", {"--show-sign"}},
+                               });
     ExpectConversions("16 mm", {
-        {"frames@24", "feet16@24", "45", "1+05"},
-        {"feet16@24", "frames@24", "1+50", "90"},
-    });
+                                   {"frames@24", "feet16@24", "45", "1+05"},
+                                   {"feet16@24", "frames@24", "1+50", "90"},
+                               });
 }
 
 // 48000 samples a second; one frame at 25 is 1920 samples, one at 29.97 is 1601.6.
 TEST(Convert, SamplesAndMilliseconds) {
     ExpectConversions("samples", {
-        {"25", "samples@48000", "00:00:01:00", "00:00:01:00000"},
-        {"25", "samples@48000", "00:00:00:01", "00:00:00:01920"},
-        {"29.97df", "samples@48000", "00;00;00;01", "00:00:00:01601"},
-        {"samples@48000", "ticks", "00:00:01:00001", "254021292000"},
-        {"samples@44100", "frames@44100", "00:00:01:00000", "44100"},
-    });
+                                     {"25", "samples@48000", "00:00:01:00", "00:00:01:00000"},
+                                     {"25", "samples@48000", "00:00:00:01", "00:00:00:01920"},
+                                     {"29.97df", "samples@48000", "00;00;00;01", "00:00:00:01601"},
+                                     {"samples@48000", "ticks", "00:00:01:00001", "254021292000"},
+                                     {"samples@44100", "frames@44100", "00:00:01:00000", "44100"},
+                                 });
     ExpectConversions("milliseconds", {
-        {"25", "ms", "00:00:01:12", "00:00:01.480"},
-        {"ms", "frames@1000", "00:01:01.005", "61005"},
-    });
+                                          {"25", "ms", "00:00:01:12", "00:00:01.480"},
+                                          {"ms", "frames@1000", "00:01:01.005", "61005"},
+                                      });
 }
 
 // Seconds are exact rationals and ticks are 1/254016000000 s, whatever the length.
 TEST(Convert, ExactSecondsAndTicks) {
     ExpectConversions("seconds", {
-        {"29.97df", "seconds", "00;00;00;01", "1001/30000"},
-        {"seconds", "ticks", "1001/30000", "8475667200"},
-        {"seconds", "25", "1.5", "00:00:01:12"},
-        {"seconds", "25", "-0.04", "-00:00:00:01", {"--show-sign"}},
-        {"ticks", "25", "254016000000", "00:00:01:00"},
-        {"ticks", "seconds", "-127008000000", "-1/2"},
-    });
+                                     {"29.97df", "seconds", "00;00;00;01", "1001/30000"},
+                                     {"seconds", "ticks", "1001/30000", "8475667200"},
+                                     {"seconds", "25", "1.5", "00:00:01:12"},
+                                     {"seconds", "25", "-0.04", "-00:00:00:01", {"--show-sign"}},
+                                     {"ticks", "25", "254016000000", "00:00:01:00"},
+                                     {"ticks", "seconds", "-127008000000", "-1/2"},
+                                 });
     // A tick before frame 1000000 at 29.97, beyond 2^53 ticks where doubles skip ticks.
-    ExpectConversions("long times stay exact", {
-        {"seconds", "frames@29.97", "8475667199999999/254016000000", "999999"},
-        {"seconds", "ticks", "8475667199999999/254016000000", "8475667199999999"},
-    });
+    ExpectConversions("long times stay exact",
+                      {
+                          {"seconds", "frames@29.97", "8475667199999999/254016000000", "999999"},
+                          {"seconds", "ticks", "8475667199999999/254016000000", "8475667199999999"},
+                      });
     // -400000 s is also the library's mark of unreadable text.
     ExpectConversions("the time that marks unreadable text", {
-        {"frames@25", "seconds", "-10000000", "-400000"},
-    });
+                                                                 {"frames@25", "seconds", "-10000000", "-400000"},
+                                                             });
 }
 
 TEST(Convert, WritingFlags) {
     ExpectConversions("flags", {
-        {"frames@25", "25", "30", "00:01:05", {"--omit-hours"}},
-        {"frames@25", "25", "30", "0:0:1:5", {"--no-leading-zeros"}},
-        {"frames@25", "25", "30", "+00:00:01:05", {"--show-sign"}},
-        {"25", "frames@25", "00:00:01:00", "24", {"--adjust-one-frame"}},
-        {"frames@25", "frames@25", "10", "11", {"--adjust-one-frame"}},
-    });
+                                   {"frames@25", "25", "30", "00:01:05", {"--omit-hours"}},
+                                   {"frames@25", "25", "30", "0:0:1:5", {"--no-leading-zeros"}},
+                                   {"frames@25", "25", "30", "+00:00:01:05", {"--show-sign"}},
+                                   {"25", "frames@25", "00:00:01:00", "24", {"--adjust-one-frame"}},
+                                   {"frames@25", "frames@25", "10", "11", {"--adjust-one-frame"}},
+                               });
 }
 
 // Every display mode writes a frame count that reads back as the same frame.
@@ -176,11 +178,20 @@ TEST(Convert, FramesRoundTripThroughEveryMode) {
         const char* mName;
         const char* mFrames;
     };
-    const Mode modes[] = {{"24", "frames@24"},        {"25", "frames@25"},         {"29.97df", "frames@29.97"},
-                          {"29.97ndf", "frames@29.97"}, {"30", "frames@30"},       {"50", "frames@50"},
-                          {"59.94df", "frames@59.94"},  {"59.94ndf", "frames@59.94"}, {"60", "frames@60"},
-                          {"23.976", "frames@23.976"}, {"feet16@24", "frames@24"},  {"feet35@24", "frames@24"},
-                          {"samples@48000", "frames@48000"}, {"ms", "frames@1000"}};
+    const Mode modes[] = {{"24", "frames@24"},
+                          {"25", "frames@25"},
+                          {"29.97df", "frames@29.97"},
+                          {"29.97ndf", "frames@29.97"},
+                          {"30", "frames@30"},
+                          {"50", "frames@50"},
+                          {"59.94df", "frames@59.94"},
+                          {"59.94ndf", "frames@59.94"},
+                          {"60", "frames@60"},
+                          {"23.976", "frames@23.976"},
+                          {"feet16@24", "frames@24"},
+                          {"feet35@24", "frames@24"},
+                          {"samples@48000", "frames@48000"},
+                          {"ms", "frames@1000"}};
     for (const Mode& mode : modes) {
         const ToolResult written = RunTool({"convert", "--from", mode.mFrames, "--to", mode.mName}, input);
         ASSERT_EQ(written.mStatus, 0) << mode.mName << "\n" << written.mErr;
@@ -192,12 +203,14 @@ TEST(Convert, FramesRoundTripThroughEveryMode) {
 
 TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     const ToolResult result = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"},
-                                      "\xEF\xBB\xBF" "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
+                                      "\xEF\xBB\xBF"
+                                      "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();
     ASSERT_EQ(errors.size(), 1u) << result.mErr;
-    EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode", 0),
+    EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode",
+                              0),
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
@@ -206,10 +219,30 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
 // Whatever the lines hold, every mode answers each of them (a result or an error) and
 // never stops, crashes or wraps a count silently.
 TEST(Convert, OddInputNeverStopsABatch) {
-    const std::vector<std::string> lines = {
-        "99999999999999999999:99:99:99", "-", "+", ":", "::", "1::2", "9223372036854775807",
-        "-9223372036854775808", "1e9", "\xff\xfe", "00:00:00:00:00", "1+2+", "+-1", std::string(400, '9'),
-        "0/0", "1/0", ";;;", ".5", "5.", "\xd9\xa3", "99:99:99:99", "-1+00", std::string("1\0 2", 4), "1"};
+    const std::vector<std::string> lines = {"99999999999999999999:99:99:99",
+                                            "-",
+                                            "+",
+                                            ":",
+                                            "::",
+                                            "1::2",
+                                            "9223372036854775807",
+                                            "-9223372036854775808",
+                                            "1e9",
+                                            "\xff\xfe",
+                                            "00:00:00:00:00",
+                                            "1+2+",
+                                            "+-1",
+                                            std::string(400, '9'),
+                                            "0/0",
+                                            "1/0",
+                                            ";;;",
+                                            ".5",
+                                            "5.",
+                                            "\xd9\xa3",
+                                            "99:99:99:99",
+                                            "-1+00",
+                                            std::string("1\0 2", 4),
+                                            "1"};
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
     for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",

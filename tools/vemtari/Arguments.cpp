@@ -98,7 +98,8 @@ Arguments ParseArguments(std::string_view inCommand, std::span<const OptionSpec>
             throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) + ")", command);
         }
         if (!option->mValueName.empty() && Trim(value).empty())
-            throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) + "), not an empty one",
+            throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) +
+                                 "), not an empty one",
                              command);
         arguments.mOptions.emplace_back(option->mName, std::move(value));
     }

@@ -106,9 +106,11 @@ public:
                              std::string(kName));
         }
         if (mRound && mKeepFrames)
-            throw UsageError("--round and --keep-frames do not go together: kept frames need no rounding", std::string(kName));
+            throw UsageError("--round and --keep-frames do not go together: kept frames need no rounding",
+                             std::string(kName));
         if (mRound && !mTo.IsTimecode())
-            throw UsageError("--round rounds to a frame of DST, and " + mTo.mName + " counts no frames", std::string(kName));
+            throw UsageError("--round rounds to a frame of DST, and " + mTo.mName + " counts no frames",
+                             std::string(kName));
         if (inArguments.Json()) mJson.emplace(stdout);
     }
 
@@ -198,8 +200,7 @@ private:
 
 // Reads standard input one line at a time, whatever its length.
 void ConvertStandardInput(Converter& ioConverter) {
-    if (isatty(STDIN_FILENO) != 0)
-        PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
+    if (isatty(STDIN_FILENO) != 0) PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
     char* line = nullptr;
     std::size_t capacity = 0;
     std::int64_t number = 0;

@@ -25,26 +25,25 @@ constexpr std::int64_t kDropFrameLabelsPerDay5994 = 24 * 215784;
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 constexpr ModeRow kModeRows[] = {
-    {"24", ModeKind::Timecode, kTimeDisplay_24, &kFrameRate_Film24, kSecondsPerDay * 24, "HH:MM:SS:FF",
-     "01:00:00:00", "24 fps timecode"},
-    {"25", ModeKind::Timecode, kTimeDisplay_25, &kFrameRate_VideoPAL, kSecondsPerDay * 25, "HH:MM:SS:FF",
-     "01:00:00:00", "25 fps timecode"},
+    {"24", ModeKind::Timecode, kTimeDisplay_24, &kFrameRate_Film24, kSecondsPerDay * 24, "HH:MM:SS:FF", "01:00:00:00",
+     "24 fps timecode"},
+    {"25", ModeKind::Timecode, kTimeDisplay_25, &kFrameRate_VideoPAL, kSecondsPerDay * 25, "HH:MM:SS:FF", "01:00:00:00",
+     "25 fps timecode"},
     {"29.97df", ModeKind::Timecode, kTimeDisplay_2997DF, &kFrameRate_VideoNTSC, kDropFrameLabelsPerDay2997,
      "HH;MM;SS;FF", "01;00;00;00", "29.97 fps drop-frame timecode"},
-    {"29.97ndf", ModeKind::Timecode, kTimeDisplay_2997NDF, &kFrameRate_VideoNTSC, kSecondsPerDay * 30,
-     "HH:MM:SS:FF", "01:00:00:00", "29.97 fps non-drop-frame timecode"},
-    {"30", ModeKind::Timecode, kTimeDisplay_30, &kFrameRate_Video30, kSecondsPerDay * 30, "HH:MM:SS:FF",
-     "01:00:00:00", "30 fps timecode"},
+    {"29.97ndf", ModeKind::Timecode, kTimeDisplay_2997NDF, &kFrameRate_VideoNTSC, kSecondsPerDay * 30, "HH:MM:SS:FF",
+     "01:00:00:00", "29.97 fps non-drop-frame timecode"},
+    {"30", ModeKind::Timecode, kTimeDisplay_30, &kFrameRate_Video30, kSecondsPerDay * 30, "HH:MM:SS:FF", "01:00:00:00",
+     "30 fps timecode"},
     {"50", ModeKind::Timecode, kTimeDisplay_50, &kFrameRate_VideoPAL_HD, kSecondsPerDay * 50, "HH:MM:SS:FF",
      "01:00:00:00", "50 fps timecode"},
     {"59.94df", ModeKind::Timecode, kTimeDisplay_5994DF, &kFrameRate_VideoNTSC_HD, kDropFrameLabelsPerDay5994,
      "HH;MM;SS;FF", "01;00;00;00", "59.94 fps drop-frame timecode"},
-    {"59.94ndf", ModeKind::Timecode, kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD, kSecondsPerDay * 60,
-     "HH:MM:SS:FF", "01:00:00:00", "59.94 fps non-drop-frame timecode"},
-    {"60", ModeKind::Timecode, kTimeDisplay_60, &kFrameRate_Video60, kSecondsPerDay * 60, "HH:MM:SS:FF",
-     "01:00:00:00", "60 fps timecode"},
-    {"frames", ModeKind::Timecode, kTimeDisplay_Frames, nullptr, 0, "a frame number", "86400",
-     "a frame count"},
+    {"59.94ndf", ModeKind::Timecode, kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD, kSecondsPerDay * 60, "HH:MM:SS:FF",
+     "01:00:00:00", "59.94 fps non-drop-frame timecode"},
+    {"60", ModeKind::Timecode, kTimeDisplay_60, &kFrameRate_Video60, kSecondsPerDay * 60, "HH:MM:SS:FF", "01:00:00:00",
+     "60 fps timecode"},
+    {"frames", ModeKind::Timecode, kTimeDisplay_Frames, nullptr, 0, "a frame number", "86400", "a frame count"},
     {"23.976", ModeKind::Timecode, kTimeDisplay_23976, &kFrameRate_23976, kSecondsPerDay * 24, "HH:MM:SS:FF",
      "01:00:00:00", "23.976 fps timecode"},
     {"feet16", ModeKind::Timecode, kTimeDisplay_16mmFeetFrames, nullptr, 0, "FEET+FF", "2160+00",
@@ -53,12 +52,12 @@ constexpr ModeRow kModeRows[] = {
      "35 mm feet and frames (16 frames a foot)"},
     {"samples", ModeKind::Timecode, kTimeDisplay_AudioSamples, nullptr, -1, "HH:MM:SS:SSSSS", "01:00:00:00000",
      "audio sample timecode"},
-    {"ms", ModeKind::Timecode, kTimeDisplay_Milliseconds, &kFrameRate_Video1000, kSecondsPerDay * 1000,
-     "HH:MM:SS.mmm", "01:00:00.000", "millisecond timecode"},
-    {"seconds", ModeKind::Seconds, kTimeDisplay_FromFrameRate, nullptr, 0, "seconds as a decimal or N/D",
-     "3600", "exact seconds"},
-    {"ticks", ModeKind::Ticks, kTimeDisplay_FromFrameRate, nullptr, 0, "a whole number of ticks",
-     "914457600000000", "ticks (254016000000 a second)"},
+    {"ms", ModeKind::Timecode, kTimeDisplay_Milliseconds, &kFrameRate_Video1000, kSecondsPerDay * 1000, "HH:MM:SS.mmm",
+     "01:00:00.000", "millisecond timecode"},
+    {"seconds", ModeKind::Seconds, kTimeDisplay_FromFrameRate, nullptr, 0, "seconds as a decimal or N/D", "3600",
+     "exact seconds"},
+    {"ticks", ModeKind::Ticks, kTimeDisplay_FromFrameRate, nullptr, 0, "a whole number of ticks", "914457600000000",
+     "ticks (254016000000 a second)"},
 };
 static_assert(std::size(kModeRows) == 17, "15 display modes, seconds and ticks");
 
@@ -68,9 +67,9 @@ struct Alias {
     std::string_view mName;
 };
 constexpr Alias kModeAliases[] = {
-    {"2997df", "29.97df"}, {"2997ndf", "29.97ndf"}, {"5994df", "59.94df"}, {"5994ndf", "59.94ndf"},
-    {"23.98", "23.976"},   {"2398", "23.976"},      {"23976", "23.976"},   {"frame", "frames"},
-    {"sample", "samples"}, {"milliseconds", "ms"},  {"s", "seconds"},      {"sec", "seconds"},
+    {"2997df", "29.97df"}, {"2997ndf", "29.97ndf"}, {"5994df", "59.94df"},  {"5994ndf", "59.94ndf"},
+    {"23.98", "23.976"},   {"2398", "23.976"},      {"23976", "23.976"},    {"frame", "frames"},
+    {"sample", "samples"}, {"milliseconds", "ms"},  {"s", "seconds"},       {"sec", "seconds"},
     {"tick", "ticks"},     {"feet35mm", "feet35"},  {"feet16mm", "feet16"},
 };
 constexpr Alias kRateAliases[] = {{"23.98", "23.976"}};
@@ -203,8 +202,8 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
     if (row == nullptr) {
         std::string error;
         if (name == "29.97" || name == "59.94") {
-            throw UsageError(Quote(inText) + " for " + option + " can be drop-frame or not: write " + std::string(name) +
-                                 "df or " + std::string(name) + "ndf",
+            throw UsageError(Quote(inText) + " for " + option + " can be drop-frame or not: write " +
+                                 std::string(name) + "df or " + std::string(name) + "ndf",
                              command);
         }
         if (!hasRate && ParseRate(name, error)) {
@@ -274,7 +273,8 @@ std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outErr
         outError = Quote(inText) + " frames a second is not a whole number of ticks per frame";
         if (const NamedRate* near = NearNamedRate(boost::rational_cast<double>(*value)); near != nullptr) {
             const std::string exact = ExactRateText(*near->mRate);
-            outError += "; did you mean " + std::string(near->mName) + (exact == near->mName ? "" : " (" + exact + ")") + "?";
+            outError +=
+                "; did you mean " + std::string(near->mName) + (exact == near->mName ? "" : " (" + exact + ")") + "?";
         }
         return std::nullopt;
     }
@@ -283,7 +283,8 @@ std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outErr
         return std::nullopt;
     }
     const FrameRate rate = FrameRate::Create(static_cast<std::int64_t>(ticksPerFrame));
-    if (const NamedRate* named = FindNamedRate(rate); named != nullptr) return ParsedRate{rate, std::string(named->mName)};
+    if (const NamedRate* named = FindNamedRate(rate); named != nullptr)
+        return ParsedRate{rate, std::string(named->mName)};
     return ParsedRate{rate, std::string(text)};
 }
 
@@ -306,7 +307,8 @@ FrameSize ParseFrameSize(std::string_view inText, std::string_view inOption, std
         return result.ec == std::errc() && result.ptr == inDigits.data() + inDigits.size();
     };
     FrameSize size{0, 0};
-    if (x == std::string_view::npos || !side(text.substr(0, x), size.mWidth) || !side(text.substr(x + 1), size.mHeight)) {
+    if (x == std::string_view::npos || !side(text.substr(0, x), size.mWidth) ||
+        !side(text.substr(x + 1), size.mHeight)) {
         throw UsageError("bad size " + Quote(inText) + " for " + std::string(inOption) +
                              ": expected WIDTHxHEIGHT in pixels, e.g. 1920x1080",
                          std::string(inCommand));

@@ -29,14 +29,14 @@ enum class ModeKind {
 
 // One mode the tool names.
 struct ModeRow {
-    std::string_view mName;       // spelling in a mode name, before any "@RATE"
+    std::string_view mName;  // spelling in a mode name, before any "@RATE"
     ModeKind mKind;
-    TimeDisplay mTimeDisplay;     // the library's mode (timecode kind only)
-    const FrameRate* mOwnRate;    // the rate it counts in, or nullptr when the mode name gives it ("frames@25")
-    std::int64_t mLabelsPerDay;   // frame labels in 24 hours of its timecode; 0: no hours field; -1: 86400 per Hz
-    std::string_view mForm;       // what its text looks like
-    std::string_view mExample;    // a text of one hour or so, for help and messages
-    std::string_view mWords;      // what it is, for messages
+    TimeDisplay mTimeDisplay;    // the library's mode (timecode kind only)
+    const FrameRate* mOwnRate;   // the rate it counts in, or nullptr when the mode name gives it ("frames@25")
+    std::int64_t mLabelsPerDay;  // frame labels in 24 hours of its timecode; 0: no hours field; -1: 86400 per Hz
+    std::string_view mForm;      // what its text looks like
+    std::string_view mExample;   // a text of one hour or so, for help and messages
+    std::string_view mWords;     // what it is, for messages
 };
 
 // Every mode, in the library's numbering, then seconds and ticks.

@@ -87,7 +87,8 @@ TickTime ReadTimecode(std::string_view inText, const TimeMode& inMode, TimecodeF
     const TimecodeFlags other = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame)
                                     ? TimecodeFlags(inFlags).Clear(kTimecodeFlag_AdjustOneFrame)
                                     : TimecodeFlags(inFlags).Set(kTimecodeFlag_AdjustOneFrame);
-    const TickTime moved = Guarded(inText, inMode, [&] { return TimecodeToTime(text, inMode.mFrameRate, mode, other); });
+    const TickTime moved =
+        Guarded(inText, inMode, [&] { return TimecodeToTime(text, inMode.mFrameRate, mode, other); });
     if (moved != kTime_Invalid) return time;
     throw ValueError(Quote(inText) + " does not read as " + inMode.Describe() + "; " + Expected(inMode));
 }
@@ -100,7 +101,8 @@ TickTime ReadSeconds(std::string_view inText, const TimeMode& inMode) {
     }
     const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
     if (!ticks) throw ValueError(Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold");
-    if (!ticks->mExact) PrintWarning(Quote(inText) + " seconds is not a whole number of ticks; the nearest tick is used");
+    if (!ticks->mExact)
+        PrintWarning(Quote(inText) + " seconds is not a whole number of ticks; the nearest tick is used");
     return TickTime::TicksToTime(ticks->mTicks);
 }
 
@@ -123,23 +125,23 @@ std::string Signed(const std::string& inText, TickTime inTime, TimecodeFlags inF
 TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags) {
     if (inText.empty()) throw ValueError("empty text does not read as " + inMode.Describe());
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: return ReadTimecode(inText, inMode, inFlags);
-    case ModeKind::Seconds: return ReadSeconds(inText, inMode);
-    case ModeKind::Ticks: return ReadTicks(inText, inMode);
+        case ModeKind::Timecode: return ReadTimecode(inText, inMode, inFlags);
+        case ModeKind::Seconds: return ReadSeconds(inText, inMode);
+        case ModeKind::Ticks: return ReadTicks(inText, inMode);
     }
     return kTime_Zero;
 }
 
 std::string WriteTime(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: {
-        const std::string seconds = SecondsText(inTime);
-        return ToUtf8(Guarded(seconds + " s", inMode, [&] {
-            return TimeToTimecode(inTime, inMode.mFrameRate, inMode.mRow->mTimeDisplay, inFlags);
-        }));
-    }
-    case ModeKind::Seconds: return Signed(SecondsText(inTime), inTime, inFlags);
-    case ModeKind::Ticks: return Signed(IntText(inTime.GetTicks()), inTime, inFlags);
+        case ModeKind::Timecode: {
+            const std::string seconds = SecondsText(inTime);
+            return ToUtf8(Guarded(seconds + " s", inMode, [&] {
+                return TimeToTimecode(inTime, inMode.mFrameRate, inMode.mRow->mTimeDisplay, inFlags);
+            }));
+        }
+        case ModeKind::Seconds: return Signed(SecondsText(inTime), inTime, inFlags);
+        case ModeKind::Ticks: return Signed(IntText(inTime.GetTicks()), inTime, inFlags);
     }
     return {};
 }
@@ -149,7 +151,8 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     const std::int64_t labelsPerDay = inMode.LabelsPerDay();
     if (labelsPerDay == 0) return Wrap::None;
     const std::int64_t frame = FrameIndex(inTime, inMode);
-    const std::uint64_t magnitude = frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
+    const std::uint64_t magnitude =
+        frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
     if (magnitude >= static_cast<std::uint64_t>(labelsPerDay)) return Wrap::From24Hours;
     if (inTime < kTime_Zero && !inFlags.IsSet(kTimecodeFlag_ShowSign)) return Wrap::BeforeZero;
     return Wrap::None;
@@ -157,14 +160,14 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
 
 std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
-    case Wrap::None: return {};
-    case Wrap::From24Hours:
-        return "the time, " + DecimalSecondsText(inTime) + " s, is 24 hours or more of " + inMode.mName +
-               " timecode, whose hours wrap: it is written modulo 24 hours";
-    case Wrap::BeforeZero:
-        return "the time, " + DecimalSecondsText(inTime) + " s, is before zero: unsigned " + inMode.mName +
-               " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
-               "as another time (--show-sign writes it signed)";
+        case Wrap::None: return {};
+        case Wrap::From24Hours:
+            return "the time, " + DecimalSecondsText(inTime) + " s, is 24 hours or more of " + inMode.mName +
+                   " timecode, whose hours wrap: it is written modulo 24 hours";
+        case Wrap::BeforeZero:
+            return "the time, " + DecimalSecondsText(inTime) + " s, is before zero: unsigned " + inMode.mName +
+                   " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
+                   "as another time (--show-sign writes it signed)";
     }
     return {};
 }
@@ -180,7 +183,8 @@ std::int64_t FrameIndex(TickTime inTime, const TimeMode& inMode) { return inTime
 TickTime FrameStart(std::int64_t inFrame, const TimeMode& inMode) {
     const std::string frame = "frame " + IntText(inFrame);
     const std::int64_t length = inMode.mFrameRate.GetTicksPerFrame();
-    const std::uint64_t magnitude = inFrame < 0 ? 0 - static_cast<std::uint64_t>(inFrame) : static_cast<std::uint64_t>(inFrame);
+    const std::uint64_t magnitude =
+        inFrame < 0 ? 0 - static_cast<std::uint64_t>(inFrame) : static_cast<std::uint64_t>(inFrame);
     if (length > 0 && magnitude > static_cast<std::uint64_t>(INT64_MAX / length))
         throw ValueError(frame + " of " + inMode.Describe() + " is beyond the 420 days or so that ticks can hold");
     return Guarded(frame, inMode, [&] { return TickTime(inFrame, inMode.mFrameRate); });
