@@ -110,31 +110,36 @@ std::string Register(const char* inWork, const char* inFormat, const char* inCon
     return name;
 }
 
+// A row of the table with vemtari's benchmark and a target against the peers (0: none).
+Comparison Row(std::string inWork, std::string inBenchmark, double inMinRatio) {
+    Comparison row;
+    row.work = std::move(inWork);
+    row.vemtariBenchmark = std::move(inBenchmark);
+    row.minRatio = inMinRatio;
+    return row;
+}
+
 void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator, double inTarget) {
     const std::shared_ptr<const Inputs> in = MakeInputs(inFormat);
     if (in->format == nullptr) return;
     const TimecodeFormat& format = *in->format;
-    Comparison pack{std::string("PackS12MWord ") + inFormat,
-                    Register("PackS12MWord", inFormat, "vemtari",
-                             [in, &format](std::size_t i) { return PackS12MWord(in->labels[i], format).mWord; }),
-                    {},
-                    inTarget};
-    Comparison fromFrame{std::string("S12M word of a frame ") + inFormat,
-                         Register("WordOfFrame", inFormat, "vemtari",
-                                  [in, &format](std::size_t i) {
-                                      return PackS12MWord(BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel,
-                                                          format)
-                                          .mWord;
-                                  }),
-                         {},
-                         0.0};
-    Comparison unpack{std::string("UnpackS12MWord ") + inFormat,
-                      Register("UnpackS12MWord", inFormat, "vemtari",
-                               [in, &format](std::size_t i) {
-                                   return UnpackS12MWord(in->words[i], format).mLabel.mFrames;
-                               }),
-                      {},
-                      0.0};
+    Comparison pack = Row(std::string("PackS12MWord ") + inFormat,
+                          Register("PackS12MWord", inFormat, "vemtari",
+                                   [in, &format](std::size_t i) { return PackS12MWord(in->labels[i], format).mWord; }),
+                          inTarget);
+    Comparison fromFrame = Row(std::string("S12M word of a frame ") + inFormat,
+                               Register("WordOfFrame", inFormat, "vemtari",
+                                        [in, &format](std::size_t i) {
+                                            const BinaryTimecodeLabel label =
+                                                BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel;
+                                            return PackS12MWord(label, format).mWord;
+                                        }),
+                               0.0);
+    Comparison unpack =
+        Row(std::string("UnpackS12MWord ") + inFormat,
+            Register("UnpackS12MWord", inFormat, "vemtari",
+                     [in, &format](std::size_t i) { return UnpackS12MWord(in->words[i], format).mLabel.mFrames; }),
+            0.0);
 #if VEMTARI_BENCH_FFMPEG
     const auto rate =
         std::make_shared<const FFmpegRate>(MakeFFmpegRate(format, AVRational{inNumerator, inDenominator}));
@@ -149,7 +154,7 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
     fromFrame.peerBenchmarks.push_back(Register("WordOfFrame", inFormat, "FFmpeg", [in, rate](std::size_t i) {
         return av_timecode_get_smpte_from_framenum(&rate->timecode, static_cast<int>(in->frames[i]));
     }));
-    Comparison fields{std::string("S12M word of fields ") + inFormat, pack.vemtariBenchmark, {}, 0.0};
+    Comparison fields = Row(std::string("S12M word of fields ") + inFormat, pack.vemtariBenchmark, 0.0);
     fields.peerBenchmarks.push_back(Register("WordOfFields", inFormat, "FFmpeg", [in, rate, drop](std::size_t i) {
         const BinaryTimecodeLabel& l = in->labels[i];
         return av_timecode_get_smpte(rate->rate, drop, l.mHours, l.mMinutes, l.mSeconds, l.mFrames);
@@ -178,7 +183,7 @@ void RegisterLayouts(const char* inFormat) {
     const TimecodeFormat& format = *in->format;
     const TimeWordPacking packing = TimeWordPackingForFormat(format);
     const auto add = [inFormat](const char* inWork, std::string inName) {
-        AddComparison({std::string(inWork) + " " + inFormat, std::move(inName), {}, 0.0});
+        AddComparison(Row(std::string(inWork) + " " + inFormat, std::move(inName), 0.0));
     };
     add("PackSt12Bits", Register("PackSt12Bits", inFormat, "vemtari",
                                  [in, &format](std::size_t i) { return PackSt12Bits(in->flagged[i], format).mBits; }));
