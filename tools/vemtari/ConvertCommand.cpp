@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "Commands.h"
+#include "Conversion.h"
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Text.h"
@@ -92,23 +93,19 @@ constexpr std::string_view kExamples =
     "  -00:00:01:00\n"
     "  $ vemtari convert --from 29.97df --to 25 < cutlist.txt > cutlist-25.txt\n";
 
+ConvertOptions ConvertOptionsOf(const Arguments& inArguments) {
+    ConvertOptions options;
+    options.mKeepFrames = inArguments.Has("--keep-frames");
+    options.mRound = inArguments.Has("--round");
+    options.mFlags = TimecodeFlagsOf(inArguments);
+    return options;
+}
+
 class Converter {
 public:
     explicit Converter(const Arguments& inArguments)
-        : mFrom(RequiredTimeMode(inArguments, "--from", kName)),
-          mTo(RequiredTimeMode(inArguments, "--to", kName)),
-          mFlags(TimecodeFlagsOf(inArguments)),
-          mKeepFrames(inArguments.Has("--keep-frames")),
-          mRound(inArguments.Has("--round")) {
-        if (mKeepFrames && (!mFrom.IsTimecode() || !mTo.IsTimecode())) {
-            throw UsageError("--keep-frames keeps a frame count, and " + (mFrom.IsTimecode() ? mTo : mFrom).mName +
-                                 " counts no frames",
-                             std::string(kName));
-        }
-        if (mRound && mKeepFrames)
-            throw UsageError("--round and --keep-frames do not go together: kept frames need no rounding", std::string(kName));
-        if (mRound && !mTo.IsTimecode())
-            throw UsageError("--round rounds to a frame of DST, and " + mTo.mName + " counts no frames", std::string(kName));
+        : mConverter(RequiredTimeMode(inArguments, "--from", kName), RequiredTimeMode(inArguments, "--to", kName),
+                     ConvertOptionsOf(inArguments), kName) {
         if (inArguments.Json()) mJson.emplace(stdout);
     }
 
@@ -116,10 +113,10 @@ public:
         if (!mJson) return;
         mJson->BeginObject();
         mJson->Key("from");
-        WriteTimeModeJson(*mJson, mFrom);
+        WriteTimeModeJson(*mJson, mConverter.From());
         mJson->Key("to");
-        WriteTimeModeJson(*mJson, mTo);
-        mJson->Field("keep_frames", mKeepFrames).Field("round", mRound);
+        WriteTimeModeJson(*mJson, mConverter.To());
+        mJson->Field("keep_frames", mConverter.Options().mKeepFrames).Field("round", mConverter.Options().mRound);
         mJson->Key("results").BeginArray();
     }
 
@@ -131,42 +128,41 @@ public:
             return;
         }
         const ValueScope scope(std::string(inPlaceKey) + " " + IntText(inNumber));
-        try {
-            const TickTime time = ReadTime(text, mFrom, mFlags);
-            std::optional<std::int64_t> frame;
-            TickTime written = time;
-            if (mKeepFrames) {
-                frame = FrameIndex(time, mFrom);
-                written = FrameStart(*frame, mTo);
-            } else if (mRound) {
-                written = NearestFrameStart(time, mTo);
-            }
-            if (const std::string note = WrapNote(written, mTo, mFlags); !note.empty()) PrintWarning(note);
-            const std::string output = WriteTime(written, mTo, mFlags);
-            if (!mJson) {
-                WriteOut(stdout, output + "\n");
-                return;
-            }
-            mJson->BeginObject();
-            mJson->Field(inPlaceKey, inNumber).Field("input", text).Field("output", output);
-            mJson->Field("ticks", time.GetTicks()).Field("seconds", SecondsText(time));
-            if (frame) mJson->Field("frame", *frame);
-            mJson->Field("output_ticks", written.GetTicks());
-            mJson->Field("truncated", !IsWholeFrame(written, mTo));
-            WriteWarnings();
-            mJson->EndObject();
-        } catch (const ValueError& error) {
-            PrintError(error.what());
+        char output[kConvertTextCapacity + 1];
+        const ConvertResult result = mConverter.Convert(text, output);
+        if (!result) {
+            const std::string error = mConverter.ErrorText(text, result);
+            PrintError(error);
             ++mFailed;
             if (!mJson) {
                 WriteOut(stdout, "\n");
                 return;
             }
             mJson->BeginObject();
-            mJson->Field(inPlaceKey, inNumber).Field("input", text).Field("error", error.what());
+            mJson->Field(inPlaceKey, inNumber).Field("input", text).Field("error", error);
             WriteWarnings();
             mJson->EndObject();
+            return;
         }
+        for (std::uint32_t bit = 0; bit < kConvertNote_Count; ++bit) {
+            const auto note = static_cast<ConvertNote>(1u << bit);
+            if ((result.mNotes & note) != 0) PrintWarning(mConverter.NoteText(note, result));
+        }
+        const std::string_view written(output, result.mSize);
+        if (!mJson) {
+            output[result.mSize] = '\n';
+            WriteOut(stdout, std::string_view(output, result.mSize + 1));
+            return;
+        }
+        mJson->BeginObject();
+        mJson->Field(inPlaceKey, inNumber).Field("input", text).Field("output", written);
+        mJson->Field("ticks", result.mTime.GetTicks()).Field("seconds", SecondsText(result.mTime));
+        if (mConverter.Options().mKeepFrames) mJson->Field("frame", result.mFrame);
+        mJson->Field("target_ticks", result.mTarget.GetTicks());
+        mJson->Field("written_ticks", result.mWritten.GetTicks());
+        mJson->Field("truncated", result.mWritten != result.mTarget);
+        WriteWarnings();
+        mJson->EndObject();
     }
 
     int End() {
@@ -187,11 +183,7 @@ private:
         mJson->EndArray();
     }
 
-    TimeMode mFrom;
-    TimeMode mTo;
-    TimecodeFlags mFlags;
-    bool mKeepFrames;
-    bool mRound;
+    ValueConverter mConverter;
     std::optional<JsonWriter> mJson;
     std::int64_t mFailed = 0;
 };

@@ -12,15 +12,6 @@ std::string sCurrentPlace;
 std::vector<std::string> sWarnings;
 bool sWriteFailed = false;
 
-constexpr std::size_t kQuoteMaxCharacters = 60;
-
-void AppendHexByte(std::string& ioText, unsigned char inByte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    ioText += "\\x";
-    ioText += kDigits[inByte >> 4];
-    ioText += kDigits[inByte & 0xF];
-}
-
 void Print(std::string_view inLabel, std::string_view inMessage, bool inWithPlace) {
     std::fflush(stdout);
     std::string line = "vemtari: ";
@@ -36,44 +27,6 @@ void Print(std::string_view inLabel, std::string_view inMessage, bool inWithPlac
 }
 
 }  // namespace
-
-UsageError::UsageError(const std::string& inMessage, const std::string& inCommand, std::string inSeeAlso)
-    : std::runtime_error(inMessage), mSeeAlso(std::move(inSeeAlso)) {
-    if (mSeeAlso.empty()) mSeeAlso = inCommand.empty() ? "vemtari --help" : "vemtari " + inCommand + " --help";
-}
-
-std::string Quote(std::string_view inText) {
-    std::string quoted = "'";
-    std::size_t characters = 0;
-    std::size_t i = 0;
-    while (i < inText.size()) {
-        if (characters == kQuoteMaxCharacters) {
-            quoted += "...";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(inText[i]);
-        if (byte < 0x20 || byte == 0x7F) {
-            AppendHexByte(quoted, byte);
-            ++i;
-        } else if (byte == '\'' || byte == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(byte);
-            ++i;
-        } else if (byte < 0x80) {
-            quoted += static_cast<char>(byte);
-            ++i;
-        } else if (const std::size_t length = Utf8SequenceLength(inText.substr(i)); length != 0) {
-            quoted += inText.substr(i, length);
-            i += length;
-        } else {
-            AppendHexByte(quoted, byte);
-            ++i;
-        }
-        ++characters;
-    }
-    quoted += '\'';
-    return quoted;
-}
 
 void PrintError(std::string_view inMessage) { Print("error", inMessage, true); }
 void PrintWarning(std::string_view inMessage) {

@@ -10,10 +10,12 @@
 #pragma once
 
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Errors.h"
+#include "Text.h"
 
 namespace vemtari::cli {
 
@@ -23,29 +25,6 @@ enum ExitStatus : int {
     kExitStatus_ValueFailed = 1,     // at least one value could not be read or converted
     kExitStatus_BadCommandLine = 2,  // unknown command, option, mode or rate, or a malformed option value
 };
-
-// A bad command line. what() is the one-line message; SeeAlso() the command whose help
-// the message points to: "vemtari convert --help", or "vemtari --help" for an empty
-// inCommand, unless inSeeAlso names another ("vemtari modes").
-class UsageError : public std::runtime_error {
-public:
-    UsageError(const std::string& inMessage, const std::string& inCommand = {}, std::string inSeeAlso = {});
-    const std::string& SeeAlso() const noexcept { return mSeeAlso; }
-
-private:
-    std::string mSeeAlso;
-};
-
-// A value (a line, an argument) that cannot be used; what() says why, naming the value.
-class ValueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// inText in single quotes, fit for a one-line message: control characters and bytes that
-// are not UTF-8 are written as \xNN, a quote inside as \', and text beyond 60 characters
-// is cut with "...".
-std::string Quote(std::string_view inText);
 
 // Writes "vemtari: error: " (or "warning: "), the current value's place when a ValueScope
 // lives, the message and a line feed to stderr. Standard output is flushed first so that

@@ -41,6 +41,11 @@ std::string RationalText(boost::rational<std::int64_t> inValue);
 // The shortest decimal text that reads back as inValue ("29.97002997002997", "25").
 std::string DoubleText(double inValue);
 
+// inText in single quotes, fit for a one-line message: control characters and bytes that
+// are not UTF-8 are written as \xNN, a quote inside as \', and text beyond 60 characters
+// is cut with "...".
+std::string Quote(std::string_view inText);
+
 // The edit distance of two ASCII texts, for "did you mean" hints.
 std::size_t EditDistance(std::string_view inA, std::string_view inB);
 

@@ -8,8 +8,8 @@
 
 #include <orlisk/Error.h>
 
-#include "Diagnostics.h"
-#include "Reports.h"
+#include "Conversion.h"
+#include "Errors.h"
 #include "Text.h"
 #include "TimeValues.h"
 
@@ -22,9 +22,7 @@ auto Guarded(std::string_view inText, const TimeMode& inMode, Call inCall) -> de
     try {
         return inCall();
     } catch (const orlisk::config::Error&) {
-        const std::string report = TakeContractReport();
-        throw ValueError(Quote(inText) + " cannot be used in " + inMode.Describe() + ": the library refused it" +
-                         (report.empty() ? std::string() : " (" + report + ")"));
+        throw ValueError(Quote(inText) + " cannot be used in " + inMode.Describe() + ": the library refused it");
     }
 }
 
@@ -92,7 +90,7 @@ TickTime ReadTimecode(std::string_view inText, const TimeMode& inMode, TimecodeF
     throw ValueError(Quote(inText) + " does not read as " + inMode.Describe() + "; " + Expected(inMode));
 }
 
-TickTime ReadSeconds(std::string_view inText, const TimeMode& inMode) {
+TickTime ReadSeconds(std::string_view inText, const TimeMode& inMode, std::uint32_t* outNotes) {
     const std::optional<RatioTime> seconds = ParseSeconds(inText);
     if (!seconds) {
         throw ValueError(Quote(inText) + " does not read as " + inMode.Describe() +
@@ -100,7 +98,7 @@ TickTime ReadSeconds(std::string_view inText, const TimeMode& inMode) {
     }
     const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
     if (!ticks) throw ValueError(Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold");
-    if (!ticks->mExact) PrintWarning(Quote(inText) + " seconds is not a whole number of ticks; the nearest tick is used");
+    if (!ticks->mExact && outNotes != nullptr) *outNotes |= kConvertNote_NearestTick;
     return TickTime::TicksToTime(ticks->mTicks);
 }
 
@@ -120,11 +118,11 @@ std::string Signed(const std::string& inText, TickTime inTime, TimecodeFlags inF
 
 }  // namespace
 
-TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags) {
+TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags, std::uint32_t* outNotes) {
     if (inText.empty()) throw ValueError("empty text does not read as " + inMode.Describe());
     switch (inMode.mRow->mKind) {
     case ModeKind::Timecode: return ReadTimecode(inText, inMode, inFlags);
-    case ModeKind::Seconds: return ReadSeconds(inText, inMode);
+    case ModeKind::Seconds: return ReadSeconds(inText, inMode, outNotes);
     case ModeKind::Ticks: return ReadTicks(inText, inMode);
     }
     return kTime_Zero;

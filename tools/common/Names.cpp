@@ -9,7 +9,7 @@
 
 #include <boost/config.hpp>
 
-#include "Diagnostics.h"
+#include "Errors.h"
 #include "Text.h"
 #include "TimeValues.h"
 

@@ -49,6 +49,9 @@ struct TimeMode {
     std::string mName;     // canonical spelling: "29.97df", "frames@25"
 
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
+    // Whether its text counts frames (or samples) that a frame count can be kept in: not
+    // milliseconds, seconds or ticks.
+    bool CountsFrames() const { return IsTimecode() && mRow->mTimeDisplay != kTimeDisplay_Milliseconds; }
     // "29.97 fps drop-frame timecode (29.97df)", "a frame count at 25 fps (frames@25)"
     std::string Describe() const;
     // The frame labels in 24 hours of its timecode, 0 when its text has no hours field.

@@ -7,6 +7,20 @@
 #include <vector>
 
 namespace vemtari::cli {
+namespace {
+
+constexpr std::size_t kQuoteMaxCharacters = 60;
+
+void AppendHexByte(std::string& ioText, unsigned char inByte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    ioText += "\\x";
+    ioText += kDigits[inByte >> 4];
+    ioText += kDigits[inByte & 0xF];
+}
+
+
+}  // namespace
+
 
 std::size_t Utf8SequenceLength(std::string_view inText) {
     if (inText.empty()) return 0;
@@ -90,6 +104,39 @@ std::string DoubleText(double inValue) {
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, inValue);
     return std::string(buffer, result.ptr);
+}
+
+std::string Quote(std::string_view inText) {
+    std::string quoted = "'";
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    while (i < inText.size()) {
+        if (characters == kQuoteMaxCharacters) {
+            quoted += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(inText[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            AppendHexByte(quoted, byte);
+            ++i;
+        } else if (byte == '\'' || byte == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(byte);
+            ++i;
+        } else if (byte < 0x80) {
+            quoted += static_cast<char>(byte);
+            ++i;
+        } else if (const std::size_t length = Utf8SequenceLength(inText.substr(i)); length != 0) {
+            quoted += inText.substr(i, length);
+            i += length;
+        } else {
+            AppendHexByte(quoted, byte);
+            ++i;
+        }
+        ++characters;
+    }
+    quoted += '\'';
+    return quoted;
 }
 
 std::size_t EditDistance(std::string_view inA, std::string_view inB) {

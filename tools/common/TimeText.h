@@ -19,8 +19,10 @@ namespace vemtari::cli {
 // Reads inText (without surrounding spaces) as a time in inMode; of the flags only
 // kTimecodeFlag_AdjustOneFrame matters, and only for timecode modes. Throws ValueError
 // naming the text and what inMode expects when it does not read. Seconds that are not a
-// whole number of ticks are rounded to the nearest tick, with a warning.
-TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags);
+// whole number of ticks are rounded to the nearest tick, which sets kConvertNote_NearestTick
+// in *outNotes when given.
+TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                  std::uint32_t* outNotes = nullptr);
 
 // inTime as text in inMode. The flags shape timecode; kTimecodeFlag_ShowSign also puts
 // "+" before positive seconds and ticks.
