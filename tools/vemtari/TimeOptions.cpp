@@ -26,15 +26,15 @@ TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOptio
 }
 
 std::string ModeDisplayName(const TimeMode& inMode) {
-    if (!inMode.IsTimecode()) return std::string(inMode.mRow->mWords);
-    return ToUtf8(TimeDisplayDescription(inMode.mRow->mTimeDisplay));
+    if (!inMode.mRow->IsDisplayMode()) return inMode.mRow->Words();
+    return ToUtf8(TimeDisplayDescription(inMode.mRow->DisplayMode()));
 }
 
 void WriteTimeModeJson(JsonWriter& ioJson, const TimeMode& inMode) {
     ioJson.BeginObject();
     ioJson.Field("name", inMode.mName);
-    if (inMode.IsTimecode()) {
-        ioJson.Field("mode", static_cast<int>(inMode.mRow->mTimeDisplay));
+    if (inMode.mRow->IsDisplayMode()) {
+        ioJson.Field("mode", static_cast<int>(inMode.mRow->DisplayMode()));
     } else {
         ioJson.Key("mode").Null();
     }
