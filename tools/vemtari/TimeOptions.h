@@ -24,6 +24,11 @@ inline constexpr OptionSpec kOption_ShowSign{"--show-sign", "",
 // The timecode flags the options of inArguments ask for.
 TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments);
 
+// The list of time modes for a help text, made from ModeRows(): the timecode modes at a
+// rate of their own grouped by the look of their text, then each other mode with what it
+// is; one line each, indented by two spaces.
+std::string ModesHelp();
+
 // The required mode option inOption of inCommand; UsageError when it is missing or bad.
 TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);
 
