@@ -53,8 +53,8 @@ enum class ConvertError : std::uint8_t {
     kNotTicks,         // not a whole number within 64 bits
     kSecondsTooLarge,  // beyond what 64-bit ticks hold
     kFinerThanMillisecond,
-    kFrameTooLarge,    // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
-    kRefused,          // the library refused the value for another reason
+    kFrameTooLarge,  // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
+    kRefused,        // the library refused the value for another reason
 };
 
 // Enough bytes for any value's text in any mode.

@@ -143,16 +143,16 @@ std::string FieldRange(std::string_view inText, std::size_t inPosition, const Ti
     if (format.mForm == TimecodeForm::kFeetFrames)
         return "frames of a foot run from 0 to " + IntText(format.mFramesPerFoot - 1);
     switch (after) {
-    case 0: {
-        if (format.mLabelsPerSecond == 0) return {};
-        const std::string_view unit = inMode.mRow->IsMilliseconds() ? "milliseconds"
-                                      : inMode.mRow->TakesRate()    ? "samples"
-                                                                    : "frames";
-        return std::string(unit) + " run from 0 to " + IntText(format.mLabelsPerSecond - 1);
-    }
-    case 1: return "seconds run from 00 to 59";
-    case 2: return "minutes run from 00 to 59";
-    default: return "hours run from 00 to 23";
+        case 0: {
+            if (format.mLabelsPerSecond == 0) return {};
+            const std::string_view unit = inMode.mRow->IsMilliseconds() ? "milliseconds"
+                                          : inMode.mRow->TakesRate()    ? "samples"
+                                                                        : "frames";
+            return std::string(unit) + " run from 0 to " + IntText(format.mLabelsPerSecond - 1);
+        }
+        case 1: return "seconds run from 00 to 59";
+        case 2: return "minutes run from 00 to 59";
+        default: return "hours run from 00 to 23";
     }
 }
 
@@ -180,30 +180,30 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
     const std::string head = Quote(inText) + " does not read as " + inMode.Describe() + ": ";
     const std::string expected = "; expected " + inMode.Form() + ", e.g. " + inMode.Example();
     switch (inResult.mTimecodeError) {
-    case TimecodeError::kUnexpectedCharacter: {
-        std::size_t length = 1;
-        if (position < inText.size() && static_cast<unsigned char>(inText[position]) >= 0x80) {
-            const std::size_t sequence = Utf8SequenceLength(inText.substr(position));
-            if (sequence != 0) length = sequence;
+        case TimecodeError::kUnexpectedCharacter: {
+            std::size_t length = 1;
+            if (position < inText.size() && static_cast<unsigned char>(inText[position]) >= 0x80) {
+                const std::size_t sequence = Utf8SequenceLength(inText.substr(position));
+                if (sequence != 0) length = sequence;
+            }
+            return head + "a stray character " + Quote(inText.substr(position, length)) + where + expected;
         }
-        return head + "a stray character " + Quote(inText.substr(position, length)) + where + expected;
-    }
-    case TimecodeError::kFieldOutOfRange: {
-        const std::string range = FieldRange(inText, position, inMode);
-        return head + Quote(FieldAt(inText, position)) + where + " is out of range" +
-               (range.empty() ? std::string() : ": " + range) + " (--lenient carries it into the next field)";
-    }
-    case TimecodeError::kDroppedLabel:
-        return head + "drop-frame timecode never shows this label" + where + ": it skips the labels " +
-               DroppedLabels(inMode.mFormat) +
-               " at the start of every minute not divisible by ten (--lenient reads it as a neighbour)";
-    case TimecodeError::kHoursOutOfRange:
-        return head + "hours " + Quote(FieldAt(inText, position)) + where +
-               " are 24 or more, and its hours run from 00 to 23 (--lenient wraps them)";
-    case TimecodeError::kUnexpectedSign: return head + "a sign where there can be none" + where + expected;
-    case TimecodeError::kTooLarge:
-        return Quote(inText) + " in " + inMode.Describe() + " is more frames than ticks can hold (about 420 days)";
-    default: return head + TimecodeErrorText(inResult.mTimecodeError) + where + expected;
+        case TimecodeError::kFieldOutOfRange: {
+            const std::string range = FieldRange(inText, position, inMode);
+            return head + Quote(FieldAt(inText, position)) + where + " is out of range" +
+                   (range.empty() ? std::string() : ": " + range) + " (--lenient carries it into the next field)";
+        }
+        case TimecodeError::kDroppedLabel:
+            return head + "drop-frame timecode never shows this label" + where + ": it skips the labels " +
+                   DroppedLabels(inMode.mFormat) +
+                   " at the start of every minute not divisible by ten (--lenient reads it as a neighbour)";
+        case TimecodeError::kHoursOutOfRange:
+            return head + "hours " + Quote(FieldAt(inText, position)) + where +
+                   " are 24 or more, and its hours run from 00 to 23 (--lenient wraps them)";
+        case TimecodeError::kUnexpectedSign: return head + "a sign where there can be none" + where + expected;
+        case TimecodeError::kTooLarge:
+            return Quote(inText) + " in " + inMode.Describe() + " is more frames than ticks can hold (about 420 days)";
+        default: return head + TimecodeErrorText(inResult.mTimecodeError) + where + expected;
     }
 }
 
@@ -221,51 +221,52 @@ std::size_t PutRational(RatioTime inValue, bool inPlus, char* outText) noexcept 
 
 }  // namespace
 
-ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags, bool inLenient) noexcept {
+ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                        bool inLenient) noexcept {
     if (inText.empty()) return Refused(ConvertError::kEmpty);
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
-    case ModeKind::Seconds: {
-        const std::optional<RatioTime> seconds = ParseSeconds(inText);
-        if (!seconds) return Refused(ConvertError::kNotSeconds);
-        const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
-        if (!ticks) return Refused(ConvertError::kSecondsTooLarge);
-        ConvertResult result;
-        result.mTime = TickTime::TicksToTime(ticks->mTicks);
-        if (!ticks->mExact) result.mNotes |= kConvertNote_NearestTick;
-        return result;
-    }
-    case ModeKind::Ticks: {
-        const std::optional<std::int64_t> ticks = ParseTicks(inText);
-        if (!ticks) return Refused(ConvertError::kNotTicks);
-        ConvertResult result;
-        result.mTime = TickTime::TicksToTime(*ticks);
-        return result;
-    }
+        case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
+        case ModeKind::Seconds: {
+            const std::optional<RatioTime> seconds = ParseSeconds(inText);
+            if (!seconds) return Refused(ConvertError::kNotSeconds);
+            const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
+            if (!ticks) return Refused(ConvertError::kSecondsTooLarge);
+            ConvertResult result;
+            result.mTime = TickTime::TicksToTime(ticks->mTicks);
+            if (!ticks->mExact) result.mNotes |= kConvertNote_NearestTick;
+            return result;
+        }
+        case ModeKind::Ticks: {
+            const std::optional<std::int64_t> ticks = ParseTicks(inText);
+            if (!ticks) return Refused(ConvertError::kNotTicks);
+            ConvertResult result;
+            result.mTime = TickTime::TicksToTime(*ticks);
+            return result;
+        }
     }
     return Refused(ConvertError::kRefused);
 }
 
 std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult) {
     switch (inResult.mError) {
-    case ConvertError::kNone: return {};
-    case ConvertError::kEmpty: return "empty text does not read as " + inMode.Describe();
-    case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult);
-    case ConvertError::kNotSeconds:
-        return Quote(inText) + " does not read as " + inMode.Describe() +
-               "; expected a decimal such as 1.5 or a fraction such as 1001/30000";
-    case ConvertError::kNotTicks:
-        return Quote(inText) + " does not read as " + inMode.Describe() +
-               "; expected a whole number within 64 bits, e.g. 254016000000";
-    case ConvertError::kSecondsTooLarge:
-        return Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold";
-    case ConvertError::kFinerThanMillisecond:
-        return Quote(inText) + " does not read as " + inMode.Describe() + ": the digit " +
-               Quote(inText.substr(inResult.mPosition, 1)) + " (character " +
-               IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
-               ") is finer than a millisecond, which the mode cannot show";
-    case ConvertError::kFrameTooLarge:
-    case ConvertError::kRefused: break;
+        case ConvertError::kNone: return {};
+        case ConvertError::kEmpty: return "empty text does not read as " + inMode.Describe();
+        case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult);
+        case ConvertError::kNotSeconds:
+            return Quote(inText) + " does not read as " + inMode.Describe() +
+                   "; expected a decimal such as 1.5 or a fraction such as 1001/30000";
+        case ConvertError::kNotTicks:
+            return Quote(inText) + " does not read as " + inMode.Describe() +
+                   "; expected a whole number within 64 bits, e.g. 254016000000";
+        case ConvertError::kSecondsTooLarge:
+            return Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold";
+        case ConvertError::kFinerThanMillisecond:
+            return Quote(inText) + " does not read as " + inMode.Describe() + ": the digit " +
+                   Quote(inText.substr(inResult.mPosition, 1)) + " (character " +
+                   IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
+                   ") is finer than a millisecond, which the mode cannot show";
+        case ConvertError::kFrameTooLarge:
+        case ConvertError::kRefused: break;
     }
     return Quote(inText) + " cannot be used in " + inMode.Describe();
 }
@@ -273,20 +274,20 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
 std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, char* outText) noexcept {
     const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero;
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: {
-        const TimecodeWriteResult written =
-            inMode.mModeForm != nullptr
-                ? inMode.mModeForm->mWrite(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity)
-                : WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
-        return written ? written.mSize : 0;
-    }
-    case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
-    case ModeKind::Ticks: {
-        char* out = outText;
-        if (plus) *out++ = '+';
-        return static_cast<std::size_t>(std::to_chars(out, outText + kConvertTextCapacity, inTime.GetTicks()).ptr -
-                                        outText);
-    }
+        case ModeKind::Timecode: {
+            const TimecodeWriteResult written =
+                inMode.mModeForm != nullptr
+                    ? inMode.mModeForm->mWrite(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity)
+                    : WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
+            return written ? written.mSize : 0;
+        }
+        case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
+        case ModeKind::Ticks: {
+            char* out = outText;
+            if (plus) *out++ = '+';
+            return static_cast<std::size_t>(std::to_chars(out, outText + kConvertTextCapacity, inTime.GetTicks()).ptr -
+                                            outText);
+        }
     }
     return 0;
 }
@@ -307,7 +308,8 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     const std::int64_t labelsPerDay = inMode.LabelsPerDay();
     if (labelsPerDay == 0) return Wrap::None;
     const std::int64_t frame = FrameIndex(inTime, inMode);
-    const std::uint64_t magnitude = frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
+    const std::uint64_t magnitude =
+        frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
     if (magnitude >= static_cast<std::uint64_t>(labelsPerDay)) return Wrap::PastADay;
     if (inTime < kTime_Zero && !inFlags.IsSet(kTimecodeFlag_ShowSign)) return Wrap::BeforeZero;
     return Wrap::None;
@@ -315,20 +317,20 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
 
 std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
-    case Wrap::None: return {};
-    case Wrap::PastADay: {
-        const Int128 dayTicks = static_cast<Int128>(inMode.LabelsPerDay()) * inMode.mFrameRate.GetTicksPerFrame();
-        const std::string day = dayTicks <= std::numeric_limits<std::int64_t>::max()
-                                    ? SecondsPhrase(TickTime::TicksToTime(static_cast<std::int64_t>(dayTicks)))
-                                    : std::string("more than ticks hold");
-        return "the time, " + SecondsPhrase(inTime) + ", is past the last label of a day of " + inMode.mName +
-               " timecode, whose " + IntText(inMode.LabelsPerDay()) + " labels last " + day +
-               ": its hours wrap, and it is written as the label of the same frame of another day";
-    }
-    case Wrap::BeforeZero:
-        return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
-               " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
-               "as another time (--show-sign writes it signed)";
+        case Wrap::None: return {};
+        case Wrap::PastADay: {
+            const Int128 dayTicks = static_cast<Int128>(inMode.LabelsPerDay()) * inMode.mFrameRate.GetTicksPerFrame();
+            const std::string day = dayTicks <= std::numeric_limits<std::int64_t>::max()
+                                        ? SecondsPhrase(TickTime::TicksToTime(static_cast<std::int64_t>(dayTicks)))
+                                        : std::string("more than ticks hold");
+            return "the time, " + SecondsPhrase(inTime) + ", is past the last label of a day of " + inMode.mName +
+                   " timecode, whose " + IntText(inMode.LabelsPerDay()) + " labels last " + day +
+                   ": its hours wrap, and it is written as the label of the same frame of another day";
+        }
+        case Wrap::BeforeZero:
+            return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
+                   " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
+                   "as another time (--show-sign writes it signed)";
     }
     return {};
 }

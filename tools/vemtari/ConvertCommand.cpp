@@ -145,8 +145,9 @@ std::vector<std::size_t> FieldNumbers(const Arguments& inArguments) {
             const std::string_view item = Trim(rest.substr(0, comma));
             const std::optional<std::size_t> number = FieldNumber(item);
             if (!number) {
-                throw UsageError("bad field " + Quote(item) + " for --field: expected a field number from 1, e.g. "
-                                 "--field 2 or --field 2,4",
+                throw UsageError("bad field " + Quote(item) +
+                                     " for --field: expected a field number from 1, e.g. "
+                                     "--field 2 or --field 2,4",
                                  std::string(kName));
             }
             numbers.push_back(*number);
@@ -165,7 +166,8 @@ public:
                      ConvertOptionsOf(inArguments), kName) {
         const bool fields = inArguments.Has("--field");
         if (fields && inArguments.Has("--csv"))
-            throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV", std::string(kName));
+            throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV",
+                             std::string(kName));
         if (fields) {
             mSelection = ColumnSelection::Fields(FieldNumbers(inArguments));
         } else if (const std::string* column = inArguments.Value("--csv"); column != nullptr) {
@@ -223,8 +225,8 @@ public:
         for (std::size_t bit = 0; bit < kConvertNote_Count; ++bit) {
             if (mNoteCounts[bit] > 1) {
                 PrintWarning(IntText(mNoteCounts[bit]) + " values in all: " +
-                             std::string(ValueConverter::NoteSummary(static_cast<ConvertNote>(1u << bit))) + " (the first at " +
-                             mNoteFirst[bit] + ")");
+                             std::string(ValueConverter::NoteSummary(static_cast<ConvertNote>(1u << bit))) +
+                             " (the first at " + mNoteFirst[bit] + ")");
             }
         }
         if (mJson) {
@@ -312,8 +314,9 @@ private:
         });
         if (!mJson) WriteOut(stdout, inRecord.substr(kept));
         if (missing != 0) {
-            Fail(Place(inPlaceKey, inNumber, 0), ReadsCsv() ? "the record has no column " + IntText(MissingNumber(inRecord))
-                                                           : "the line has no field " + IntText(MissingNumber(inRecord)));
+            Fail(Place(inPlaceKey, inNumber, 0), ReadsCsv()
+                                                     ? "the record has no column " + IntText(MissingNumber(inRecord))
+                                                     : "the line has no field " + IntText(MissingNumber(inRecord)));
             failed = true;
         }
         if (failed) ++mFailedRecords;
@@ -365,7 +368,8 @@ private:
 
     std::string Place(std::string_view inPlaceKey, std::int64_t inNumber, std::size_t inField) const {
         std::string place = std::string(inPlaceKey) + " " + IntText(inNumber);
-        if (inField != 0) place += (ReadsCsv() ? ", column " : ", field ") + IntText(static_cast<std::int64_t>(inField));
+        if (inField != 0)
+            place += (ReadsCsv() ? ", column " : ", field ") + IntText(static_cast<std::int64_t>(inField));
         return place;
     }
 
@@ -419,8 +423,7 @@ std::size_t ReadStandardInput(void*, char* outBuffer, std::size_t inCapacity) {
 }
 
 void ConvertStandardInput(Converter& ioConverter) {
-    if (isatty(STDIN_FILENO) != 0)
-        PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
+    if (isatty(STDIN_FILENO) != 0) PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
     RecordReader reader(&ReadStandardInput, nullptr, ioConverter.ReadsCsv());
     std::string_view record;
     bool terminated = false;
