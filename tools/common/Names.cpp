@@ -92,12 +92,11 @@ std::optional<FrameRate> DotlessRate(std::string_view inText) {
         if (name.find('.') == std::string::npos) continue;
         std::string rounded = name;
         if (const std::size_t point = name.find('.'); name.size() - point > 3) {
-            // 23.976 -> 23.98: the third decimal rounds the second.
-            char buffer[32];
-            const double value = rate.GetValue();
-            const auto hundredths = static_cast<long long>(value * 100.0 + 0.5);
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, hundredths);
-            rounded.assign(buffer, result.ptr);
+            // 23.976 -> 23.98: hundredths of a frame a second, rounded half up.
+            const std::int64_t ticks = rate.GetTicksPerFrame();
+            const Int128 hundredths =
+                (static_cast<Int128>(kTicksPerSecond) * 200 + ticks) / (2 * static_cast<Int128>(ticks));
+            rounded = IntText(static_cast<std::int64_t>(hundredths));
         }
         if (WithoutDots(name) == inText || WithoutDots(rounded) == inText) return rate;
     }
@@ -168,9 +167,15 @@ const ModeRow* ModeAtRate(std::string_view inName, std::string_view inText, cons
         for (const ModeRow& row : Rows()) {
             if (IsRateRow(row) && row.mFormat->IsDropFrame() &&
                 std::abs(static_cast<double>(row.mFormat->mLabelsPerSecond) - value) < 0.5 && !rows.empty()) {
-                throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +
-                                     " fps timecode has no drop-frame; did you mean " + std::string(row.mName) + "?",
-                                 inCommand);
+                std::string message = Quote(inText);
+                message += " for ";
+                message += inOption;
+                message += ": ";
+                message += rateName;
+                message += " fps timecode has no drop-frame; did you mean ";
+                message += row.mName;
+                message += '?';
+                throw UsageError(message, inCommand);
             }
         }
         throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +

@@ -156,27 +156,20 @@ std::string Quote(std::string_view inText) {
             break;
         }
         const auto byte = static_cast<unsigned char>(inText[i]);
-        if (byte < 0x20 || byte == 0x7F) {
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(inText.substr(i));  // 0: malformed
+        if (byte < 0x20 || byte == 0x7F || length == 0) {
             AppendHexByte(quoted, byte);
             ++i;
         } else if (byte == '\'' || byte == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(byte);
             ++i;
-        } else if (byte < 0x80) {
-            quoted += static_cast<char>(byte);
-            ++i;
-        } else if (const std::size_t length = Utf8SequenceLength(inText.substr(i)); length != 0) {
-            const char32_t code = DecodeUtf8(inText.substr(i, length));
-            if (IsInvisible(code)) {
-                AppendCodePoint(quoted, code);
-            } else {
-                quoted += inText.substr(i, length);
-            }
+        } else if (const char32_t code = length > 1 ? DecodeUtf8(inText.substr(i, length)) : 0; IsInvisible(code)) {
+            AppendCodePoint(quoted, code);
             i += length;
         } else {
-            AppendHexByte(quoted, byte);
-            ++i;
+            quoted += inText.substr(i, length);
+            i += length;
         }
         ++characters;
     }
