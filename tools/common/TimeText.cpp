@@ -2,7 +2,6 @@
 #include "TimeText.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include <boost/config.hpp>
@@ -29,30 +28,32 @@ ConvertResult Refused(ConvertError inError, std::size_t inPosition = 0,
     return result;
 }
 
-// Millisecond text whose last field follows a ".": the field is a decimal fraction of a
-// second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s. Writes the text with the
-// fraction as three digits into outText (kConvertTextCapacity bytes) and returns its
-// size; 0 when the text is not of that shape (the reader then judges it), and sets
-// outFiner to the position of a digit finer than a millisecond.
-std::size_t MillisecondsText(std::string_view inText, char* outText, std::size_t& outFiner) noexcept {
-    outFiner = std::string_view::npos;
+// Millisecond text whose last field follows a "." reads that field as a decimal fraction
+// of a second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s; the reader counts the
+// field in milliseconds, so a fraction of fewer than three digits is scaled after reading.
+struct MillisecondFraction {
+    std::string_view mText;       // the text to read: trailing zeros past the third digit left out
+    std::int64_t mExtra = 0;      // milliseconds to add to what the reader gives
+    std::size_t mFiner = std::string_view::npos;  // the position of a digit finer than a millisecond
+};
+
+MillisecondFraction ReadMillisecondFraction(std::string_view inText) noexcept {
+    MillisecondFraction fraction{inText};
     const std::size_t point = inText.find_last_of(kSeparators);
-    if (point == std::string_view::npos || inText[point] != '.') return 0;
-    const std::string_view fraction = inText.substr(point + 1);
-    if (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    if (fraction.size() > 3) {
-        const std::size_t finer = fraction.find_first_not_of('0', 3);
-        if (finer != std::string_view::npos) {
-            outFiner = point + 1 + finer;
-            return 0;
-        }
+    if (point == std::string_view::npos || inText[point] != '.') return fraction;
+    const std::string_view digits = inText.substr(point + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return fraction;
+    if (digits.size() > 3) {
+        fraction.mFiner = digits.find_first_not_of('0', 3);
+        if (fraction.mFiner != std::string_view::npos) fraction.mFiner += point + 1;
+        fraction.mText = inText.substr(0, point + 4);
+        return fraction;
     }
-    const std::size_t kept = point + 1 + std::min<std::size_t>(fraction.size(), 3);
-    if (kept + 3 > kConvertTextCapacity) return 0;
-    std::memcpy(outText, inText.data(), kept);
-    std::size_t size = kept;
-    for (std::size_t digits = fraction.size(); digits < 3; ++digits) outText[size++] = '0';
-    return size;
+    std::int64_t value = 0;
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    const std::int64_t scale = digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1;
+    fraction.mExtra = value * (scale - 1);
+    return fraction;
 }
 
 // Whether timecode text is one number after a separator (":5"): a count of frames, which
@@ -85,25 +86,27 @@ ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode,
         text.remove_prefix(1);
         offset = 1;
     }
-    char scaled[kConvertTextCapacity];
+    std::int64_t extraMilliseconds = 0;
     if (inMode.mRow->IsMilliseconds()) {
-        std::size_t finer = 0;
-        if (const std::size_t size = MillisecondsText(text, scaled, finer); size != 0) {
-            text = std::string_view(scaled, size);
-        } else if (finer != std::string_view::npos) {
-            return Refused(ConvertError::kFinerThanMillisecond, offset + finer);
-        }
+        const MillisecondFraction fraction = ReadMillisecondFraction(text);
+        if (fraction.mFiner != std::string_view::npos)
+            return Refused(ConvertError::kFinerThanMillisecond, offset + fraction.mFiner);
+        text = fraction.mText;
+        extraMilliseconds = fraction.mExtra;
     }
     const TimecodeReadResult read =
         ReadFormat(text, inMode, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
-    if (!read) {
-        // A position past the end of the text is that of its end (the fraction was padded).
-        const std::size_t position = std::min(offset + read.mPosition, inText.size());
-        return Refused(ConvertError::kTimecode, position, read.mError);
-    }
+    if (!read) return Refused(ConvertError::kTimecode, offset + read.mPosition, read.mError);
     ConvertResult result;
     result.mFrame = read.mFrame;
     result.mTime = read.mTime;
+    if (extraMilliseconds != 0) {
+        std::int64_t ticks = 0;
+        if (__builtin_add_overflow(result.mFrame, extraMilliseconds, &result.mFrame) ||
+            __builtin_mul_overflow(result.mFrame, format.mTicksPerFrame, &ticks))
+            return Refused(ConvertError::kTimecode, 0, TimecodeError::kTooLarge);
+        result.mTime = TickTime::TicksToTime(ticks);
+    }
     if ((read.mNormalizations & kTimecodeNormalized_CarriedField) != 0) result.mNotes |= kConvertNote_CarriedField;
     if ((read.mNormalizations & kTimecodeNormalized_DroppedLabel) != 0) result.mNotes |= kConvertNote_DroppedLabel;
     if ((read.mNormalizations & kTimecodeNormalized_WrappedHours) != 0) result.mNotes |= kConvertNote_WrappedHours;

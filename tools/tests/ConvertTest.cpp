@@ -17,7 +17,7 @@ namespace {
 struct ConversionCase {
     const char* mFrom;
     const char* mTo;
-    const char* mInput;
+    std::string mInput;
     const char* mOutput;
     std::vector<std::string> mOptions = {};
 };
@@ -380,6 +380,8 @@ TEST(Convert, MillisecondsMeanWhatTheySay) {
         {"ms", "seconds", "00:01:23.45", "1669/20"},
         {"ms", "seconds", "00:00:00.050", "1/20"},
         {"ms", "seconds", "00:00:00.500000", "1/2"},
+        {"ms", "seconds", "-00:00:00.5", "-1/2"},
+        {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
         {"ms", "seconds", "00:00:01:500", "3/2"},
         {"seconds", "ms", "83.45", "00:01:23.450"},
     });
