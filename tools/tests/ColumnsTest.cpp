@@ -104,13 +104,16 @@ TEST(Columns, ConvertKeepsEveryOtherByte) {
     EXPECT_EQ(result.ErrLines()[0], "vemtari: error: line 3: the line has no field 4");
     EXPECT_EQ(result.ErrLines()[1], "vemtari: error: 1 of 2 lines failed");
 
-    // A CSV column by its header name: the header and every other field stay, quotes too.
+    // A CSV column by its header name: the header and every other field stay, quotes too;
+    // blank lines and empty fields hold no value. Messages name the line a record begins on.
     const std::string csv =
         "\xEF\xBB\xBF"
         "event,\"record in\",comment\r\n"
         "1,\"00;01;00;02\",\"a, \"\"b\"\"\"\r\n"
         "2,00;10;00;00,\"two\nlines\"\r\n"
-        "3,00;01;00;00,bad\r\n";
+        "\r\n"
+        "3,00;01;00;00,bad\r\n"
+        "4,,empty\r\n";
     result = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97", "--csv", "record in"}, csv);
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut,
@@ -118,10 +121,13 @@ TEST(Columns, ConvertKeepsEveryOtherByte) {
               "event,\"record in\",comment\r\n"
               "1,\"1800\",\"a, \"\"b\"\"\"\r\n"
               "2,17982,\"two\nlines\"\r\n"
-              "3,00;01;00;00,bad\r\n");
+              "\r\n"
+              "3,00;01;00;00,bad\r\n"
+              "4,,empty\r\n");
     ASSERT_EQ(result.ErrLines().size(), 2u) << result.mErr;
-    EXPECT_EQ(result.ErrLines()[0].rfind("vemtari: error: line 4, column 2: '00;01;00;00' does not read as", 0), 0u)
+    EXPECT_EQ(result.ErrLines()[0].rfind("vemtari: error: line 6, column 2: '00;01;00;00' does not read as", 0), 0u)
         << result.mErr;
+    EXPECT_EQ(result.ErrLines()[1], "vemtari: error: 1 of 4 lines failed");
 
     // The same column by number, and the identity conversion: the input comes back.
     const ToolResult same = RunTool({"convert", "--from", "29.97df", "--to", "29.97df", "--csv", "2"},

@@ -5,6 +5,7 @@
 // converted straight into the write buffer: a line costs no allocation. Messages are made
 // only for the values that need one, and each kind of warning is printed once, with a
 // count at the end.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -197,7 +198,8 @@ public:
     }
 
     // One record (a line, a CSV record, an argument). inPlaceKey is "line" or "argument",
-    // inNumber counts from 1; inTerminated says whether a line feed ended it.
+    // inNumber the line the record begins on or the argument's number, from 1;
+    // inTerminated says whether a line feed ended it.
     void Record(std::string_view inRecord, std::string_view inPlaceKey, std::int64_t inNumber, bool inTerminated) {
         std::string_view record = inRecord;
         std::string_view mark;
@@ -236,8 +238,7 @@ public:
             mJson->Finish();
         }
         if (mFailedRecords > 0 && mRecords > 1) {
-            PrintError(IntText(mFailedRecords) + " of " + IntText(mRecords) + " " + mPlaceKey +
-                       (mRecords == 1 ? "" : "s") + " failed");
+            PrintError(IntText(mFailedRecords) + " of " + IntText(mRecords) + " " + mPlaceKey + "s failed");
         }
         return mFailedRecords == 0 ? kExitStatus_Success : kExitStatus_ValueFailed;
     }
@@ -286,7 +287,8 @@ private:
     }
 
     void Columns(std::string_view inRecord, std::string_view inPlaceKey, std::int64_t inNumber) {
-        if (Trim(inRecord).empty() && mSelection.GetKind() == ColumnSelection::Kind::kFields) {
+        // A blank line, like an empty CSV field, holds no value and stays as it is.
+        if (Trim(inRecord).empty()) {
             if (!mJson) WriteOut(stdout, inRecord);
             return;
         }
@@ -295,6 +297,7 @@ private:
         std::size_t kept = 0;  // the record up to here is written
         const std::size_t missing = mSelection.ForEach(inRecord, [&](const FieldSpan& inField) {
             const std::string_view text = inRecord.substr(inField.mBegin, inField.mSize);
+            if (text.empty()) return;
             if (mJson) {
                 failed |= !Value(text, inPlaceKey, inNumber, inField.mNumber);
                 return;
@@ -427,8 +430,12 @@ void ConvertStandardInput(Converter& ioConverter) {
     RecordReader reader(&ReadStandardInput, nullptr, ioConverter.ReadsCsv());
     std::string_view record;
     bool terminated = false;
-    for (std::int64_t number = 1; reader.Next(record, terminated); ++number)
-        ioConverter.Record(record, "line", number, terminated);
+    const bool csv = ioConverter.ReadsCsv();
+    for (std::int64_t line = 1; reader.Next(record, terminated); ++line) {
+        ioConverter.Record(record, "line", line, terminated);
+        // A CSV record can go on over the line feeds inside its quotes.
+        if (csv) line += std::count(record.begin(), record.end(), '\n');
+    }
 }
 
 int RunConvert(const Arguments& inArguments) {
