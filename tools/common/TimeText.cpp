@@ -32,8 +32,8 @@ ConvertResult Refused(ConvertError inError, std::size_t inPosition = 0,
 // of a second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s; the reader counts the
 // field in milliseconds, so a fraction of fewer than three digits is scaled after reading.
 struct MillisecondFraction {
-    std::string_view mText;       // the text to read: trailing zeros past the third digit left out
-    std::int64_t mExtra = 0;      // milliseconds to add to what the reader gives
+    std::string_view mText;                       // the text to read: trailing zeros past the third digit left out
+    std::int64_t mExtra = 0;                      // milliseconds to add to what the reader gives
     std::size_t mFiner = std::string_view::npos;  // the position of a digit finer than a millisecond
 };
 

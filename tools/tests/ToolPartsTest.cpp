@@ -118,9 +118,12 @@ TEST(Names, ModeNamesAndTheirRates) {
         std::int64_t mTicksPerFrame;
     };
     const Case cases[] = {
-        {"29.97DF", "29.97df", 8475667200}, {"2997ndf", "29.97ndf", 8475667200},
-        {"frames@25", "frames@25", 10160640000}, {"Samples@48000", "samples@48000", 5292000},
-        {"ms", "ms", 254016000},            {"23.98", "23.976", 10594584000},
+        {"29.97DF", "29.97df", 8475667200},
+        {"2997ndf", "29.97ndf", 8475667200},
+        {"frames@25", "frames@25", 10160640000},
+        {"Samples@48000", "samples@48000", 5292000},
+        {"ms", "ms", 254016000},
+        {"23.98", "23.976", 10594584000},
         {"feet35@23.976", "feet35@23.976", 10594584000},
     };
     for (const Case& c : cases) {
@@ -143,8 +146,12 @@ TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {
     EXPECT_EQ(Quote("caf\xC3\xA9\xFF"), "'caf\xC3\xA9\\xFF'");
     EXPECT_EQ(Quote(std::string(100, '1')), "'" + std::string(60, '1') + "...'");
     // Characters that show as nothing or as a plain space are written out.
-    EXPECT_EQ(Quote("\xEF\xBB\xBF" "01"), "'\\u{FEFF}01'");
-    EXPECT_EQ(Quote("1\xC2\xA0" "2\xE2\x80\x8B"), "'1\\u{00A0}2\\u{200B}'");
+    EXPECT_EQ(Quote("\xEF\xBB\xBF"
+                    "01"),
+              "'\\u{FEFF}01'");
+    EXPECT_EQ(Quote("1\xC2\xA0"
+                    "2\xE2\x80\x8B"),
+              "'1\\u{00A0}2\\u{200B}'");
     EXPECT_EQ(Quote("\xF3\xA0\x80\x81"), "'\\u{E0001}'");
 }
 
@@ -202,7 +209,8 @@ TEST(ValueConverter, ConvertsIntoABufferAndReportsWithoutPrinting) {
                  UsageError);
     ConvertOptions round;
     round.mRound = true;
-    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"), round),
+    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"),
+                                round),
                  UsageError);
     EXPECT_NO_THROW(
         ValueConverter(ParseTimeMode("50", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), round));
