@@ -36,13 +36,13 @@ TEST(TimeValues, SecondsToNearestTick) {
         {"-1/508032000000", 0, false},
         {"-3/508032000000", -1, false},
     };
+    // Read as the seconds mode reads them: the exact text, then the library's nearest tick.
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
     for (const SecondsCase& c : cases) {
-        const auto seconds = ParseSeconds(c.mText);
-        ASSERT_TRUE(seconds) << c.mText;
-        const auto ticks = SecondsToTicks(*seconds);
-        ASSERT_TRUE(ticks) << c.mText;
-        EXPECT_EQ(ticks->mTicks, c.mTicks) << c.mText;
-        EXPECT_EQ(ticks->mExact, c.mExact) << c.mText;
+        const ConvertResult read = ReadValue(c.mText, seconds, 0, false);
+        ASSERT_TRUE(read) << c.mText;
+        EXPECT_EQ(read.mTime.GetTicks(), c.mTicks) << c.mText;
+        EXPECT_EQ(read.mNotes == 0, c.mExact) << c.mText;
     }
 }
 
@@ -51,8 +51,9 @@ TEST(TimeValues, RefusedSeconds) {
                              "1.0000000000000000001"})
         EXPECT_FALSE(ParseSeconds(text)) << text;
     // 10^8 s is more than 64-bit ticks hold.
-    EXPECT_FALSE(SecondsToTicks(RatioTime(100000000, 1)));
-    EXPECT_TRUE(SecondsToTicks(RatioTime(36000000, 1)));
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
+    EXPECT_EQ(ReadValue("100000000", seconds, 0, false).mError, ConvertError::kSecondsTooLarge);
+    EXPECT_TRUE(ReadValue("36000000", seconds, 0, false));
 }
 
 TEST(TimeValues, TicksText) {
