@@ -10,6 +10,7 @@ namespace {
 constexpr const Command* kCommands[] = {
     &kCommand_Convert, &kCommand_Show,         &kCommand_Rates,
     &kCommand_Modes,   &kCommand_PixelFormats, &kCommand_AspectRatio,
+    &kCommand_Edl,     &kCommand_Calc,         &kCommand_Pulldown,
 };
 
 constexpr std::string_view kExitStatusHelp =
