@@ -14,7 +14,7 @@
 //                                         text, sizeof text);             // "00;01;00;02"
 //   TimecodeReadResult r = ReadTimecode("00;01;00;01", *df);              // refused:
 //   r.mError == TimecodeError::kDroppedLabel, r.mPosition == 9
-//   TimecodeFormatResult f = TimecodeFormatForRate(FrameRate::Create(2116800000), true);
+//   TimecodeFormatResult f = TimecodeFormatForRate(FrameRate::Create(2118916800), true);
 //   // 119.88 fps drop-frame: 8 labels left out at most minutes
 //
 // Every function here is pure, allocates nothing unless it returns a string, ignores the
@@ -122,6 +122,7 @@ enum class TimecodeError : std::uint8_t {
     kNoTimecodeFormat,        // a rate with no timecode format (12.5 fps)
     kDropFrameUnavailable,    // drop-frame asked for at a rate that is not a multiple of 30000/1001
     kBufferTooSmall,
+    kInvalidFormat,           // a format built by hand whose fields contradict each other
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
