@@ -98,4 +98,16 @@ std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& in
     return {};
 }
 
+std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
+    switch (inNote) {
+    case kConvertNote_CarriedField: return "read leniently, a field above its range carried";
+    case kConvertNote_DroppedLabel: return "read leniently, a label drop-frame never shows moved to its neighbour";
+    case kConvertNote_WrappedHours: return "read leniently, hours of 24 or more wrapped";
+    case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
+    case kConvertNote_PastADay: return "a day or more, written as timecode whose hours wrap";
+    case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
+    }
+    return {};
+}
+
 }  // namespace vemtari::cli

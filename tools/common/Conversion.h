@@ -91,6 +91,9 @@ public:
     // The one-line warning for one note of a result.
     std::string NoteText(ConvertNote inNote, const ConvertResult& inResult) const;
 
+    // A few words for a count of values with inNote: "hours of 24 or more were wrapped".
+    static std::string_view NoteSummary(ConvertNote inNote) noexcept;
+
     const TimeMode& From() const noexcept { return mFrom; }
     const TimeMode& To() const noexcept { return mTo; }
     const ConvertOptions& Options() const noexcept { return mOptions; }

@@ -19,6 +19,49 @@ void AppendHexByte(std::string& ioText, unsigned char inByte) {
 }
 
 
+// The code point of a well-formed UTF-8 sequence of two to four bytes.
+char32_t DecodeUtf8(std::string_view inSequence) {
+    const auto lead = static_cast<unsigned char>(inSequence[0]);
+    char32_t code = lead & (0x7Fu >> inSequence.size());
+    for (std::size_t i = 1; i < inSequence.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(inSequence[i]) & 0x3Fu);
+    return code;
+}
+
+// Characters that show as nothing or as a plain space: C1 controls, spaces other than
+// U+0020, zero-width and direction marks, variation selectors, the byte order mark, tags.
+bool IsInvisible(char32_t inCode) {
+    struct Range {
+        char32_t mFirst;
+        char32_t mLast;
+    };
+    static constexpr Range kRanges[] = {
+        {0x80, 0xA0},       {0xAD, 0xAD},       {0x34F, 0x34F},     {0x61C, 0x61C},     {0x115F, 0x1160},
+        {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
+        {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFFB},   {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const Range& range : kRanges) {
+        if (inCode >= range.mFirst && inCode <= range.mLast) return true;
+    }
+    return false;
+}
+
+// "\u{FEFF}"
+void AppendCodePoint(std::string& ioText, char32_t inCode) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = kDigits[inCode & 0xF];
+        inCode >>= 4;
+    } while (inCode != 0);
+    while (count < 4) digits[count++] = '0';
+    ioText += "\\u{";
+    while (count != 0) ioText += digits[--count];
+    ioText += '}';
+}
+
 }  // namespace
 
 
@@ -127,7 +170,12 @@ std::string Quote(std::string_view inText) {
             quoted += static_cast<char>(byte);
             ++i;
         } else if (const std::size_t length = Utf8SequenceLength(inText.substr(i)); length != 0) {
-            quoted += inText.substr(i, length);
+            const char32_t code = DecodeUtf8(inText.substr(i, length));
+            if (IsInvisible(code)) {
+                AppendCodePoint(quoted, code);
+            } else {
+                quoted += inText.substr(i, length);
+            }
             i += length;
         } else {
             AppendHexByte(quoted, byte);

@@ -42,8 +42,9 @@ std::string RationalText(boost::rational<std::int64_t> inValue);
 std::string DoubleText(double inValue);
 
 // inText in single quotes, fit for a one-line message: control characters and bytes that
-// are not UTF-8 are written as \xNN, a quote inside as \', and text beyond 60 characters
-// is cut with "...".
+// are not UTF-8 are written as \xNN, characters that show as nothing or as a plain space
+// (a byte order mark, a no-break or zero-width space) as \u{FEFF}, a quote inside as \',
+// and text beyond 60 characters is cut with "...".
 std::string Quote(std::string_view inText);
 
 // The edit distance of two ASCII texts, for "did you mean" hints.

@@ -39,12 +39,6 @@ std::string_view StripSign(std::string_view inText, bool& outNegative) {
     return inText;
 }
 
-// inA / inB rounded toward minus infinity. REQUIRES: inB > 0.
-Int128 FloorDiv(Int128 inA, Int128 inB) {
-    const Int128 quotient = inA / inB;
-    return (inA % inB != 0 && inA < 0) ? quotient - 1 : quotient;
-}
-
 bool FitsInt64(Int128 inValue) {
     return inValue >= std::numeric_limits<std::int64_t>::min() && inValue <= std::numeric_limits<std::int64_t>::max();
 }
@@ -81,11 +75,16 @@ std::optional<RatioTime> ParseSeconds(std::string_view inText) {
 }
 
 std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds) {
-    const Int128 product = static_cast<Int128>(inSeconds.numerator()) * kTicksPerSecond;
+    // The library saturates a time beyond 64-bit ticks; such seconds are refused here.
+    // The nearest tick n K / d (rounded halves up) leaves 64 bits when 2 n K / d reaches
+    // 2 INT64_MAX + 1 or falls below 2 INT64_MIN - 1.
+    const Int128 twice = 2 * static_cast<Int128>(inSeconds.numerator()) * kTicksPerSecond;
     const Int128 denominator = inSeconds.denominator();  // positive: boost::rational normalises the sign
-    const Int128 nearest = FloorDiv(2 * product + denominator, 2 * denominator);
-    if (!FitsInt64(nearest)) return std::nullopt;
-    return TicksFromSeconds{static_cast<std::int64_t>(nearest), product % denominator == 0};
+    constexpr Int128 kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr Int128 kMin = std::numeric_limits<std::int64_t>::min();
+    if (twice >= (2 * kMax + 1) * denominator || twice < (2 * kMin - 1) * denominator) return std::nullopt;
+    const TickTime time = RatioTimeToTime(inSeconds);
+    return TicksFromSeconds{time.GetTicks(), TimeToRatioTime(time) == inSeconds};
 }
 
 std::optional<std::int64_t> ParseTicks(std::string_view inText) {

@@ -1,11 +1,8 @@
 // Exact seconds and ticks as text.
 //
 // Seconds are read exactly, as a decimal ("1.5", "-0.04") or a fraction ("1001/30000"),
-// and turned into ticks in integer arithmetic, so a time of a whole number of ticks stays
-// exact however long it is. The library's RatioTimeToTime computes in double, which from
-// 2^53 ticks (about 9.85 hours) on can miss by a tick, enough to cross a frame boundary
-// (8475667199999999/254016000000 s, a tick before frame 1000000 at 29.97, comes back as
-// frame 1000000); the tool does not use it.
+// and turned into ticks by the library's exact nearest-tick rounding, so a time of a
+// whole number of ticks stays exact however long it is.
 //
 //   ParseSeconds("1001/30000")        // 1001/30000
 //   SecondsToTicks(RatioTime(3, 2))   // 381024000000 ticks, exact
@@ -31,8 +28,8 @@ struct TicksFromSeconds {
     bool mExact;  // false when inSeconds is not a whole number of ticks and was rounded
 };
 
-// The nearest tick to inSeconds, halves rounded toward plus infinity as the library
-// rounds; nullopt when that lies beyond 64-bit ticks (about 420 days).
+// The nearest tick to inSeconds, from the library's RatioTimeToTime (halves toward plus
+// infinity); nullopt when that lies beyond 64-bit ticks (about 420 days).
 std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds);
 
 // A tick count read from text: an optional sign and decimal digits, within 64 bits.

@@ -196,11 +196,13 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();
-    ASSERT_EQ(errors.size(), 1u) << result.mErr;
+    ASSERT_EQ(errors.size(), 2u) << result.mErr;
     EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode", 0),
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
+    // The batch ends with one line that counts the failures (blank lines are no values).
+    EXPECT_EQ(errors[1], "vemtari: error: 1 of 4 lines failed");
 }
 
 // Whatever the lines hold, every mode answers each of them (a result or an error) and

@@ -9,6 +9,8 @@
 //   // vemtari: error: line 3: '00:0x:00:00' does not read as 25 fps timecode
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -39,6 +41,8 @@ void PrintNote(std::string_view inMessage);
 class ValueScope {
 public:
     explicit ValueScope(std::string inPlace);
+    // "line 3" from "line" and 3.
+    ValueScope(std::string_view inKey, std::int64_t inNumber);
     ~ValueScope();
     ValueScope(const ValueScope&) = delete;
     ValueScope& operator=(const ValueScope&) = delete;
@@ -50,10 +54,22 @@ public:
 };
 
 // Writes inText to inFile; a failed write is remembered and reported by FinishOutput.
+// Standard output is buffered by the tool itself (and flushed before every message), so
+// that a batch of millions of short lines costs one system call per 64 KiB.
 void WriteOut(std::FILE* inFile, std::string_view inText);
+
+// Room for at least inSize bytes at the end of standard output's buffer, to write into
+// directly; CommitOut(n) then adds the first n of them to the output. inSize is at most
+// kOutBufferSize.
+inline constexpr std::size_t kOutBufferSize = 1 << 16;
+char* OutSpace(std::size_t inSize);
+void CommitOut(std::size_t inSize);
 
 // Flushes standard output. Returns false (after an error message) when any output could
 // not be written, for example to a full disk.
 bool FinishOutput();
+
+// With quiet set, warnings are not printed (errors and notes still are).
+void SetQuiet(bool inQuiet);
 
 }  // namespace vemtari::cli
