@@ -386,7 +386,13 @@ EdlLineResult EdlConformer::ConformLine(std::string_view inLine, std::string& ou
         if (result.mKind == EdlLineKind::kSplit) ConformSplit(into, words, *side, mTo);
         if (&into == &check) result.mChanges.clear();
     }
-    outLine = work.Apply();
+    // A line with an error stays as it was: half of an event conformed would be worse than none.
+    if (result.HasError()) {
+        result.mChanges.clear();
+        outLine = inLine;
+    } else {
+        outLine = work.Apply();
+    }
     return result;
 }
 

@@ -91,7 +91,8 @@ public:
 
     // Conforms one line, without its line feed (a carriage return before it stays part of
     // the line), into outLine. Lines are given in order: an FCM line sets the mode of the
-    // lines after it. A value that cannot be converted is kept as it is, with an error.
+    // lines after it. A line with a value that cannot be read or converted is kept as it
+    // is, with an error about that value.
     EdlLineResult ConformLine(std::string_view inLine, std::string& outLine);
 
     // Whether every line comes out unchanged: the same mode on both sides.

@@ -48,8 +48,8 @@ constexpr std::string_view kDescription =
     "speed stays the same multiple of normal speed (050.0 at 25 is 048.0 at 24).\n"
     "\n"
     "--from auto reads 29.97 timecode, drop-frame or not as the last FCM line said; an event\n"
-    "before any FCM line is an error. An error names the line and column, keeps that value as\n"
-    "it was, and the other lines are still converted.\n";
+    "before any FCM line is an error. An error names the line and column and keeps that line\n"
+    "as it was; the other lines are still converted, and the exit status is 1.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari edl --from 29.97ndf --to 29.97df examples/conform.edl > conform-df.edl\n"

@@ -7,6 +7,7 @@
 // four film frames) by mapping them; the video frame none lands on is the one the cadence
 // adds, made of fields of its neighbours.
 #include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,10 +23,12 @@ namespace {
 
 constexpr std::string_view kName = "pulldown";
 
-// The library reads film frames as 32-bit frame numbers: up to 2147483646.
-constexpr std::int64_t kLastFilmFrame = 2147483646;
-// The last video frame whose group of five holds only film frames up to kLastFilmFrame.
-constexpr std::int64_t kLastVideoFrame = (kLastFilmFrame - 3) / 4 * 5 + 4;
+// The last film frame whose start 64-bit ticks hold (about 420 days); the video frames it
+// and the frames before it land on start earlier still. The library's 32-bit frame numbers
+// reach further.
+std::int64_t LastFilmFrame() { return INT64_MAX / kFrameRate_23976.GetTicksPerFrame(); }
+// The last video frame whose group of five holds only film frames up to LastFilmFrame().
+std::int64_t LastVideoFrame() { return (LastFilmFrame() - 3) / 4 * 5 + 4; }
 
 constexpr OptionSpec kOptions[] = {
     {"--cadence", "N", "the cadence phase, 1 to 10 (default 5: film 0 1 2 3 on video 0 1 3 4)"},
@@ -46,8 +49,8 @@ constexpr std::string_view kDescription =
     "With --video the numbers are video frames, and each line gives the film frame it shows, or\n"
     "\"-\" and \"added\" for the frame made of the fields of its neighbours.\n"
     "\n"
-    "Film frames go up to 2147483646 (the library counts them in 32 bits), video frames up to\n"
-    "2684354554.\n";
+    "Film frames go up to 870574251 and video frames up to 1088217814, about 420 days: the\n"
+    "longest time the library's ticks hold.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari pulldown 0-4\n"
@@ -111,7 +114,7 @@ struct Landing {
     bool mMarked;
 };
 
-// REQUIRES: 0 <= inFilm <= kLastFilmFrame.
+// REQUIRES: 0 <= inFilm <= LastFilmFrame().
 Landing MapFilmFrame(std::int64_t inFilm, PulldownCadence inCadence) {
     bool marked = false;
     const TickTime video =
@@ -124,7 +127,7 @@ struct Shown {
     bool mMarked;
 };
 
-// REQUIRES: 0 <= inVideo <= kLastVideoFrame.
+// REQUIRES: 0 <= inVideo <= LastVideoFrame().
 Shown FilmFrameShown(std::int64_t inVideo, PulldownCadence inCadence) {
     const std::int64_t group = inVideo / 5;
     for (std::int64_t film = group * 4; film < group * 4 + 4; ++film) {
@@ -150,7 +153,7 @@ int RunPulldown(const Arguments& inArguments) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const ValueScope scope("argument " + IntText(static_cast<std::int64_t>(i + 1)));
         try {
-            ranges.push_back(ReadRange(texts[i], fromVideo ? kLastVideoFrame : kLastFilmFrame, fromVideo ? "video" : "film"));
+            ranges.push_back(ReadRange(texts[i], fromVideo ? LastVideoFrame() : LastFilmFrame(), fromVideo ? "video" : "film"));
             largest = std::max(largest, ranges.back()->mLast);
         } catch (const ValueError& error) {
             PrintError(error.what());
