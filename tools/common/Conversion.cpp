@@ -1,13 +1,9 @@
 // One value from one time mode into another.
 #include "Conversion.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "Errors.h"
 #include "Text.h"
 #include "TimeText.h"
-#include "TimeValues.h"
 
 namespace vemtari::cli {
 namespace {
@@ -41,59 +37,57 @@ ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions in
 }
 
 ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) const noexcept {
-    ConvertResult result;
-    if (inText.empty()) {
-        result.mError = ConvertError::kEmpty;
-        return result;
-    }
-    try {
-        result.mTime = ReadTime(inText, mFrom, mOptions.mFlags, &result.mNotes);
-        result.mTarget = result.mTime;
-        if (mOptions.mKeepFrames) {
-            result.mFrame = FrameIndex(result.mTime, mFrom);
-            result.mTarget = FrameStart(result.mFrame, mTo);
-        } else if (mOptions.mRound) {
-            result.mTarget = NearestFrameStart(result.mTime, mTo);
+    ConvertResult result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
+    if (!result) return result;
+    result.mTarget = result.mTime;
+    if (mOptions.mKeepFrames) {
+        if (!FrameStart(result.mFrame, mTo, result.mTarget)) {
+            result.mError = ConvertError::kFrameTooLarge;
+            return result;
         }
-        result.mWritten = result.mTarget;
-        if (mTo.IsTimecode() && mTo.mFrameRate.GetTicksPerFrame() > 0)
-            result.mWritten = FrameStart(FrameIndex(result.mTarget, mTo), mTo);
-        switch (WrapOf(result.mTarget, mTo, mOptions.mFlags)) {
-        case Wrap::None: break;
-        case Wrap::From24Hours: result.mNotes |= kConvertNote_PastADay; break;
-        case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
+    } else if (mOptions.mRound) {
+        if (!NearestFrameStart(result.mTime, mTo, result.mTarget)) {
+            result.mError = ConvertError::kFrameTooLarge;
+            return result;
         }
-        const std::string text = WriteTime(result.mTarget, mTo, mOptions.mFlags);
-        result.mSize = std::min(text.size(), kConvertTextCapacity);
-        std::memcpy(outText, text.data(), result.mSize);
-    } catch (const std::exception&) {
-        result.mError = ConvertError::kRefused;
     }
+    result.mWritten = result.mTarget;
+    if (mTo.IsTimecode() && mTo.mFrameRate.GetTicksPerFrame() > 0) {
+        // The writer labels the frame the time falls in; that frame's start fits in 64 bits
+        // as the time does, being nearer zero.
+        const std::int64_t length = mTo.mFrameRate.GetTicksPerFrame();
+        result.mWritten = TickTime::TicksToTime(result.mTarget.GetTicks() / length * length);
+    }
+    switch (WrapOf(result.mTarget, mTo, mOptions.mFlags)) {
+    case Wrap::None: break;
+    case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
+    case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
+    }
+    result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
     return result;
 }
 
 std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {
-    if (inResult.mError == ConvertError::kEmpty) return "empty text does not read as " + mFrom.Describe();
-    try {
-        const TickTime time = ReadTime(inText, mFrom, mOptions.mFlags);
-        if (mOptions.mKeepFrames) FrameStart(FrameIndex(time, mFrom), mTo);
-        if (mOptions.mRound) NearestFrameStart(time, mTo);
-        WriteTime(time, mTo, mOptions.mFlags);
-    } catch (const std::exception& error) {
-        return error.what();
+    if (inResult.mError == ConvertError::kFrameTooLarge) {
+        const std::string what = mOptions.mKeepFrames ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()
+                                                      : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
+        return what + " is beyond the 420 days or so that ticks can hold";
     }
-    return Quote(inText) + " cannot be converted";
+    return ReadErrorText(inText, mFrom, inResult);
 }
 
 std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& inResult) const {
-    const TickTime time = inResult.mTarget;
     switch (inNote) {
-    case kConvertNote_CarriedField: return "a field above its range was carried into the next";
-    case kConvertNote_DroppedLabel: return "a label that drop-frame never shows was read as its neighbour";
-    case kConvertNote_WrappedHours: return "hours of 24 or more were wrapped into one day";
-    case kConvertNote_NearestTick: return "the seconds are not a whole number of ticks; the nearest tick is used";
-    case kConvertNote_PastADay: return WrapNote(time, mTo, mOptions.mFlags);
-    case kConvertNote_BeforeZero: return WrapNote(time, mTo, mOptions.mFlags);
+    case kConvertNote_CarriedField:
+        return "read leniently: a field above its range was carried into the next, giving " + WriteTime(inResult.mTime, mFrom, 0);
+    case kConvertNote_DroppedLabel:
+        return "read leniently: a label that drop-frame never shows was read as " + WriteTime(inResult.mTime, mFrom, 0);
+    case kConvertNote_WrappedHours:
+        return "read leniently: hours of 24 or more were wrapped into one day, giving " + WriteTime(inResult.mTime, mFrom, 0);
+    case kConvertNote_NearestTick:
+        return "the seconds are not a whole number of ticks; the nearest tick is used";
+    case kConvertNote_PastADay:
+    case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags);
     }
     return {};
 }
@@ -104,7 +98,7 @@ std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
     case kConvertNote_DroppedLabel: return "read leniently, a label drop-frame never shows moved to its neighbour";
     case kConvertNote_WrappedHours: return "read leniently, hours of 24 or more wrapped";
     case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
-    case kConvertNote_PastADay: return "a day or more, written as timecode whose hours wrap";
+    case kConvertNote_PastADay: return "past a day of labels, written with wrapped hours";
     case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
     }
     return {};

@@ -1,7 +1,7 @@
-// The names the command line uses for display modes, rates, sizes and FourCCs.
+// The names the command line uses for time modes, rates, sizes and FourCCs.
 #include "Names.h"
 
-#include <array>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -18,174 +18,280 @@ namespace {
 
 using Int128 = boost::int128_type;
 
-// Frame labels in 24 hours of drop-frame timecode: 24 hours of 107892 (29.97) or 215784
-// (59.94) frames.
-constexpr std::int64_t kDropFrameLabelsPerDay2997 = 24 * 107892;
-constexpr std::int64_t kDropFrameLabelsPerDay5994 = 24 * 215784;
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-constexpr ModeRow kModeRows[] = {
-    {"24", ModeKind::Timecode, kTimeDisplay_24, &kFrameRate_Film24, kSecondsPerDay * 24, "HH:MM:SS:FF",
-     "01:00:00:00", "24 fps timecode"},
-    {"25", ModeKind::Timecode, kTimeDisplay_25, &kFrameRate_VideoPAL, kSecondsPerDay * 25, "HH:MM:SS:FF",
-     "01:00:00:00", "25 fps timecode"},
-    {"29.97df", ModeKind::Timecode, kTimeDisplay_2997DF, &kFrameRate_VideoNTSC, kDropFrameLabelsPerDay2997,
-     "HH;MM;SS;FF", "01;00;00;00", "29.97 fps drop-frame timecode"},
-    {"29.97ndf", ModeKind::Timecode, kTimeDisplay_2997NDF, &kFrameRate_VideoNTSC, kSecondsPerDay * 30,
-     "HH:MM:SS:FF", "01:00:00:00", "29.97 fps non-drop-frame timecode"},
-    {"30", ModeKind::Timecode, kTimeDisplay_30, &kFrameRate_Video30, kSecondsPerDay * 30, "HH:MM:SS:FF",
-     "01:00:00:00", "30 fps timecode"},
-    {"50", ModeKind::Timecode, kTimeDisplay_50, &kFrameRate_VideoPAL_HD, kSecondsPerDay * 50, "HH:MM:SS:FF",
-     "01:00:00:00", "50 fps timecode"},
-    {"59.94df", ModeKind::Timecode, kTimeDisplay_5994DF, &kFrameRate_VideoNTSC_HD, kDropFrameLabelsPerDay5994,
-     "HH;MM;SS;FF", "01;00;00;00", "59.94 fps drop-frame timecode"},
-    {"59.94ndf", ModeKind::Timecode, kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD, kSecondsPerDay * 60,
-     "HH:MM:SS:FF", "01:00:00:00", "59.94 fps non-drop-frame timecode"},
-    {"60", ModeKind::Timecode, kTimeDisplay_60, &kFrameRate_Video60, kSecondsPerDay * 60, "HH:MM:SS:FF",
-     "01:00:00:00", "60 fps timecode"},
-    {"frames", ModeKind::Timecode, kTimeDisplay_Frames, nullptr, 0, "a frame number", "86400",
-     "a frame count"},
-    {"23.976", ModeKind::Timecode, kTimeDisplay_23976, &kFrameRate_23976, kSecondsPerDay * 24, "HH:MM:SS:FF",
-     "01:00:00:00", "23.976 fps timecode"},
-    {"feet16", ModeKind::Timecode, kTimeDisplay_16mmFeetFrames, nullptr, 0, "FEET+FF", "2160+00",
-     "16 mm feet and frames (40 frames a foot)"},
-    {"feet35", ModeKind::Timecode, kTimeDisplay_35mmFeetFrames, nullptr, 0, "FEET+FF", "5400+00",
-     "35 mm feet and frames (16 frames a foot)"},
-    {"samples", ModeKind::Timecode, kTimeDisplay_AudioSamples, nullptr, -1, "HH:MM:SS:SSSSS", "01:00:00:00000",
-     "audio sample timecode"},
-    {"ms", ModeKind::Timecode, kTimeDisplay_Milliseconds, &kFrameRate_Video1000, kSecondsPerDay * 1000,
-     "HH:MM:SS.mmm", "01:00:00.000", "millisecond timecode"},
-    {"seconds", ModeKind::Seconds, kTimeDisplay_FromFrameRate, nullptr, 0, "seconds as a decimal or N/D",
-     "3600", "exact seconds"},
-    {"ticks", ModeKind::Ticks, kTimeDisplay_FromFrameRate, nullptr, 0, "a whole number of ticks",
-     "914457600000000", "ticks (254016000000 a second)"},
-};
-static_assert(std::size(kModeRows) == 17, "15 display modes, seconds and ticks");
-
-// Other spellings users write.
+// Other spellings users write for the names of ModeRows(). Spellings of a rate with or
+// without "fps", "df" or "ndf" ("25fps", "2997df", "25.0") are read by rule instead
+// (ModeAtRate).
 struct Alias {
     std::string_view mAlias;
     std::string_view mName;
 };
 constexpr Alias kModeAliases[] = {
-    {"2997df", "29.97df"}, {"2997ndf", "29.97ndf"}, {"5994df", "59.94df"}, {"5994ndf", "59.94ndf"},
-    {"23.98", "23.976"},   {"2398", "23.976"},      {"23976", "23.976"},   {"frame", "frames"},
-    {"sample", "samples"}, {"milliseconds", "ms"},  {"s", "seconds"},      {"sec", "seconds"},
-    {"tick", "ticks"},     {"feet35mm", "feet35"},  {"feet16mm", "feet16"},
+    {"frame", "frames"},     {"sample", "samples"},   {"milliseconds", "ms"},  {"millis", "ms"},
+    {"s", "seconds"},        {"sec", "seconds"},      {"secs", "seconds"},     {"second", "seconds"},
+    {"tick", "ticks"},       {"feet35mm", "feet35"},  {"feet16mm", "feet16"},  {"35mm", "feet35"},
+    {"16mm", "feet16"},
 };
-constexpr Alias kRateAliases[] = {{"23.98", "23.976"}};
 
-constexpr NamedRate kNamedRates[] = {
-    {"10", &kFrameRate_Video10, "kFrameRate_Video10"},
-    {"12", &kFrameRate_Video12, "kFrameRate_Video12"},
-    {"12.5", &kFrameRate_Video12_5, "kFrameRate_Video12_5"},
-    {"15", &kFrameRate_Video15, "kFrameRate_Video15"},
-    {"23.976", &kFrameRate_23976, "kFrameRate_23976"},
-    {"24", &kFrameRate_Film24, "kFrameRate_Film24"},
-    {"25", &kFrameRate_VideoPAL, "kFrameRate_VideoPAL"},
-    {"29.97", &kFrameRate_VideoNTSC, "kFrameRate_VideoNTSC"},
-    {"30", &kFrameRate_Video30, "kFrameRate_Video30"},
-    {"50", &kFrameRate_VideoPAL_HD, "kFrameRate_VideoPAL_HD"},
-    {"59.94", &kFrameRate_VideoNTSC_HD, "kFrameRate_VideoNTSC_HD"},
-    {"60", &kFrameRate_Video60, "kFrameRate_Video60"},
-    {"100", &kFrameRate_Video100, "kFrameRate_Video100"},
-    {"1000", &kFrameRate_Video1000, "kFrameRate_Video1000"},
-    {"8000", &kFrameRate_Audio8000, "kFrameRate_Audio8000"},
-    {"11025", &kFrameRate_Audio11025, "kFrameRate_Audio11025"},
-    {"22050", &kFrameRate_Audio22050, "kFrameRate_Audio22050"},
-    {"32000", &kFrameRate_Audio32000, "kFrameRate_Audio32000"},
-    {"44100", &kFrameRate_Audio44100, "kFrameRate_Audio44100"},
-    {"48000", &kFrameRate_Audio48000, "kFrameRate_Audio48000"},
-    {"88200", &kFrameRate_Audio88200, "kFrameRate_Audio88200"},
-    {"96000", &kFrameRate_Audio96000, "kFrameRate_Audio96000"},
-    {"192000", &kFrameRate_Audio192000, "kFrameRate_Audio192000"},
-};
-static_assert(std::size(kNamedRates) == 23, "every named rate of the library but the zero rate");
+constexpr std::string_view kSecondsName = "seconds";
+constexpr std::string_view kTicksName = "ticks";
 
-std::string_view Unalias(std::string_view inName, std::span<const Alias> inAliases) {
-    for (const Alias& alias : inAliases) {
+const std::vector<ModeRow>& Rows() {
+    static const std::vector<ModeRow> sRows = [] {
+        std::vector<ModeRow> rows;
+        for (const TimecodeFormat& format : TimecodeFormats()) rows.push_back({format.mName, ModeKind::Timecode, &format});
+        rows.push_back({kSecondsName, ModeKind::Seconds, nullptr});
+        rows.push_back({kTicksName, ModeKind::Ticks, nullptr});
+        return rows;
+    }();
+    return sRows;
+}
+
+std::string_view Unalias(std::string_view inName) {
+    for (const Alias& alias : kModeAliases) {
         if (alias.mAlias == inName) return alias.mName;
     }
     return inName;
 }
 
 const ModeRow* FindModeRow(std::string_view inName) {
-    for (const ModeRow& row : kModeRows) {
+    for (const ModeRow& row : Rows()) {
         if (row.mName == inName) return &row;
     }
     return nullptr;
 }
 
-bool TakesRate(const ModeRow& inRow) { return inRow.mKind == ModeKind::Timecode && inRow.mOwnRate == nullptr; }
-
-const NamedRate* FindNamedRate(FrameRate inRate) {
-    for (const NamedRate& named : kNamedRates) {
-        if (*named.mRate == inRate) return &named;
-    }
-    return nullptr;
+// A row of the table that counts timecode in a rate of its own (milliseconds aside).
+bool IsRateRow(const ModeRow& inRow) {
+    return inRow.mKind == ModeKind::Timecode && !inRow.TakesRate() && !inRow.IsMilliseconds() &&
+           inRow.mFormat->mForm == TimecodeForm::kTimecode;
 }
 
-// The named rate within 0.1 % of inValue frames per second, for hints.
-const NamedRate* NearNamedRate(double inValue) {
-    for (const NamedRate& named : kNamedRates) {
-        const double value = named.mRate->GetValue();
-        if (std::fabs(value - inValue) <= value * 0.001) return &named;
+// The rows with a drop-frame or non-drop timecode at inRate.
+std::vector<const ModeRow*> RowsAt(FrameRate inRate) {
+    std::vector<const ModeRow*> rows;
+    for (const ModeRow& row : Rows()) {
+        if (IsRateRow(row) && row.mFormat->GetFrameRate() == inRate) rows.push_back(&row);
     }
-    return nullptr;
+    return rows;
 }
 
-std::string TimecodeModeNames() {
+std::string WithoutDots(std::string_view inText) {
+    std::string text;
+    for (const char c : inText) {
+        if (c != '.') text += c;
+    }
+    return text;
+}
+
+// A production rate written without its decimal point ("2997", "23976", "2398"): its
+// name, or its name rounded to two decimals, without the point.
+std::optional<FrameRate> DotlessRate(std::string_view inText) {
+    if (inText.empty() || inText.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+    for (const FrameRate rate : TableRates()) {
+        const std::string name = RateName(rate);
+        if (name.find('.') == std::string::npos) continue;
+        std::string rounded = name;
+        if (const std::size_t point = name.find('.'); name.size() - point > 3) {
+            // 23.976 -> 23.98: the third decimal rounds the second.
+            char buffer[32];
+            const double value = rate.GetValue();
+            const auto hundredths = static_cast<long long>(value * 100.0 + 0.5);
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, hundredths);
+            rounded.assign(buffer, result.ptr);
+        }
+        if (WithoutDots(name) == inText || WithoutDots(rounded) == inText) return rate;
+    }
+    return std::nullopt;
+}
+
+std::string RateNames(std::span<const FrameRate> inRates, std::string_view inLast = "and") {
     std::string names;
-    for (const ModeRow& row : kModeRows) {
-        if (row.mKind != ModeKind::Timecode || row.mOwnRate == nullptr || row.mTimeDisplay == kTimeDisplay_Milliseconds)
-            continue;
-        if (!names.empty()) names += ", ";
-        names += row.mName;
+    for (std::size_t i = 0; i < inRates.size(); ++i) {
+        if (i != 0) {
+            if (i + 1 == inRates.size()) {
+                names += ' ';
+                names += inLast;
+                names += ' ';
+            } else {
+                names += ", ";
+            }
+        }
+        names += RateName(inRates[i]);
     }
     return names;
 }
 
+std::string DropFrameNames() {
+    std::string names;
+    std::vector<std::string_view> list;
+    for (const ModeRow& row : Rows()) {
+        if (IsRateRow(row) && row.mFormat->IsDropFrame()) list.push_back(row.mName);
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i != 0) names += i + 1 == list.size() ? " or " : ", ";
+        names += list[i];
+    }
+    return names;
+}
+
+// A mode named by its rate ("25", "25.0", "25fps", "2997df", "23.98"): the timecode row
+// at that rate, drop-frame or not as the name says. nullptr when inName is no rate;
+// UsageError when the rate has no such timecode.
+const ModeRow* ModeAtRate(std::string_view inName, std::string_view inText, const std::string& inOption,
+                          const std::string& inCommand) {
+    std::string_view name = inName;
+    enum class Drop { kAny, kDrop, kNonDrop } drop = Drop::kAny;
+    if (name.ends_with("ndf")) {
+        drop = Drop::kNonDrop;
+        name.remove_suffix(3);
+    } else if (name.ends_with("df")) {
+        drop = Drop::kDrop;
+        name.remove_suffix(2);
+    }
+    if (name.ends_with("fps")) name.remove_suffix(3);
+    if (name.empty()) return nullptr;
+    std::optional<FrameRate> rate = DotlessRate(name);
+    if (!rate) {
+        std::string error;
+        const std::optional<ParsedRate> parsed = ParseRate(name, error);
+        if (!parsed) return nullptr;
+        rate = parsed->mRate;
+    }
+    const std::string rateName = RateName(*rate);
+    const std::vector<const ModeRow*> rows = RowsAt(*rate);
+    const ModeRow* dropRow = nullptr;
+    const ModeRow* nonDropRow = nullptr;
+    for (const ModeRow* row : rows) (row->mFormat->IsDropFrame() ? dropRow : nonDropRow) = row;
+    if (drop == Drop::kDrop && dropRow == nullptr) {
+        // Drop-frame at the nominal rate ("30df") is the 1000/1001 rate's.
+        const double value = rate->GetValue();
+        for (const ModeRow& row : Rows()) {
+            if (IsRateRow(row) && row.mFormat->IsDropFrame() &&
+                std::abs(static_cast<double>(row.mFormat->mLabelsPerSecond) - value) < 0.5 && !rows.empty()) {
+                throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +
+                                     " fps timecode has no drop-frame; did you mean " + std::string(row.mName) + "?",
+                                 inCommand);
+            }
+        }
+        throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +
+                             " fps timecode has no drop-frame (drop-frame timecode is " + DropFrameNames() + ")" +
+                             (nonDropRow != nullptr ? "; write " + std::string(nonDropRow->mName) : std::string()),
+                         inCommand);
+    }
+    if (drop == Drop::kDrop) return dropRow;
+    if (drop == Drop::kNonDrop && nonDropRow != nullptr) return nonDropRow;
+    if (dropRow != nullptr && nonDropRow != nullptr) {
+        throw UsageError(Quote(inText) + " for " + inOption + " can be drop-frame or not: write " +
+                             std::string(dropRow->mName) + " or " + std::string(nonDropRow->mName),
+                         inCommand);
+    }
+    if (nonDropRow != nullptr) return nonDropRow;
+    throw UsageError(Quote(inText) + " for " + inOption + " is a rate without a timecode mode of its own (timecode runs at " +
+                         RateNames(TableRates()) + " fps); to count frames at it write frames@" + rateName,
+                     inCommand);
+}
+
+bool IsDecimalDigits(std::string_view inText) {
+    return !inText.empty() && inText.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
-std::span<const ModeRow> ModeRows() { return kModeRows; }
+std::span<const ModeRow> ModeRows() { return Rows(); }
+
+std::span<const ModeForm> ModeForms() { return {}; }
+
+std::string ModeRow::Form() const {
+    switch (mKind) {
+    case ModeKind::Seconds: return "seconds as a decimal or N/D";
+    case ModeKind::Ticks: return "a whole number of ticks";
+    case ModeKind::Timecode: break;
+    }
+    switch (mFormat->mForm) {
+    case TimecodeForm::kFrameCount: return "a frame number";
+    case TimecodeForm::kFeetFrames: return "FEET" + std::string(1, mFormat->mLastSeparator) + "FF";
+    case TimecodeForm::kTimecode: break;
+    }
+    const std::string separator(1, mFormat->mSeparator);
+    std::string last = IsMilliseconds() ? "mmm" : TakesRate() ? "SSSSS" : std::string(mFormat->mLastFieldWidth, 'F');
+    return "HH" + separator + "MM" + separator + "SS" + std::string(1, mFormat->mLastSeparator) + last;
+}
+
+std::string ModeRow::Words() const {
+    switch (mKind) {
+    case ModeKind::Seconds: return "exact seconds";
+    case ModeKind::Ticks: return "ticks (" + IntText(kTicksPerSecond) + " a second)";
+    case ModeKind::Timecode: break;
+    }
+    const TimecodeFormat& format = *mFormat;
+    switch (format.mForm) {
+    case TimecodeForm::kFrameCount: return "a frame count";
+    case TimecodeForm::kFeetFrames: {
+        const std::size_t digits = mName.find_first_of("0123456789");
+        const std::string film = digits == std::string_view::npos ? "film" : std::string(mName.substr(digits)) + " mm film";
+        return "feet and frames of " + film + " (" + IntText(format.mFramesPerFoot) + " frames a foot)";
+    }
+    case TimecodeForm::kTimecode: break;
+    }
+    if (IsMilliseconds()) return "millisecond timecode";
+    if (TakesRate()) return "audio sample timecode";
+    const FrameRate rate = format.GetFrameRate();
+    std::string words = RateName(rate) + " fps ";
+    if (format.IsDropFrame()) {
+        words += "drop-frame ";
+    } else if (RowsAt(rate).size() > 1) {
+        words += "non-drop-frame ";
+    }
+    return words + "timecode";
+}
 
 std::string TimeMode::Describe() const {
-    std::string text(mRow->mWords);
-    if (TakesRate(*mRow)) {
-        const std::size_t at = mName.find('@');
+    std::string text = mRow->Words();
+    if (mRow->TakesRate()) {
         text += " at ";
-        text += mName.substr(at + 1);
-        text += mRow->mTimeDisplay == kTimeDisplay_AudioSamples ? " Hz" : " fps";
+        text += RateName(mFrameRate);
+        text += mFormat.mForm == TimecodeForm::kTimecode ? " Hz" : " fps";
     }
+    if (mModeForm != nullptr) text = std::string(mModeForm->mWords) + " of " + text;
     return text + " (" + mName + ")";
 }
 
-std::int64_t TimeMode::LabelsPerDay() const {
-    if (mRow->mLabelsPerDay >= 0) return mRow->mLabelsPerDay;
-    // Audio samples: a whole number of samples a second (checked when the mode name is read).
-    return kSecondsPerDay * (kTicksPerSecond / mFrameRate.GetTicksPerFrame());
+std::string TimeMode::Example() const {
+    const TickTime hour = TickTime::TicksToTime(3600 * kTicksPerSecond);
+    switch (mRow->mKind) {
+    case ModeKind::Seconds: return "3600";
+    case ModeKind::Ticks: return IntText(hour.GetTicks());
+    case ModeKind::Timecode: break;
+    }
+    char text[kTimecodeTextCapacity];
+    const TimecodeWriteResult written = WriteTimecode(hour, mFormat, 0, text, sizeof text);
+    return std::string(text, written ? written.mSize : 0);
 }
 
-TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate, std::string_view inRateName) {
+TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate) {
     TimeMode timeMode;
     timeMode.mRow = &inRow;
     timeMode.mName = inRow.mName;
-    if (inRow.mOwnRate != nullptr) {
-        timeMode.mFrameRate = *inRow.mOwnRate;
-    } else if (TakesRate(inRow)) {
+    if (inRow.mKind != ModeKind::Timecode) return timeMode;
+    if (inRow.TakesRate()) {
         timeMode.mFrameRate = inFrameRate;
+        timeMode.mFormat = AtRate(*inRow.mFormat, inFrameRate);
         timeMode.mName += '@';
-        timeMode.mName += inRateName;
+        timeMode.mName += RateName(inFrameRate);
+    } else {
+        timeMode.mFrameRate = inRow.mFormat->GetFrameRate();
+        timeMode.mFormat = *inRow.mFormat;
     }
     return timeMode;
 }
 
 std::string ModeNamesList() {
     std::string names;
-    for (std::size_t i = 0; i < std::size(kModeRows); ++i) {
-        if (i != 0) names += i + 1 == std::size(kModeRows) ? " or " : ", ";
-        names += kModeRows[i].mName;
-        if (TakesRate(kModeRows[i])) names += "@RATE";
+    const std::span<const ModeRow> rows = ModeRows();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i != 0) names += i + 1 == rows.size() ? " or " : ", ";
+        names += rows[i].mName;
+        if (rows[i].TakesRate()) names += "@RATE";
     }
     return names;
 }
@@ -193,69 +299,106 @@ std::string ModeNamesList() {
 TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
     const std::string command(inCommand);
     const std::string option(inOption);
-    const std::string text = ToLowerAscii(Trim(inText));
-    const std::size_t at = text.find('@');
-    const std::string_view name = Unalias(std::string_view(text).substr(0, at), kModeAliases);
-    const bool hasRate = at != std::string::npos;
-    const std::string rateText = hasRate ? text.substr(at + 1) : std::string();
+    const std::string lowered = ToLowerAscii(Trim(inText));
+    std::string_view text = lowered;
 
-    const ModeRow* row = FindModeRow(name);
-    if (row == nullptr) {
-        std::string error;
-        if (name == "29.97" || name == "59.94") {
-            throw UsageError(Quote(inText) + " for " + option + " can be drop-frame or not: write " + std::string(name) +
-                                 "df or " + std::string(name) + "ndf",
-                             command);
+    // "FORM:MODE": the values of MODE in another form of text.
+    const ModeForm* modeForm = nullptr;
+    if (const std::size_t colon = text.find(':'); colon != std::string_view::npos && colon < text.find('@')) {
+        const std::string_view prefix = text.substr(0, colon);
+        for (const ModeForm& form : ModeForms()) {
+            if (form.mPrefix == prefix) modeForm = &form;
         }
-        if (!hasRate && ParseRate(name, error)) {
-            throw UsageError(Quote(inText) + " for " + option + " is a rate without a timecode mode of its own (" +
-                                 TimecodeModeNames() + "); to count frames at it write frames@" + std::string(name),
-                             command);
+        if (modeForm == nullptr) {
+            std::string known;
+            for (const ModeForm& form : ModeForms()) known += (known.empty() ? "" : ", ") + std::string(form.mPrefix) + ":";
+            throw UsageError("unknown form " + Quote(prefix) + " in " + Quote(inText) + " for " + option +
+                                 (known.empty() ? std::string("; no FORM: is known") : "; the forms are " + known),
+                             command, "vemtari modes");
         }
-        std::string message = "unknown mode " + Quote(inText) + " for " + option;
-        std::vector<std::string_view> names;
-        for (const ModeRow& candidate : kModeRows) names.push_back(candidate.mName);
-        if (const std::string_view hint = ClosestMatch(name, names); !hint.empty())
-            message += "; did you mean " + std::string(hint) + (TakesRate(*FindModeRow(hint)) ? "@RATE" : "") + "?";
-        else
-            message += "; expected " + ModeNamesList();
-        throw UsageError(message, command, "vemtari modes");
+        text.remove_prefix(colon + 1);
     }
 
-    if (!TakesRate(*row)) {
+    const std::size_t at = text.find('@');
+    const std::string_view name = Unalias(text.substr(0, at));
+    const bool hasRate = at != std::string_view::npos;
+    const std::string_view rateText = hasRate ? text.substr(at + 1) : std::string_view();
+
+    const ModeRow* row = FindModeRow(name);
+    if (row == nullptr && !hasRate) row = ModeAtRate(name, inText, option, command);
+    if (row == nullptr) {
+        std::string message = "unknown mode " + Quote(inText) + " for " + option;
+        std::vector<std::string_view> names;
+        for (const ModeRow& candidate : ModeRows()) names.push_back(candidate.mName);
+        for (const Alias& alias : kModeAliases) names.push_back(alias.mAlias);
+        if (const std::string_view hint = ClosestMatch(name, names); !hint.empty()) {
+            const ModeRow* hinted = FindModeRow(Unalias(hint));
+            message += "; did you mean " + std::string(hinted->mName) + (hinted->TakesRate() ? "@RATE" : "") + "?";
+        } else {
+            message += "; expected " + ModeNamesList();
+        }
+        throw UsageError(message, command, "vemtari modes");
+    }
+    if (modeForm != nullptr && row->mKind != ModeKind::Timecode) {
+        throw UsageError(Quote(inText) + " for " + option + ": " + std::string(modeForm->mPrefix) +
+                             ": takes a timecode mode, not " + std::string(row->mName),
+                         command);
+    }
+
+    TimeMode mode;
+    if (!row->TakesRate()) {
         if (hasRate) {
             throw UsageError(Quote(inText) + " for " + option + ": " + std::string(row->mName) +
-                                 (row->mOwnRate != nullptr ? " counts in its own rate" : " counts no frames") +
+                                 (row->mKind == ModeKind::Timecode ? " counts in its own rate" : " counts no frames") +
                                  " and takes no @RATE",
                              command);
         }
-        return MakeTimeMode(*row, kFrameRate_Zero, "");
+        mode = MakeTimeMode(*row, kFrameRate_Zero);
+    } else {
+        const bool samples = row->mFormat->mForm == TimecodeForm::kTimecode;
+        if (rateText.empty()) {
+            throw UsageError(Quote(inText) + " for " + option + " needs the rate it counts in, e.g. " +
+                                 std::string(row->mName) + (samples ? "@48000" : "@25"),
+                             command);
+        }
+        std::string error;
+        const std::optional<ParsedRate> rate = ParseRate(rateText, error);
+        if (!rate) throw UsageError("bad rate in " + Quote(inText) + " for " + option + ": " + error, command);
+        if (samples && kTicksPerSecond % rate->mRate.GetTicksPerFrame() != 0) {
+            throw UsageError("bad rate in " + Quote(inText) + " for " + option +
+                                 ": audio samples need a whole number of samples a second, such as 48000",
+                             command);
+        }
+        mode = MakeTimeMode(*row, rate->mRate);
     }
-
-    const bool samples = row->mTimeDisplay == kTimeDisplay_AudioSamples;
-    if (rateText.empty()) {
-        throw UsageError(Quote(inText) + " for " + option + " needs the rate it counts in, e.g. " +
-                             std::string(row->mName) + (samples ? "@48000" : "@25"),
-                         command);
+    if (modeForm != nullptr) {
+        mode.mModeForm = modeForm;
+        mode.mName = std::string(modeForm->mPrefix) + ":" + mode.mName;
     }
-    std::string error;
-    const std::optional<ParsedRate> rate = ParseRate(rateText, error);
-    if (!rate) throw UsageError("bad rate in " + Quote(inText) + " for " + option + ": " + error, command);
-    if (samples && kTicksPerSecond % rate->mRate.GetTicksPerFrame() != 0) {
-        throw UsageError("bad rate in " + Quote(inText) + " for " + option +
-                             ": audio samples need a whole number of samples a second, such as 48000",
-                         command);
-    }
-    return MakeTimeMode(*row, rate->mRate, rate->mName);
+    return mode;
 }
 
-std::span<const NamedRate> NamedRates() { return kNamedRates; }
+std::span<const FrameRate> TableRates() {
+    static const std::vector<FrameRate> sRates = [] {
+        std::vector<FrameRate> rates;
+        for (const ModeRow& row : Rows()) {
+            if (!IsRateRow(row)) continue;
+            const FrameRate rate = row.mFormat->GetFrameRate();
+            if (std::find(rates.begin(), rates.end(), rate) == rates.end()) rates.push_back(rate);
+        }
+        std::sort(rates.begin(), rates.end(),
+                  [](FrameRate inA, FrameRate inB) { return inA.GetTicksPerFrame() > inB.GetTicksPerFrame(); });
+        return rates;
+    }();
+    return sRates;
+}
 
 std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outError) {
     const std::string lowered = ToLowerAscii(Trim(inText));
-    const std::string_view text = Unalias(lowered, kRateAliases);
-    for (const NamedRate& named : kNamedRates) {
-        if (named.mName == text) return ParsedRate{*named.mRate, std::string(named.mName)};
+    std::string_view text = lowered;
+    if (text.size() > 3 && text.ends_with("fps")) text.remove_suffix(3);
+    for (const FrameRate rate : TableRates()) {
+        if (RateName(rate) == text) return ParsedRate{rate, std::string(text)};
     }
 
     const std::optional<RatioTime> value = ParseSeconds(text);
@@ -267,24 +410,30 @@ std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outErr
         outError = "a rate must be above zero, not " + Quote(inText);
         return std::nullopt;
     }
-    // Ticks per frame: 254016000000 / value, exact or refused.
+    // Ticks per frame: 254016000000 / value, exact, or the production rate it stands for.
     const Int128 product = static_cast<Int128>(kTicksPerSecond) * value->denominator();
     const Int128 ticksPerFrame = product / value->numerator();
-    if (product % value->numerator() != 0) {
-        outError = Quote(inText) + " frames a second is not a whole number of ticks per frame";
-        if (const NamedRate* near = NearNamedRate(boost::rational_cast<double>(*value)); near != nullptr) {
-            const std::string exact = ExactRateText(*near->mRate);
-            outError += "; did you mean " + std::string(near->mName) + (exact == near->mName ? "" : " (" + exact + ")") + "?";
+    if (product % value->numerator() == 0) {
+        if (ticksPerFrame >= INT64_MAX) {
+            outError = Quote(inText) + " frames a second is too slow to count in ticks";
+            return std::nullopt;
         }
-        return std::nullopt;
+        const FrameRate rate = FrameRate::Create(static_cast<std::int64_t>(ticksPerFrame));
+        return ParsedRate{rate, RateName(rate)};
     }
-    if (ticksPerFrame >= INT64_MAX) {
-        outError = Quote(inText) + " frames a second is too slow to count in ticks";
-        return std::nullopt;
+    const NearestFrameRateResult nearest = NearestFrameRate(value->numerator(), value->denominator());
+    if (nearest.mFound) return ParsedRate{nearest.mRate, RateName(nearest.mRate)};
+    outError = Quote(inText) + " frames a second is not a whole number of ticks per frame";
+    if (nearest.mCandidateCount >= 2) {
+        outError += ", and it is as near " + RateName(nearest.mCandidates[0]) + " as " + RateName(nearest.mCandidates[1]) +
+                    ": write the one you mean";
+    } else if (const std::optional<FrameRate> dotless = DotlessRate(text); dotless && IsDecimalDigits(text)) {
+        outError += "; did you mean " + RateName(*dotless) + "?";
+    } else {
+        outError += ", nor near a production rate (" + RateNames(TableRates()) +
+                    "); write a rate of whole ticks such as 12.5 or 30000/1001";
     }
-    const FrameRate rate = FrameRate::Create(static_cast<std::int64_t>(ticksPerFrame));
-    if (const NamedRate* named = FindNamedRate(rate); named != nullptr) return ParsedRate{rate, std::string(named->mName)};
-    return ParsedRate{rate, std::string(text)};
+    return std::nullopt;
 }
 
 std::string ExactRateText(FrameRate inRate) {
@@ -293,8 +442,28 @@ std::string ExactRateText(FrameRate inRate) {
 }
 
 std::string RateName(FrameRate inRate) {
-    const NamedRate* named = FindNamedRate(inRate);
-    return named != nullptr ? std::string(named->mName) : ExactRateText(inRate);
+    const std::int64_t ticks = inRate.GetTicksPerFrame();
+    if (inRate == kFrameRate_Zero || ticks <= 0) return "0";
+    // Thousandths of a frame a second, exact: a whole number or a short decimal.
+    const Int128 thousandths = static_cast<Int128>(kTicksPerSecond) * 1000;
+    Int128 shown = -1;
+    if (thousandths % ticks == 0) {
+        shown = thousandths / ticks;
+    } else if ((static_cast<Int128>(kTicksPerSecond) * 1001) % (static_cast<Int128>(ticks) * 1000) == 0) {
+        // n x 1000/1001 frames a second, to three decimals: 29.97, 23.976, 119.88.
+        shown = (thousandths * 2 + ticks) / (2 * static_cast<Int128>(ticks));
+    }
+    if (shown < 0 || shown > INT64_MAX) return ExactRateText(inRate);
+    const auto value = static_cast<std::int64_t>(shown);
+    std::string text = IntText(value / 1000);
+    if (const std::int64_t fraction = value % 1000; fraction != 0) {
+        std::string digits = IntText(fraction);
+        digits.insert(0, 3 - digits.size(), '0');
+        digits.erase(digits.find_last_not_of('0') + 1);
+        text += '.';
+        text += digits;
+    }
+    return text;
 }
 
 FrameSize ParseFrameSize(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
