@@ -66,13 +66,10 @@ std::string FrameCodeModeKey(std::string_view inValue) {
     return key;
 }
 
-bool IsDropFrameMode(const TimeMode& inMode) { return IsTimeDisplayDropFrame(inMode.mRow->mTimeDisplay); }
+bool IsDropFrameMode(const TimeMode& inMode) { return inMode.IsTimecode() && inMode.mFormat.IsDropFrame(); }
 
 // The labels a second of a mode's timecode: 30 at 29.97, 24 at 23.976.
-std::uint32_t NominalLabelsPerSecond(const TimeMode& inMode) {
-    const TimecodeFormat* format = FindTimecodeFormat(inMode.mRow->mTimeDisplay);
-    return format == nullptr ? 0 : format->mLabelsPerSecond;
-}
+std::uint32_t NominalLabelsPerSecond(const TimeMode& inMode) { return inMode.mFormat.mLabelsPerSecond; }
 
 struct Edit {
     std::size_t mOffset;
@@ -269,9 +266,8 @@ bool EdlLineResult::HasError() const noexcept {
 }
 
 bool IsListTimecodeMode(const TimeMode& inMode) {
-    const TimeDisplay display = inMode.mRow->mTimeDisplay;
-    return inMode.IsTimecode() && inMode.LabelsPerDay() > 0 && display != kTimeDisplay_Milliseconds &&
-           display != kTimeDisplay_AudioSamples;
+    return inMode.IsTimecode() && inMode.mModeForm == nullptr && inMode.mFormat.mForm == TimecodeForm::kTimecode &&
+           !inMode.mRow->IsSamples() && !inMode.mRow->IsMilliseconds() && inMode.LabelsPerDay() > 0;
 }
 
 EdlConformer::EdlConformer(std::optional<TimeMode> inFrom, TimeMode inTo, ConvertOptions inOptions,

@@ -139,11 +139,18 @@ TEST(Edl, SameModeIsByteForByte) {
         "FCM: DROP FRAME\n001  A  V  C  01:00:00;00 01:00:00;02 00:59:59:23 01:00:00:01  \n",
     };
     for (const std::string& list : variants) {
-        for (const char* mode : {"29.97ndf", "29.97df", "25", "24", "23.976", "60"}) {
+        for (const char* mode : {"29.97ndf", "29.97df", "30", "60", "59.94ndf"}) {
             const ToolResult result = Conform(list, {"--from", mode, "--to", mode});
             EXPECT_EQ(result.mStatus, 0) << mode << "\n" << result.mErr;
             EXPECT_EQ(result.mOut, list) << mode;
         }
+    }
+    // Read strictly, frames 25 to 29 are no labels at 25 or 24: errors, and still every byte.
+    for (const char* mode : {"25", "24", "23.976"}) {
+        const ToolResult result = Conform(kList, {"--from", mode, "--to", mode});
+        EXPECT_EQ(result.mStatus, 1) << mode;
+        EXPECT_NE(result.mErr.find("line 8, column 75: '01:00:21:27'"), std::string::npos) << result.mErr;
+        EXPECT_EQ(result.mOut, kList) << mode;
     }
     // A CRLF list conformed keeps its line ends too.
     const ToolResult conformed = Conform(crlf, {"--from", "29.97ndf", "--to", "29.97df"});
@@ -186,6 +193,8 @@ TEST(Edl, ErrorsNameLineAndColumn) {
         {"001  A001  V  C  01:00:00:00 01:00:04:12 01:00:00:00", "line 2, column 1", "this line has 7 words"},
         {"001  A001  V  X  01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 15", "not a transition"},
         {"001  A001  V  C  01:00:00:00 01:00:04:1x 01:00:00:00 01:00:04:12", "line 2, column 30", "not a timecode"},
+        {"001  A001  V  C  01:00:00:30 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 27", "out of range"},
+        {"001  A001  V  C  01:00:00:00 01:00:04:12 24:00:00:00 01:00:04:12", "line 2, column 42", "hours"},
         {"001  A001  V  C  030 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 18", "a cut has no duration"},
         {"001  A001  V  D  030 XY 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 22", "out of place"},
         {"M2   A004     2X                04:30:00:00", "line 2, column 15", "is not a speed"},

@@ -56,12 +56,10 @@ constexpr std::string_view kExamples =
     "  $ vemtari calc --mode 23.976 --to 24 '01:00:00:00'\n"
     "  01:00:03:14\n";
 
-// The library's timecode format of a timecode mode, completed with its rate.
+// The library's timecode format of a timecode mode written as the library writes it.
 std::optional<TimecodeFormat> FormatOf(const TimeMode& inMode) {
-    if (!inMode.IsTimecode()) return std::nullopt;
-    const TimecodeFormat* row = FindTimecodeFormat(inMode.mRow->mTimeDisplay);
-    if (row == nullptr) return std::nullopt;
-    return AtRate(*row, inMode.mFrameRate);
+    if (!inMode.IsTimecode() || inMode.mModeForm != nullptr) return std::nullopt;
+    return inMode.mFormat;
 }
 
 // A time in a mode the expression does not count in.
