@@ -41,11 +41,12 @@ bool IsDigits(std::string_view inText) {
 
 bool IsSeparator(char inChar) { return inChar == ':' || inChar == ';' || inChar == '.'; }
 
-// "HH:MM:SS:FF" with any of ":;." between the fields: the shape of a timecode in a list.
+// "HH:MM:SS:FF" with any of ":;." between the fields, and three digits of frames at the
+// rates above 99 frames a second: the shape of a timecode in a list.
 bool IsTimecodeShaped(std::string_view inText) {
-    if (inText.size() != 11) return false;
+    if (inText.size() != 11 && inText.size() != 12) return false;
     for (std::size_t i = 0; i < inText.size(); ++i) {
-        const bool separator = i % 3 == 2;
+        const bool separator = i % 3 == 2 && i < 9;
         const char c = inText[i];
         if (separator ? !IsSeparator(c) : (c < '0' || c > '9')) return false;
     }

@@ -16,6 +16,7 @@
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
+#include "Names.h"
 #include "Text.h"
 
 namespace vemtari::cli {
@@ -175,7 +176,7 @@ int RunPulldown(const Arguments& inArguments) {
         json->BeginObject();
         json->Field("cadence", static_cast<int>(cadence));
         json->Field("marks", cadence <= kPulldownCadence_MarkedPhase5);
-        json->Field("film_rate", "24000/1001").Field("video_rate", "30000/1001");
+        json->Field("film_rate", ExactRateText(kFrameRate_23976)).Field("video_rate", ExactRateText(kFrameRate_VideoNTSC));
         json->Key("frames").BeginArray();
     } else {
         WriteOut(stdout, Padded(std::string(first), firstWidth) + "  " + Padded(std::string(second), width) + "  MARK\n");
