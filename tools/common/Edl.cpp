@@ -373,15 +373,15 @@ EdlLineResult EdlConformer::ConformLine(std::string_view inLine, std::string& ou
         work.Error(words[0], "with --from auto an FCM line must say DROP FRAME or NON-DROP FRAME before the first "
                              "timecode");
     } else if (timed) {
-        LineWork& target = work;
         // With the same mode on both sides the line is only checked: its conversion is
-        // itself, and its bytes stay.
+        // itself, and its bytes stay (the separators included).
+        const bool same = side->mMode.mName == mTo.mName;
         LineWork check{inLine, result, {}};
-        LineWork& into = side->mMode.mName == mTo.mName ? check : target;
+        LineWork& into = same ? check : work;
         if (result.mKind == EdlLineKind::kEvent) ConformEvent(into, words, *side, mTo);
         if (result.mKind == EdlLineKind::kMotion) ConformMotion(into, words, *side, mTo);
         if (result.mKind == EdlLineKind::kSplit) ConformSplit(into, words, *side, mTo);
-        if (&into == &check) result.mChanges.clear();
+        if (same) result.mChanges.clear();
     }
     // A line with an error stays as it was: half of an event conformed would be worse than none.
     if (result.HasError()) {

@@ -142,6 +142,12 @@ TEST(Calc, JsonAndJoinedWords) {
     EXPECT_EQ(JsonInt(json, "frames"), 17980);
     EXPECT_EQ(json.get<std::string>("result"), "00;09;59;28");
     EXPECT_EQ(JsonInt(json, "ticks"), 17980 * std::int64_t{8475667200});
+
+    // A number has no mode to be written in: --to is told to have nothing to do.
+    const ToolResult number = RunTool({"calc", "--mode", "25", "--to", "24", "3 * 4"});
+    EXPECT_EQ(number.mStatus, 0);
+    EXPECT_EQ(number.mOut, "12\n");
+    EXPECT_NE(number.mErr.find("warning: the result is a number, not a time"), std::string::npos) << number.mErr;
 }
 
 // Through the reader directly: for points across a day and beyond in every timecode format

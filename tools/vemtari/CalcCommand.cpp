@@ -115,6 +115,8 @@ int RunCalc(const Arguments& inArguments) {
     if (result.mIsTime) {
         time = TickTime(result.mValue, format->GetFrameRate());
         if (to) output = WriteIn(*time, *to);
+    } else if (to) {
+        PrintWarning("the result is a number, not a time: --to " + to->mName + " has nothing to write");
     }
     if (!inArguments.Json()) {
         WriteOut(stdout, output + "\n");
