@@ -977,8 +977,7 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
             normalized |= kTimecodeNormalized_CarriedField;
         }
         if (fields.minutes >= 60) {
-            const std::uint64_t carried = fields.minutes / 60;
-            fields.hours = wraps ? fields.hours % 24 + carried % 24 : fields.hours + carried;
+            fields.hours += fields.minutes / 60;  // below 2^63 + 2^58: exact
             fields.minutes %= 60;
             normalized |= kTimecodeNormalized_CarriedField;
         }
