@@ -28,14 +28,15 @@ constexpr OptionSpec kOptions[] = {
 };
 
 constexpr std::string_view kDescription =
-    "Reads a CMX 3600 edit decision list from FILE (or standard input) and writes it to standard\n"
-    "output with every timecode converted from SRC to DST: a rate conform (23.976, 24, 25, ...)\n"
-    "or drop-frame to non-drop and back. SRC and DST are HH:MM:SS:FF modes ('vemtari modes').\n"
+    "Reads a CMX 3600 edit decision list from FILE (or standard input) and writes it to\n"
+    "standard output with every timecode converted from SRC to DST: a rate conform (23.976, 24,\n"
+    "25, ...) or drop-frame to non-drop and back. SRC and DST are HH:MM:SS:FF modes ('vemtari\n"
+    "modes').\n"
     "\n"
     "Converted: the source in and out and record in and out of each event, a transition's\n"
     "duration in frames (D 030, W001 015), the source timecode of an M2 motion effect and its\n"
-    "speed, and the delay of a SPLIT: line. FCM lines say DROP FRAME or NON-DROP FRAME as DST is.\n"
-    "Everything else stays byte for byte: TITLE, comments (\"* ...\", timecodes in them too),\n"
+    "speed, and the delay of a SPLIT: line. FCM lines say DROP FRAME or NON-DROP FRAME as DST\n"
+    "is. Everything else stays byte for byte: TITLE, comments (\"* ...\", timecodes in them too),\n"
     "reel names, spacing and line ends. A timecode's text keeps its length and place, so the\n"
     "columns stay aligned. With SRC and DST the same the output equals the input.\n"
     "\n"
