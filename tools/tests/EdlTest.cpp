@@ -216,6 +216,21 @@ TEST(Edl, ErrorsNameLineAndColumn) {
     }
 }
 
+// --lenient reads what strict reading refuses, with a warning for each such value.
+TEST(Edl, LenientReadsWithWarnings) {
+    const std::string list = "001  A  V  C  00:00:00:30 00:00:02:00 00:00:00:00 00:00:01:00\n";
+    const ToolResult strict = Conform(list, {"--from", "25", "--to", "50"});
+    EXPECT_EQ(strict.mStatus, 1);
+    EXPECT_EQ(strict.mOut, list);
+    const ToolResult lenient = Conform(list, {"--from", "25", "--to", "50", "--lenient"});
+    EXPECT_EQ(lenient.mStatus, 0) << lenient.mErr;
+    // 30 frames at 25 carry into 1 s 5 frames: 1 s 10 frames at 50.
+    EXPECT_EQ(lenient.mOut, "001  A  V  C  00:00:01:10 00:00:02:00 00:00:00:00 00:00:01:00\n");
+    const std::vector<std::string> warnings = lenient.ErrLines();
+    ASSERT_EQ(warnings.size(), 1u) << lenient.mErr;
+    EXPECT_EQ(warnings[0].rfind("vemtari: warning: line 1, column 15: ", 0), 0u) << warnings[0];
+}
+
 // An FCM line that disagrees with --from is told, and the timecodes are read as --from says.
 TEST(Edl, FrameCodeModeDisagreeingWithFromIsTold) {
     const ToolResult result = Conform("FCM: DROP FRAME\n", {"--from", "25", "--to", "25"});

@@ -25,6 +25,7 @@ constexpr OptionSpec kOptions[] = {
     {"--to", "DST", "the timecode mode to write it in"},
     {"--keep-frames", "", "keep every frame count instead of the time"},
     {"--round", "", "the nearest frame of DST, not the one a time falls in"},
+    {"--lenient", "", "read text that is no label of SRC as the library's forgiving reader does"},
 };
 
 constexpr std::string_view kDescription =
@@ -49,8 +50,12 @@ constexpr std::string_view kDescription =
     "speed stays the same multiple of normal speed (050.0 at 25 is 048.0 at 24).\n"
     "\n"
     "--from auto reads 29.97 timecode, drop-frame or not as the last FCM line said; an event\n"
-    "before any FCM line is an error. An error names the line and column and keeps that line\n"
-    "as it was; the other lines are still converted, and the exit status is 1.\n";
+    "before any FCM line is an error.\n"
+    "\n"
+    "Timecodes are read strictly: a label SRC never shows (frame 25 at 25, a label drop-frame\n"
+    "skips, hours of 24) is an error that names the line and column and keeps that line as it\n"
+    "was; the other lines are still converted, and the exit status is 1. --lenient reads such\n"
+    "text as the library's forgiving reader does, with a warning for each value.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari edl --from 29.97ndf --to 29.97df examples/conform.edl > conform-df.edl\n"
@@ -147,6 +152,7 @@ private:
         ConvertOptions options;
         options.mKeepFrames = inArguments.Has("--keep-frames");
         options.mRound = inArguments.Has("--round");
+        options.mLenient = inArguments.Has("--lenient");
         return options;
     }
 
@@ -202,7 +208,7 @@ int RunEdl(const Arguments& inArguments) {
 const Command kCommand_Edl{
     kName,
     "conform an edit decision list to another timecode mode",
-    "vemtari edl --from SRC|auto --to DST [--keep-frames] [--round] [FILE]",
+    "vemtari edl --from SRC|auto --to DST [--keep-frames] [--round] [--lenient] [FILE]",
     kDescription,
     kOptions,
     kExamples,
