@@ -158,7 +158,7 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 // the first second of a minute not divisible by ten) reads as a frame near the minute's
 // first frame B: 00 as B, label f from 01 as B + f - D. The display modes' reader reports
 // label 01 (inReport).
-std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
+[[gnu::always_inline]] inline std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
                                        std::uint64_t inFrames, const TimecodeFormat& inRow, bool inReport) {
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
     const std::uint64_t tens = inMinutes / 10;
@@ -176,7 +176,8 @@ std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMi
 
 // The frame number of a label (minutes and seconds below 60, the last field below the
 // labels a second) of a timecode row of a fixed rate, any hours; false beyond 2^63-1.
-bool FrameOfLabel(const HMSF& inFields, const TimecodeFormat& inRow, std::uint64_t& outFrame) noexcept {
+[[gnu::always_inline]] inline bool FrameOfLabel(const HMSF& inFields, const TimecodeFormat& inRow,
+                                                std::uint64_t& outFrame) noexcept {
     std::uint64_t hourStart = 0;
     std::uint64_t inHour = 0;
     if (inRow.IsDropFrame()) {
@@ -483,19 +484,29 @@ constexpr bool IsFeetFramesSeparator(std::uint32_t inUnit) noexcept {
     return IsTimecodeSeparator(inUnit) || inUnit == '+';
 }
 
-// One field of a text: its value and the units it spans.
-struct Field {
-    std::uint64_t value = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
+// The fields of a timecode or frame-count text, in text order: their values and the
+// units they begin at, as far as count says.
+struct ScannedText {
+    std::array<std::uint64_t, 4> values;
+    std::array<std::size_t, 4> begins;
+    std::size_t count;
+    std::size_t size;  // the text's units, where its last field ends
 };
 
-// The fields of a timecode or frame-count text, in text order.
-struct ScannedText {
-    std::array<Field, 4> fields{};
-    std::size_t count = 0;
-    bool negative = false;
-    bool leadingSeparator = false;
+// The timecode fields right-aligned, as both readers take them (PlaceFields), with the
+// units they begin at; a single number after a leading separator, and a frame count, is
+// the last field alone.
+struct PlacedFields {
+    std::uint64_t hours, minutes, seconds, frames;
+    std::size_t hoursAt, minutesAt, secondsAt, framesAt;
+};
+
+// A scanned text: its fields placed, how many it had, its sign and leading separator.
+struct TimecodeText {
+    PlacedFields placed;
+    std::size_t count;
+    bool negative;
+    bool leadingSeparator;
 };
 
 // What a scan found wrong, and where.
@@ -524,7 +535,7 @@ constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
 // both read the same fields from such text.
 template <typename Unit>
 [[gnu::always_inline]] inline bool ReadFourPlainFields(const Unit* inBegin, const Unit* inEnd, std::size_t inOffset,
-                                                       ScannedText& outText) noexcept {
+                                                       PlacedFields& outFields) noexcept {
     const std::ptrdiff_t length = inEnd - inBegin;
     if (length < 10 || length > 27) return false;
     const auto digitAt = [inBegin](std::size_t inIndex) {
@@ -542,11 +553,48 @@ template <typename Unit>
         if (digit > 9) return false;
         last = last * 10 + digit;  // at most 18 digits: below 2^63
     }
-    const std::size_t end = inOffset + static_cast<std::size_t>(length);
-    outText.fields = {Field{h0 * 10 + h1, inOffset, inOffset + 2}, Field{m0 * 10 + m1, inOffset + 3, inOffset + 5},
-                      Field{s0 * 10 + s1, inOffset + 6, inOffset + 8}, Field{last, inOffset + 9, end}};
-    outText.count = 4;
+    outFields = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last, inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
     return true;
+}
+
+// The timecode fields right-aligned, as both readers take them: the last field is always
+// the last, then seconds, minutes and hours; missing ones are 0 and sit at the first
+// field. One field without a leading separator is packed digits, split from the right:
+// the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
+// above 1000, 5 above 10000), then two digits each for seconds and minutes.
+[[gnu::always_inline]] inline PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
+    const std::size_t count = inText.count;
+    const std::size_t first = inText.begins[0];
+    if (count == 4) {
+        return {inText.values[0], inText.values[1], inText.values[2], inText.values[3],
+                inText.begins[0], inText.begins[1], inText.begins[2], inText.begins[3]};
+    }
+    if (count == 1) {
+        std::uint64_t divisor = 100;
+        std::size_t width = 2;
+        if (inCountingRate > FrameRate(10000.0)) {
+            divisor = 100000, width = 5;
+        } else if (inCountingRate > FrameRate(1000.0)) {
+            divisor = 10000, width = 4;
+        } else if (inCountingRate > FrameRate(100.0)) {
+            divisor = 1000, width = 3;
+        }
+        // The digits' positions, from the right (a shorter text starts them at its first unit).
+        const std::size_t end = inText.size;
+        const auto at = [first, end](std::size_t inFromRight) { return end - std::min(inFromRight, end - first); };
+        const std::uint64_t value = inText.values[0];
+        const std::uint64_t rest = value / divisor;
+        return {rest / 10000, rest / 100 % 100, rest % 100, value % divisor, first, at(width + 4), at(width + 2),
+                at(width)};
+    }
+    return {0,
+            count == 3 ? inText.values[0] : 0,
+            inText.values[count - 2],
+            inText.values[count - 1],
+            first,
+            first,
+            inText.begins[count - 2],
+            inText.begins[count - 1]};
 }
 
 // Splits timecode or frame-count text into its sign, a leading separator and up to four
@@ -555,37 +603,47 @@ template <typename Unit>
 // unit, a separator after a separator (the leading one aside, so "::12" reads), a fifth
 // field, a field above 2^63-1. A separator at the end adds an empty last field.
 template <typename Unit>
-ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount, ScannedText& outText) noexcept {
+[[gnu::always_inline]] inline ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount,
+                                                     FrameRate inCountingRate, TimecodeText& outText) noexcept {
     const auto size = static_cast<std::size_t>(inEnd - inBegin);
     const Unit* p = inBegin;
     if (p == inEnd) return {TimecodeError::kEmpty, 0};
     outText.negative = UnitValue(*p) == '-';
     if (outText.negative || UnitValue(*p) == '+') ++p;
     if (p == inEnd) return {TimecodeError::kEmpty, size};
-    if (IsTimecodeSeparator(UnitValue(*p))) {
-        outText.leadingSeparator = true;
+    outText.leadingSeparator = IsTimecodeSeparator(UnitValue(*p));
+    if (outText.leadingSeparator) {
         ++p;
         if (p == inEnd) return {TimecodeError::kEmpty, size};
     }
     const auto offset = static_cast<std::size_t>(p - inBegin);
-    if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText)) return {};
+    if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText.placed)) {
+        outText.count = 4;
+        return {};
+    }
 
+    ScannedText text;
+    text.size = size;
     std::size_t count = 0;  // fields ended by a separator
-    Field field{0, offset, offset};
+    std::uint64_t field = 0;
+    std::size_t fieldBegin = offset;
     bool afterSeparator = false;
     for (; p != inEnd; ++p) {
         const std::uint32_t unit = UnitValue(*p);
-        const auto position = static_cast<std::size_t>(p - inBegin);
         const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
         if (digit <= 9) {
-            if (!AppendDigit(field.value, digit)) return {TimecodeError::kTooLarge, field.begin};
+            if (!AppendDigit(field, digit)) return {TimecodeError::kTooLarge, fieldBegin};
             afterSeparator = false;
-        } else if (IsTimecodeSeparator(unit)) {
+            continue;
+        }
+        const auto position = static_cast<std::size_t>(p - inBegin);
+        if (IsTimecodeSeparator(unit)) {
             if (afterSeparator || inFrameCount) return {TimecodeError::kUnexpectedCharacter, position};
-            if (count == outText.fields.size() - 1) return {TimecodeError::kTooManyFields, position};
-            field.end = position;
-            outText.fields[count++] = field;
-            field = Field{0, position + 1, position + 1};
+            if (count == text.values.size() - 1) return {TimecodeError::kTooManyFields, position};
+            text.values[count] = field;
+            text.begins[count++] = fieldBegin;
+            field = 0;
+            fieldBegin = position + 1;
             afterSeparator = true;
         } else if (unit == '+' || unit == '-') {
             return {TimecodeError::kUnexpectedSign, position};
@@ -593,11 +651,25 @@ ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount
             return {TimecodeError::kUnexpectedCharacter, position};
         }
     }
-    field.end = size;
-    outText.fields[count++] = field;
+    text.values[count] = field;
+    text.begins[count++] = fieldBegin;
+    text.count = count;
     outText.count = count;
+    if (inFrameCount || (count == 1 && outText.leadingSeparator)) {
+        const std::size_t at = text.begins[0];
+        outText.placed = {0, 0, 0, text.values[0], at, at, at, at};
+    } else {
+        outText.placed = PlaceFields(text, inCountingRate);
+    }
     return {};
 }
+
+// One field of feet-and-frames text: its value and the units it spans.
+struct Field {
+    std::uint64_t value = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
 // The feet and frames of a text.
 struct ScannedFeet {
@@ -664,48 +736,6 @@ bool FeetAndFrames(const ScannedFeet& inText, Field& outFeet, Field& outFrames) 
     outFeet = Field{first.value / 100, first.begin, first.end - 2};
     outFrames = Field{first.value % 100, first.end - 2, first.end};
     return true;
-}
-
-// The timecode fields right-aligned, as both readers take them: the last field is always
-// the last, then seconds, minutes and hours; missing ones are 0 and sit at the first
-// field. One field without a leading separator is packed digits, split from the right:
-// the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
-// above 1000, 5 above 10000), then two digits each for seconds and minutes.
-struct PlacedFields {
-    Field hours, minutes, seconds, frames;
-};
-PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
-    PlacedFields placed;
-    const std::size_t count = inText.count;
-    const Field& first = inText.fields[0];
-    placed.hours = placed.minutes = placed.seconds = Field{0, first.begin, first.begin};
-    if (count == 1) {
-        std::uint64_t divisor = 100;
-        std::size_t width = 2;
-        if (inCountingRate > FrameRate(10000.0)) {
-            divisor = 100000, width = 5;
-        } else if (inCountingRate > FrameRate(1000.0)) {
-            divisor = 10000, width = 4;
-        } else if (inCountingRate > FrameRate(100.0)) {
-            divisor = 1000, width = 3;
-        }
-        // The digits' positions, from the right (a shorter text starts them at its first unit).
-        const auto at = [&first](std::size_t inFromRight) {
-            return first.end - std::min(inFromRight, first.end - first.begin);
-        };
-        const std::uint64_t value = first.value;
-        const std::uint64_t rest = value / divisor;
-        placed.frames = Field{value % divisor, at(width), first.end};
-        placed.seconds = Field{rest % 100, at(width + 2), at(width)};
-        placed.minutes = Field{rest / 100 % 100, at(width + 4), at(width + 2)};
-        placed.hours = Field{rest / 10000, first.begin, at(width + 4)};
-        return placed;
-    }
-    placed.frames = inText.fields[count - 1];
-    placed.seconds = inText.fields[count - 2];
-    if (count >= 3) placed.minutes = inText.fields[count - 3];
-    if (count == 4) placed.hours = inText.fields[0];
-    return placed;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -828,29 +858,30 @@ constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisp
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
                            TimeDisplay inTimeDisplay, const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
-    ScannedText text;
-    if (ScanTimecode(inBegin, inEnd, frameCount, text).error != TimecodeError::kNone) return kTime_Invalid;
+    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
+    const FrameRate countingRate =
+        inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+    TimecodeText text;
+    if (ScanTimecode(inBegin, inEnd, frameCount, countingRate, text).error != TimecodeError::kNone)
+        return kTime_Invalid;
     const bool negative = text.negative;
+    const PlacedFields& placed = text.placed;
 
     // A single number read as frames of the caller's rate: no carry, no wrap. The count is
     // signed first, so that the adjustment moves it away from zero, and a count whose ticks
     // leave 64 bits, before or after the adjustment, is refused.
     if (frameCount || (text.count == 1 && text.leadingSeparator)) {
-        const auto value = static_cast<std::int64_t>(text.fields[0].value);
+        const auto value = static_cast<std::int64_t>(placed.frames);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
         if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
         return time;
     }
 
-    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
-    const FrameRate countingRate =
-        inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
-    const PlacedFields placed = PlaceFields(text, countingRate);
-    std::uint64_t hours = placed.hours.value;
-    std::uint64_t minutes = placed.minutes.value;
-    std::uint64_t seconds = placed.seconds.value;
-    std::uint64_t frames = placed.frames.value;
+    std::uint64_t hours = placed.hours;
+    std::uint64_t minutes = placed.minutes;
+    std::uint64_t seconds = placed.seconds;
+    std::uint64_t frames = placed.frames;
 
     const std::size_t rowIndex = timecode::DisplayRowIndex(inTimeDisplay);
     const CarryRule rule = rowIndex < kRowCarryRules.size() &&
@@ -929,14 +960,18 @@ TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFor
     return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
 }
 
-// Timecode text of a row with a rate, strict or lenient.
+// Timecode text of a row with a rate, strict or lenient, labelling days as inWraps says.
+// Always inlined, so that each row's reader sees its rate and labels as constants.
 template <typename Unit>
-TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
-                                    bool inStrict) noexcept {
-    ScannedText text;
-    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, false, text); fault.error != TimecodeError::kNone)
+[[gnu::always_inline]] inline TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd,
+                                                                  const TimecodeFormat& inFormat, bool inWraps,
+                                                                  bool inStrict) noexcept {
+    TimecodeText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, false, inFormat.GetFrameRate(), text);
+        fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const PlacedFields& placed = text.placed;
+    const bool wraps = inWraps;
     // A wrapping format labels times before zero as the day before: it has no minus.
     if (inStrict && wraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
     const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
@@ -945,24 +980,22 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
     // A single number after a separator is a count of frames: in strict reading a last
     // field, below a second.
     if (text.count == 1 && text.leadingSeparator) {
-        const Field& field = text.fields[0];
-        if (perSecond != 0 && field.value >= perSecond) {
-            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, field.begin);
+        if (perSecond != 0 && placed.frames >= perSecond) {
+            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
             normalized |= kTimecodeNormalized_CarriedField;
         }
-        const auto value = static_cast<std::int64_t>(field.value);
-        return FrameResult(text.negative ? -value : value, inFormat, field.begin, normalized);
+        const auto value = static_cast<std::int64_t>(placed.frames);
+        return FrameResult(text.negative ? -value : value, inFormat, placed.framesAt, normalized);
     }
 
-    const PlacedFields placed = PlaceFields(text, inFormat.GetFrameRate());
-    HMSF fields{placed.hours.value, placed.minutes.value, placed.seconds.value, placed.frames.value};
+    HMSF fields{placed.hours, placed.minutes, placed.seconds, placed.frames};
     if (inStrict) {
         // In text order, so that the position is that of the first field at fault.
-        if (wraps && fields.hours >= 24) return Refused(TimecodeError::kHoursOutOfRange, placed.hours.begin);
-        if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutes.begin);
-        if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.seconds.begin);
+        if (wraps && fields.hours >= 24) return Refused(TimecodeError::kHoursOutOfRange, placed.hoursAt);
+        if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutesAt);
+        if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.secondsAt);
         if (perSecond != 0 && fields.frames >= perSecond)
-            return Refused(TimecodeError::kFieldOutOfRange, placed.frames.begin);
+            return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
     } else {
         // Each field above its range carries into the next; the hours of a wrapping format
         // wrap into one day.
@@ -988,23 +1021,24 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
     }
     if (inFormat.IsDropFrame() && fields.minutes % 10 != 0 && fields.seconds == 0 &&
         fields.frames < inFormat.mDroppedLabels) {
-        if (inStrict) return Refused(TimecodeError::kDroppedLabel, placed.frames.begin);
+        if (inStrict) return Refused(TimecodeError::kDroppedLabel, placed.framesAt);
         normalized |= kTimecodeNormalized_DroppedLabel;
     }
     std::uint64_t frame = 0;
-    if (!FrameOfLabel(fields, inFormat, frame)) return Refused(TimecodeError::kTooLarge, placed.hours.begin);
+    if (!FrameOfLabel(fields, inFormat, frame)) return Refused(TimecodeError::kTooLarge, placed.hoursAt);
     const auto signedFrame = static_cast<std::int64_t>(frame);
-    return FrameResult(text.negative ? -signedFrame : signedFrame, inFormat, placed.hours.begin, normalized);
+    return FrameResult(text.negative ? -signedFrame : signedFrame, inFormat, placed.hoursAt, normalized);
 }
 
 // Frame-count text: one signed number.
 template <typename Unit>
 TimecodeReadResult ReadFrameCountText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat) noexcept {
-    ScannedText text;
-    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, text); fault.error != TimecodeError::kNone)
+    TimecodeText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, inFormat.GetFrameRate(), text);
+        fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const auto value = static_cast<std::int64_t>(text.fields[0].value);
-    return FrameResult(text.negative ? -value : value, inFormat, text.fields[0].begin, 0);
+    const auto value = static_cast<std::int64_t>(text.placed.frames);
+    return FrameResult(text.negative ? -value : value, inFormat, text.placed.framesAt, 0);
 }
 
 // Feet-and-frames text: frames of a foot or more are refused in strict reading and add in
@@ -1031,14 +1065,39 @@ TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, co
     return FrameResult(text.negative ? -total : total, inFormat, feet.begin, normalized);
 }
 
+// The reader of one row of the table with a fixed rate, one instance per row and unit.
+template <std::size_t kIndex, typename Unit>
+TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    return ReadTimecodeText(inBegin, inEnd, kRow, inWraps, inStrict);
+}
+
+template <typename Unit>
+using FixedRateReading = TimecodeReadResult (*)(const Unit*, const Unit*, bool, bool) noexcept;
+
+template <typename Unit, std::size_t... kIndex>
+constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateReaders(std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateReader<kIndex, Unit> : nullptr)...}};
+}
+
+// By row index: the reader of each fixed-rate timecode row, null for the others.
+template <typename Unit>
+constexpr auto kFixedRateReaders =
+    MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
 template <typename Unit>
 TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
                             TimecodeReading inReading) noexcept {
-    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     const bool strict = inReading != TimecodeReading::kLenient;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
+    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
+        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
+            return reader(inBegin, inEnd, wraps, strict);
+    }
+    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode:
-            return ReadTimecodeText(inBegin, inEnd, inFormat, strict);
+            return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
         case TimecodeForm::kFrameCount:
             return ReadFrameCountText(inBegin, inEnd, inFormat);
         case TimecodeForm::kFeetFrames:
@@ -1118,7 +1177,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
     const TimecodeError fault = FormatFault(inFormat);
     if (fault == TimecodeError::kInvalidFormat) return label;
     std::uint64_t frame = Magnitude(inFrame);
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     if (inFormat.mForm == TimecodeForm::kTimecode && wraps && inFormat.LabelsPerDay() > 0) {
         const std::int64_t day = inFormat.LabelsPerDay();
         frame = static_cast<std::uint64_t>(inFrame % day + (inFrame % day < 0 ? day : 0));
@@ -1149,7 +1208,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
 
 TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
     if (FormatFault(inFormat) == TimecodeError::kInvalidFormat) return {0, TimecodeError::kInvalidFormat};
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     std::uint64_t frame = 0;
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: {

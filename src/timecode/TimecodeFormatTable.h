@@ -177,14 +177,14 @@ inline constexpr std::array<std::int64_t, 7> kAudioModeRates{TicksAt(22050), Tic
 // drop-frame row when asked for and there is one, the non-drop row otherwise.
 constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
     const std::int64_t ticks = inRate.GetTicksPerFrame();
-    const TimecodeFormat* match = nullptr;
+    std::size_t match = kDisplayModeRows;  // an index, not a pointer: sanitizer builds cannot compare those at compile time
     for (std::size_t i = 0; i < kDisplayModeRows; ++i) {
         const TimecodeFormat& row = kTimecodeFormatTable[i];
         if (row.mTicksPerFrame != ticks || row.CountsCallersRate() || IsAudioMode(row.mTimeDisplay)) continue;
         if (row.IsDropFrame() == inDropFrame) return row.mTimeDisplay;
-        match = &row;
+        match = i;
     }
-    if (match != nullptr) return match->mTimeDisplay;
+    if (match != kDisplayModeRows) return kTimecodeFormatTable[match].mTimeDisplay;
     for (const std::int64_t audio : kAudioModeRates)
         if (audio == ticks) return kTimeDisplay_AudioSamples;
     return kTimeDisplay_FromFrameRate;
