@@ -152,6 +152,8 @@ TEST(Edl, SameModeIsByteForByte) {
         EXPECT_NE(result.mErr.find("line 8, column 75: '01:00:21:27'"), std::string::npos) << result.mErr;
         EXPECT_EQ(result.mOut, kList) << mode;
     }
+    // "-" is standard input.
+    EXPECT_EQ(RunTool({"edl", "--from", "25", "--to", "25", "-"}, kList).mOut, kList);
     // A CRLF list conformed keeps its line ends too.
     const ToolResult conformed = Conform(crlf, {"--from", "29.97ndf", "--to", "29.97df"});
     ASSERT_EQ(conformed.mStatus, 0) << conformed.mErr;

@@ -29,10 +29,10 @@ constexpr OptionSpec kOptions[] = {
 };
 
 constexpr std::string_view kDescription =
-    "Reads a CMX 3600 edit decision list from FILE (or standard input) and writes it to\n"
-    "standard output with every timecode converted from SRC to DST: a rate conform (23.976, 24,\n"
-    "25, ...) or drop-frame to non-drop and back. SRC and DST are HH:MM:SS:FF modes ('vemtari\n"
-    "modes').\n"
+    "Reads a CMX 3600 edit decision list from FILE (from standard input without FILE or for\n"
+    "\"-\") and writes it to standard output with every timecode converted from SRC to DST: a\n"
+    "rate conform (23.976, 24, 25, ...) or drop-frame to non-drop and back. SRC and DST are\n"
+    "HH:MM:SS:FF modes ('vemtari modes').\n"
     "\n"
     "Converted: the source in and out and record in and out of each event, a transition's\n"
     "duration in frames (D 030, W001 015), the source timecode of an M2 motion effect and its\n"
@@ -167,7 +167,7 @@ int RunEdl(const Arguments& inArguments) {
     EdlRun run(inArguments);
 
     std::FILE* file = stdin;
-    if (!positionals.empty()) {
+    if (!positionals.empty() && positionals[0] != "-") {
         file = std::fopen(positionals[0].c_str(), "rb");
         if (file == nullptr) {
             PrintError("cannot open " + Quote(positionals[0]) + ": " + std::strerror(errno));
