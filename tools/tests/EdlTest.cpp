@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vemtari/TimecodeFormat.h>
+
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {
@@ -64,6 +66,43 @@ TEST(Edl, DropFrameRelabellingBothWays) {
     EXPECT_EQ(back.mOut, kList);
     // --from auto reads drop-frame or not from the FCM lines.
     EXPECT_EQ(Conform(toDrop.mOut, {"--from", "auto", "--to", "29.97ndf"}).mOut, kList);
+}
+
+// Every point of a list spread over a day comes out as the library's own writer labels the
+// same frame (drop-frame, with ":" kept before the seconds) or the same instant (25, 23.976).
+TEST(Edl, EveryPointAgreesWithTheLibraryOverADay) {
+    const TimecodeFormat& ndf = *FindTimecodeFormat("29.97ndf");
+    const auto label = [](std::int64_t inFrame, const TimecodeFormat& inFormat, FrameRate inRate) {
+        char text[kTimecodeTextCapacity];
+        const TimecodeWriteResult written = WriteTimecode(TickTime(inFrame, inRate), inFormat, 0, text, sizeof text);
+        return std::string(text, written.mSize);
+    };
+    const std::int64_t offsets[] = {0, 7, 13, 29};
+    std::string list = "FCM: NON-DROP FRAME\n";
+    std::vector<std::int64_t> starts;
+    // Below 2589408 frames (86400 s), so that no instant is past a day of 25 fps labels.
+    for (std::int64_t frame = 0; frame < 2589408 - 30; frame += 1009) {
+        starts.push_back(frame);
+        list += "001  A001     V     C        ";
+        for (const std::int64_t offset : offsets)
+            list += label(frame + offset, ndf, kFrameRate_VideoNTSC) + (offset == 29 ? "\n" : " ");
+    }
+    for (const char* to : {"29.97df", "25", "23.976"}) {
+        const TimecodeFormat& format = *FindTimecodeFormat(to);
+        const ToolResult result = Conform(list, {"--from", "29.97ndf", "--to", to});
+        ASSERT_EQ(result.mStatus, 0) << to << "\n" << result.mErr.substr(0, 500);
+        const std::vector<std::string> lines = Lines(result.mOut);
+        ASSERT_EQ(lines.size(), starts.size() + 1) << to;
+        for (std::size_t i = 0; i < starts.size(); ++i) {
+            std::string expected = "001  A001     V     C        ";
+            for (const std::int64_t offset : offsets) {
+                std::string text = label(starts[i] + offset, format, kFrameRate_VideoNTSC);
+                if (format.IsDropFrame()) text[2] = text[5] = ':';
+                expected += text + (offset == 29 ? "" : " ");
+            }
+            ASSERT_EQ(lines[i + 1], expected) << to;
+        }
+    }
 }
 
 // A rate conform that keeps the time: every timecode is the instant it was, so durations
