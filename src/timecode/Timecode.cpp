@@ -61,9 +61,9 @@ TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
     return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
 }
 
-const TimecodeFormat& RowOf(TimeDisplay inMode) noexcept {
-    const TimecodeFormat* row = timecode::FindDisplayRow(inMode);
-    return row != nullptr ? *row : kUnknownModeRow;
+// The row of a display row index (kDisplayModeRows for a value outside the table).
+const TimecodeFormat& RowAt(std::size_t inIndex) noexcept {
+    return inIndex < kDisplayModeRows ? kTimecodeFormatTable[inIndex] : kUnknownModeRow;
 }
 
 constexpr std::uint64_t Magnitude(std::int64_t inValue) noexcept {
@@ -387,13 +387,13 @@ Unit* PutFeetFrames(Unit* ioText, TickTime inTime, std::uint64_t inFeet, std::ui
 
 // The timecode fields of inTime's magnitude in a mode counted in the caller's rate (or
 // the zero rate of a mode outside the table), and the width of the last field.
-HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
+HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
                 std::size_t& outLastFieldWidth) {
     ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
                   "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
                   "vemtari::TimeToHMSF");
     HMSF fields;
-    const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+    const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
     SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
     outLastFieldWidth = static_cast<std::size_t>(timecode::LastFieldWidth(rate.GetValue()));
     return fields;
@@ -785,7 +785,7 @@ constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) 
 
 // Joins carried fields (hours below 24, minutes and seconds below 60) into a time,
 // negated for negative text and brought into one day of labels.
-TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
+TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
                     std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
                     bool inNegative) {
     ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
@@ -804,7 +804,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         const std::uint64_t frame = seconds * inRow.mLabelsPerSecond + inFrames;
         time = TickTime::TicksToTime(detail::WrapMul(inRow.mTicksPerFrame, static_cast<std::int64_t>(frame)));
     } else {
-        const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+        const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
         // At a rate that is not whole the carry can leave many frames; their ticks wrap like
         // those of the fixed rates above, and the day wrap below brings the time back.
         const std::uint64_t frame =
@@ -856,11 +856,11 @@ constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisp
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
-                           TimeDisplay inTimeDisplay, const TimecodeFormat& inRow, bool inAdjust) {
+                           std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
     // Milliseconds are read at 1000 per second, everything else at the caller's rate.
     const FrameRate countingRate =
-        inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+        inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
     TimecodeText text;
     if (ScanTimecode(inBegin, inEnd, frameCount, countingRate, text).error != TimecodeError::kNone)
         return kTime_Invalid;
@@ -883,10 +883,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     std::uint64_t seconds = placed.seconds;
     std::uint64_t frames = placed.frames;
 
-    const std::size_t rowIndex = timecode::DisplayRowIndex(inTimeDisplay);
-    const CarryRule rule = rowIndex < kRowCarryRules.size() &&
-                                   countingRate.GetTicksPerFrame() == kTimecodeFormatTable[rowIndex].mTicksPerFrame
-                               ? kRowCarryRules[rowIndex]
+    const CarryRule rule = inIndex < kRowCarryRules.size() && countingRate.GetTicksPerFrame() == inRow.mTicksPerFrame
+                               ? kRowCarryRules[inIndex]
                                : CarryRuleOf(countingRate);
     if (frames > rule.above) {
         const std::uint64_t carried =
@@ -911,7 +909,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     }
     if (hours >= 24) hours %= 24;
 
-    TickTime time = HMSFToTime(inFrameRate, inTimeDisplay, inRow, hours, minutes, seconds, frames, negative);
+    TickTime time = HMSFToTime(inFrameRate, inIndex, inRow, hours, minutes, seconds, frames, negative);
     if (inAdjust) time.AddFrames(negative ? 1 : -1, inFrameRate);
     return time;
 }
@@ -1114,8 +1112,7 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                            TimecodeFlags inFlags) {
-    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
-    const std::size_t index = timecode::DisplayRowIndex(inTimeDisplay);
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
     if (index < kDisplayModeRows) {
@@ -1123,11 +1120,11 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
             return ToString(begin, writer(begin, inTime, inFlags, false));
     }
 
-    const TimecodeFormat& row = RowOf(inTimeDisplay);
+    const TimecodeFormat& row = RowAt(index);
     switch (row.mForm) {
         case TimecodeForm::kTimecode: {
             std::size_t lastFieldWidth = 0;
-            const HMSF fields = TimeToHMSF(inTime, inFrameRate, inTimeDisplay, row, lastFieldWidth);
+            const HMSF fields = TimeToHMSF(inTime, inFrameRate, index, row, lastFieldWidth);
             return ToString(begin, PutTimecode<UTF16Char>(begin, fields, inTime < kTime_Zero, inTime > kTime_Zero,
                                                           inFlags, static_cast<UTF16Char>(row.mSeparator),
                                                           static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth,
@@ -1154,13 +1151,13 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
                         TimecodeFlags inFlags) {
     ORLISK_ASSERT(!inTimecodeString.empty(), "!inTimecodeString.empty()", "vemtari::TimecodeToTime");
     if (inTimecodeString.empty()) return kTime_Zero;
-    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
-    const TimecodeFormat& row = RowOf(inTimeDisplay);
+    const TimecodeFormat& row = RowAt(index);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
     if (row.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
-    return SMPTEStringToTime(begin, end, inFrameRate, inTimeDisplay, row, adjust);
+    return SMPTEStringToTime(begin, end, inFrameRate, index, row, adjust);
 }
 
 boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,

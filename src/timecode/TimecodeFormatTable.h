@@ -140,6 +140,11 @@ constexpr const TimecodeFormat* FindDisplayRow(TimeDisplay inMode) noexcept {
     return index < kDisplayModeRows ? &kTimecodeFormatTable[index] : nullptr;
 }
 
+// The rate the display row inIndex counts in (kDisplayModeRows for a value outside the
+// table), as GetFrameRateForTimeDisplay gives it, with its reports; for callers that have
+// resolved the row already.
+FrameRate CountingRate(std::size_t inIndex, FrameRate inFrameRate);
+
 // The audio modes: samples and milliseconds.
 constexpr bool IsAudioMode(TimeDisplay inMode) noexcept {
     return inMode == kTimeDisplay_AudioSamples || inMode == kTimeDisplay_Milliseconds;
