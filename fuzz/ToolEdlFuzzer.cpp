@@ -29,12 +29,12 @@ std::vector<EdlConformer> Identities() {
 EdlConformer Conform(std::uint8_t inChoice) {
     ConvertOptions options;
     switch (inChoice % 6) {
-    case 0: return {Mode("29.97ndf"), Mode("29.97df"), options};
-    case 1: return {std::nullopt, Mode("25"), options};
-    case 2: options.mKeepFrames = true; return {Mode("25"), Mode("24"), options};
-    case 3: options.mRound = true; return {Mode("29.97df"), Mode("25"), options};
-    case 4: return {Mode("23.976"), Mode("59.94df"), options};
-    default: return {std::nullopt, Mode("29.97df"), options};
+        case 0: return {Mode("29.97ndf"), Mode("29.97df"), options};
+        case 1: return {std::nullopt, Mode("25"), options};
+        case 2: options.mKeepFrames = true; return {Mode("25"), Mode("24"), options};
+        case 3: options.mRound = true; return {Mode("29.97df"), Mode("25"), options};
+        case 4: return {Mode("23.976"), Mode("59.94df"), options};
+        default: return {std::nullopt, Mode("29.97df"), options};
     }
 }
 

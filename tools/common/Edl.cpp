@@ -127,8 +127,9 @@ void ConvertTimecode(LineWork& ioWork, const Word& inWord, std::string_view inFi
     char output[kConvertTextCapacity];
     const ConvertResult result = inSide.mTimecodes.Convert(inWord.mText, output);
     if (!result) {
-        ioWork.mResult.mMessages.push_back({inWord.mOffset + 1 + (result.mError == ConvertError::kTimecode ? result.mPosition : 0),
-                                            inSide.mTimecodes.ErrorText(inWord.mText, result), true});
+        ioWork.mResult.mMessages.push_back(
+            {inWord.mOffset + 1 + (result.mError == ConvertError::kTimecode ? result.mPosition : 0),
+             inSide.mTimecodes.ErrorText(inWord.mText, result), true});
         return;
     }
     for (std::uint32_t bit = 0; bit < kConvertNote_Count; ++bit) {
@@ -176,7 +177,8 @@ void ConvertSpeed(LineWork& ioWork, const Word& inWord, std::uint32_t inFromLabe
     std::uint64_t scaled = 0;
     for (const char c : whole) scaled = scaled * 10 + static_cast<unsigned>(c - '0');
     for (const char c : fraction) scaled = scaled * 10 + static_cast<unsigned>(c - '0');
-    const std::uint64_t converted = (2 * scaled * inToLabels + inFromLabels) / (2 * static_cast<std::uint64_t>(inFromLabels));
+    const std::uint64_t converted =
+        (2 * scaled * inToLabels + inFromLabels) / (2 * static_cast<std::uint64_t>(inFromLabels));
     std::string digits = UIntText(converted);
     if (digits.size() < fraction.size() + 1) digits.insert(0, fraction.size() + 1 - digits.size(), '0');
     std::string newWhole = digits.substr(0, digits.size() - fraction.size());
@@ -206,9 +208,10 @@ void ConformEvent(LineWork& ioWork, const std::vector<Word>& inWords, const EdlC
                   const TimeMode& inTo) {
     // number reel channel transition [B|O] [frames] in out in out
     if (inWords.size() < 8) {
-        ioWork.Error(inWords[0], "an event needs its number, reel, channel, transition and four timecodes (source "
-                                 "in and out, record in and out); this line has " +
-                                     IntText(static_cast<std::int64_t>(inWords.size())) + " words");
+        ioWork.Error(inWords[0],
+                     "an event needs its number, reel, channel, transition and four timecodes (source "
+                     "in and out, record in and out); this line has " +
+                         IntText(static_cast<std::int64_t>(inWords.size())) + " words");
         return;
     }
     const std::size_t timecodes = inWords.size() - 4;
@@ -230,8 +233,9 @@ void ConformEvent(LineWork& ioWork, const std::vector<Word>& inWords, const EdlC
         ++next;
     }
     if (next < timecodes) {
-        ioWork.Error(inWords[next], Quote(inWords[next].mText) + " is out of place: after the transition (and its "
-                                                               "duration) come the four timecodes");
+        ioWork.Error(inWords[next], Quote(inWords[next].mText) +
+                                        " is out of place: after the transition (and its "
+                                        "duration) come the four timecodes");
     }
     for (std::size_t i = 0; i < 4; ++i) ConvertTimecode(ioWork, inWords[timecodes + i], kEventFields[i], inSide, inTo);
 }
@@ -240,9 +244,10 @@ void ConformMotion(LineWork& ioWork, const std::vector<Word>& inWords, const Edl
                    const TimeMode& inTo) {
     // M2 reel speed timecode
     if (inWords.size() != 4) {
-        ioWork.Error(inWords[0], "a motion effect line is M2, the reel, the speed and the source timecode; this "
-                                 "line has " +
-                                     IntText(static_cast<std::int64_t>(inWords.size())) + " words");
+        ioWork.Error(inWords[0],
+                     "a motion effect line is M2, the reel, the speed and the source timecode; this "
+                     "line has " +
+                         IntText(static_cast<std::int64_t>(inWords.size())) + " words");
         return;
     }
     ConvertSpeed(ioWork, inWords[2], NominalLabelsPerSecond(inSide.mMode), NominalLabelsPerSecond(inTo));
@@ -370,8 +375,9 @@ EdlLineResult EdlConformer::ConformLine(std::string_view inLine, std::string& ou
     const bool timed = result.mKind == EdlLineKind::kEvent || result.mKind == EdlLineKind::kMotion ||
                        result.mKind == EdlLineKind::kSplit;
     if (timed && side == nullptr) {
-        work.Error(words[0], "with --from auto an FCM line must say DROP FRAME or NON-DROP FRAME before the first "
-                             "timecode");
+        work.Error(words[0],
+                   "with --from auto an FCM line must say DROP FRAME or NON-DROP FRAME before the first "
+                   "timecode");
     } else if (timed) {
         // With the same mode on both sides the line is only checked: its conversion is
         // itself, and its bytes stay (the separators included).

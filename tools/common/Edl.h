@@ -116,8 +116,8 @@ private:
     std::optional<TimeMode> mFrom;
     TimeMode mTo;
     ConvertOptions mOptions;
-    std::vector<Side> mSides;     // the fixed source, or the non-drop and drop-frame ones
-    int mAutoSide = -1;           // with --from auto: the side the last FCM line chose
+    std::vector<Side> mSides;  // the fixed source, or the non-drop and drop-frame ones
+    int mAutoSide = -1;        // with --from auto: the side the last FCM line chose
 };
 
 }  // namespace vemtari::cli

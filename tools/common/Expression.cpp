@@ -61,7 +61,8 @@ private:
         mFailure.mTimecodeError = inTimecodeError;
         return mFailure;
     }
-    bool Fail(ExpressionError inError, std::size_t inPosition, TimecodeError inTimecodeError = TimecodeError::kNone) noexcept {
+    bool Fail(ExpressionError inError, std::size_t inPosition,
+              TimecodeError inTimecodeError = TimecodeError::kNone) noexcept {
         Failure(inError, inPosition, inTimecodeError);
         return false;
     }
@@ -180,20 +181,22 @@ private:
 
 const char* ExpressionErrorText(ExpressionError inError) noexcept {
     switch (inError) {
-    case ExpressionError::kNone: return "no error";
-    case ExpressionError::kEmpty: return "there is no expression";
-    case ExpressionError::kUnexpectedCharacter: return "a character that is no timecode, number, operator or parenthesis";
-    case ExpressionError::kExpectedOperand: return "a timecode, a number or \"(\" was expected here";
-    case ExpressionError::kExpectedOperator: return "an operator (+ - * /) was expected here";
-    case ExpressionError::kUnclosedParenthesis: return "this \"(\" is not closed";
-    case ExpressionError::kUnopenedParenthesis: return "this \")\" closes nothing";
-    case ExpressionError::kTooDeep: return "parentheses and signs are nested too deeply";
-    case ExpressionError::kTimecode: return "the timecode is refused";
-    case ExpressionError::kNumberTooLarge: return "the number is beyond 64 bits";
-    case ExpressionError::kOverflow: return "the result is beyond 64 bits, or a time beyond what ticks hold (about 420 days)";
-    case ExpressionError::kDivisionByZero: return "division by zero";
-    case ExpressionError::kTimecodeByTimecode: return "a timecode is multiplied or divided only by a whole number";
-    case ExpressionError::kNumberByTimecode: return "a number cannot be divided by a timecode";
+        case ExpressionError::kNone: return "no error";
+        case ExpressionError::kEmpty: return "there is no expression";
+        case ExpressionError::kUnexpectedCharacter:
+            return "a character that is no timecode, number, operator or parenthesis";
+        case ExpressionError::kExpectedOperand: return "a timecode, a number or \"(\" was expected here";
+        case ExpressionError::kExpectedOperator: return "an operator (+ - * /) was expected here";
+        case ExpressionError::kUnclosedParenthesis: return "this \"(\" is not closed";
+        case ExpressionError::kUnopenedParenthesis: return "this \")\" closes nothing";
+        case ExpressionError::kTooDeep: return "parentheses and signs are nested too deeply";
+        case ExpressionError::kTimecode: return "the timecode is refused";
+        case ExpressionError::kNumberTooLarge: return "the number is beyond 64 bits";
+        case ExpressionError::kOverflow:
+            return "the result is beyond 64 bits, or a time beyond what ticks hold (about 420 days)";
+        case ExpressionError::kDivisionByZero: return "division by zero";
+        case ExpressionError::kTimecodeByTimecode: return "a timecode is multiplied or divided only by a whole number";
+        case ExpressionError::kNumberByTimecode: return "a number cannot be divided by a timecode";
     }
     return "unknown error";
 }

@@ -37,13 +37,13 @@ enum class ExpressionError : std::uint8_t {
     kExpectedOperator,     // an operand or "(" where an operator or the end belongs
     kUnclosedParenthesis,
     kUnopenedParenthesis,
-    kTooDeep,              // parentheses and signs nested beyond kExpressionMaxDepth
-    kTimecode,             // the library's reader refused an operand: see mTimecodeError
-    kNumberTooLarge,       // a number beyond 64 bits
-    kOverflow,             // a result beyond 64 bits, or a time beyond 64-bit ticks
+    kTooDeep,         // parentheses and signs nested beyond kExpressionMaxDepth
+    kTimecode,        // the library's reader refused an operand: see mTimecodeError
+    kNumberTooLarge,  // a number beyond 64 bits
+    kOverflow,        // a result beyond 64 bits, or a time beyond 64-bit ticks
     kDivisionByZero,
-    kTimecodeByTimecode,   // a timecode multiplied or divided by a timecode
-    kNumberByTimecode,     // a number divided by a timecode
+    kTimecodeByTimecode,  // a timecode multiplied or divided by a timecode
+    kNumberByTimecode,    // a number divided by a timecode
 };
 
 // The English text of an error, never null.

@@ -214,8 +214,8 @@ TEST(Edl, AutoFollowsEachFrameCodeMode) {
               "001  A  V  C  01:00:03;18 01:00:04;18 01:00:03;18 01:00:04;18\n"
               "FCM: DROP FRAME\n"
               "002  B  V  C  01:00:03;18 01:00:04;18 01:00:03;18 01:00:04;18\n");
-    const ToolResult none = Conform("001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n",
-                                    {"--from", "auto", "--to", "25"});
+    const ToolResult none =
+        Conform("001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n", {"--from", "auto", "--to", "25"});
     EXPECT_EQ(none.mStatus, 1);
     EXPECT_NE(none.mErr.find("line 1, column 1: with --from auto an FCM line must say"), std::string::npos)
         << none.mErr;
@@ -236,8 +236,10 @@ TEST(Edl, ErrorsNameLineAndColumn) {
         {"001  A001  V  C  01:00:00:00 01:00:04:1x 01:00:00:00 01:00:04:12", "line 2, column 30", "not a timecode"},
         {"001  A001  V  C  01:00:00:30 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 27", "out of range"},
         {"001  A001  V  C  01:00:00:00 01:00:04:12 24:00:00:00 01:00:04:12", "line 2, column 42", "hours"},
-        {"001  A001  V  C  030 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 18", "a cut has no duration"},
-        {"001  A001  V  D  030 XY 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 22", "out of place"},
+        {"001  A001  V  C  030 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 18",
+         "a cut has no duration"},
+        {"001  A001  V  D  030 XY 01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12", "line 2, column 22",
+         "out of place"},
         {"M2   A004     2X                04:30:00:00", "line 2, column 15", "is not a speed"},
         {"M2   A004     04:30:00:00", "line 2, column 1", "this line has 3 words"},
         {"SPLIT:    AUDIO DELAY=  10 FRAMES", "line 2, column 1", "has none"},
@@ -277,7 +279,8 @@ TEST(Edl, FrameCodeModeDisagreeingWithFromIsTold) {
     const ToolResult result = Conform("FCM: DROP FRAME\n", {"--from", "25", "--to", "25"});
     EXPECT_EQ(result.mStatus, 0);
     EXPECT_EQ(result.mOut, "FCM: DROP FRAME\n");
-    EXPECT_NE(result.mErr.find("warning: line 1, column 6: the list says 'DROP FRAME', and --from 25 is not drop-frame"),
+    EXPECT_NE(result.mErr.find(
+                  "warning: line 1, column 6: the list says 'DROP FRAME', and --from 25 is not drop-frame"),
               std::string::npos)
         << result.mErr;
 }

@@ -28,7 +28,8 @@ std::vector<Mapped> Map(const std::vector<std::string>& inOptions) {
     std::vector<Mapped> mapped;
     for (const auto& frame : Elements(json, "frames")) {
         Mapped m{JsonInt(frame, fromVideo ? "video" : "film"), std::nullopt, frame.get<bool>("marked")};
-        if (frame.get<std::string>(fromVideo ? "film" : "video") != "null") m.mTo = JsonInt(frame, fromVideo ? "film" : "video");
+        if (frame.get<std::string>(fromVideo ? "film" : "video") != "null")
+            m.mTo = JsonInt(frame, fromVideo ? "film" : "video");
         mapped.push_back(m);
     }
     return mapped;
@@ -45,12 +46,9 @@ struct CadenceCase {
 // never is).
 TEST(Pulldown, FilmFramesUnderEveryCadence) {
     const CadenceCase cases[] = {
-        {5, {0, 1, 3, 4, 5, 6, 8, 9}, {2, 6}},
-        {7, {0, 1, 3, 4, 5, 6, 8, 9}, {}},
-        {1, {0, 2, 3, 4, 5, 7, 8, 9}, {1, 5}},
-        {2, {1, 2, 3, 4, 6, 7, 8, 9}, {0, 4}},
-        {3, {0, 1, 2, 3, 5, 6, 7, 8}, {4}},
-        {4, {0, 1, 2, 4, 5, 6, 7, 9}, {3, 7}},
+        {5, {0, 1, 3, 4, 5, 6, 8, 9}, {2, 6}}, {7, {0, 1, 3, 4, 5, 6, 8, 9}, {}},
+        {1, {0, 2, 3, 4, 5, 7, 8, 9}, {1, 5}}, {2, {1, 2, 3, 4, 6, 7, 8, 9}, {0, 4}},
+        {3, {0, 1, 2, 3, 5, 6, 7, 8}, {4}},    {4, {0, 1, 2, 4, 5, 6, 7, 9}, {3, 7}},
         {6, {0, 1, 2, 4, 5, 6, 7, 9}, {}},
     };
     for (const CadenceCase& c : cases) {
@@ -59,8 +57,8 @@ TEST(Pulldown, FilmFramesUnderEveryCadence) {
         for (std::size_t i = 0; i < mapped.size(); ++i) {
             EXPECT_EQ(mapped[i].mFrom, static_cast<std::int64_t>(i));
             EXPECT_EQ(mapped[i].mTo, c.mVideo[i]) << "cadence " << c.mCadence << ", film frame " << i;
-            const bool marked = std::find(c.mMarked.begin(), c.mMarked.end(), static_cast<std::int64_t>(i)) !=
-                                c.mMarked.end();
+            const bool marked =
+                std::find(c.mMarked.begin(), c.mMarked.end(), static_cast<std::int64_t>(i)) != c.mMarked.end();
             EXPECT_EQ(mapped[i].mMarked, marked) << "cadence " << c.mCadence << ", film frame " << i;
         }
     }

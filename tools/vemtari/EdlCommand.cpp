@@ -163,7 +163,8 @@ private:
 
 int RunEdl(const Arguments& inArguments) {
     const auto& positionals = inArguments.Positionals();
-    if (positionals.size() > 1) throw UsageError("'vemtari edl' reads one FILE (or standard input)", std::string(kName));
+    if (positionals.size() > 1)
+        throw UsageError("'vemtari edl' reads one FILE (or standard input)", std::string(kName));
     EdlRun run(inArguments);
 
     std::FILE* file = stdin;

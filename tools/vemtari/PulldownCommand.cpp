@@ -89,7 +89,8 @@ std::optional<std::int64_t> ReadFrame(std::string_view inText) {
 Range ReadRange(std::string_view inText, std::int64_t inLast, std::string_view inUnit) {
     const std::size_t dash = inText.find('-', 1);
     const std::optional<std::int64_t> first = ReadFrame(inText.substr(0, dash));
-    const std::optional<std::int64_t> last = dash == std::string_view::npos ? first : ReadFrame(inText.substr(dash + 1));
+    const std::optional<std::int64_t> last =
+        dash == std::string_view::npos ? first : ReadFrame(inText.substr(dash + 1));
     if (!first || !last) {
         throw ValueError(Quote(inText) + " is not a " + std::string(inUnit) +
                          " frame number or range: expected N or FIRST-LAST, e.g. 0-23");
@@ -154,7 +155,8 @@ int RunPulldown(const Arguments& inArguments) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const ValueScope scope("argument " + IntText(static_cast<std::int64_t>(i + 1)));
         try {
-            ranges.push_back(ReadRange(texts[i], fromVideo ? LastVideoFrame() : LastFilmFrame(), fromVideo ? "video" : "film"));
+            ranges.push_back(
+                ReadRange(texts[i], fromVideo ? LastVideoFrame() : LastFilmFrame(), fromVideo ? "video" : "film"));
             largest = std::max(largest, ranges.back()->mLast);
         } catch (const ValueError& error) {
             PrintError(error.what());
@@ -176,10 +178,12 @@ int RunPulldown(const Arguments& inArguments) {
         json->BeginObject();
         json->Field("cadence", static_cast<int>(cadence));
         json->Field("marks", cadence <= kPulldownCadence_MarkedPhase5);
-        json->Field("film_rate", ExactRateText(kFrameRate_23976)).Field("video_rate", ExactRateText(kFrameRate_VideoNTSC));
+        json->Field("film_rate", ExactRateText(kFrameRate_23976))
+            .Field("video_rate", ExactRateText(kFrameRate_VideoNTSC));
         json->Key("frames").BeginArray();
     } else {
-        WriteOut(stdout, Padded(std::string(first), firstWidth) + "  " + Padded(std::string(second), width) + "  MARK\n");
+        WriteOut(stdout,
+                 Padded(std::string(first), firstWidth) + "  " + Padded(std::string(second), width) + "  MARK\n");
     }
     for (const std::optional<Range>& range : ranges) {
         if (!range) continue;
