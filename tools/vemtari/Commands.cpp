@@ -10,9 +10,8 @@ namespace vemtari::cli {
 namespace {
 
 constexpr const Command* kCommands[] = {
-    &kCommand_Convert, &kCommand_Show,         &kCommand_Rates,
-    &kCommand_Modes,   &kCommand_PixelFormats, &kCommand_AspectRatio,
-    &kCommand_Edl,     &kCommand_Calc,         &kCommand_Pulldown,
+    &kCommand_Convert,     &kCommand_Show, &kCommand_Rates, &kCommand_Modes,    &kCommand_PixelFormats,
+    &kCommand_AspectRatio, &kCommand_Edl,  &kCommand_Calc,  &kCommand_Pulldown,
 };
 
 constexpr std::string_view kExitStatusHelp =
