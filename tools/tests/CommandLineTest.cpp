@@ -15,7 +15,8 @@
 namespace vemtari::cli::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes", "pixfmt", "par"};
+const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",   "pixfmt",
+                                            "par",     "edl",  "calc",  "pulldown"};
 
 struct StatusCase {
     std::vector<std::string> mArguments;
