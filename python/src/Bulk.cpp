@@ -1,0 +1,4 @@
+#include "Support.h"
+namespace vemtari::python {
+void BindBulk(py::module_&) {}
+}

@@ -1,0 +1,4 @@
+#include "Support.h"
+namespace vemtari::python {
+void BindConvert(py::module_&) {}
+}
