@@ -129,10 +129,10 @@ TEST(TimecodeToTime, Carries) {
         {"the caller's rate carries", "00:00:00:30", &kFrameRate_Video12, kTimeDisplay_25, kNone, HMSF(0, 0, 2, 6, pal)},
         {"24 hours wrap", "24:00:00:00", &pal, kTimeDisplay_25, kNone, kTime_Zero},
         {"minutes into the next day", "23:60:00:00", &pal, kTimeDisplay_25, kNone, kTime_Zero},
+        // A day of 29.97 NDF labels lasts 86486.4 s: its last label reads as itself.
         {"a day of 29.97 NDF labels is longer than a day", "23:59:59:29", &ntsc, kTimeDisplay_2997NDF, kNone,
-         Frames(86400 * 30 - 1, ntsc) - TickTime(86400.0)},
-        {"and before zero", "-23:59:59:29", &ntsc, kTimeDisplay_2997NDF, kNone,
-         TickTime(86400.0) - Frames(86400 * 30 - 1, ntsc)},
+         Frames(86400 * 30 - 1, ntsc)},
+        {"and before zero", "-23:59:59:29", &ntsc, kTimeDisplay_2997NDF, kNone, -Frames(86400 * 30 - 1, ntsc)},
     };
     ExpectReads(std::begin(cases), std::end(cases));
 }

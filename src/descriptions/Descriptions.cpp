@@ -33,7 +33,7 @@
 #include <string_view>
 
 #include "../orlisk/Checks.h"
-#include "../timecode/TimeDisplayTable.h"
+#include "../timecode/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {
@@ -63,34 +63,14 @@ constexpr bool ValuesAreUnique(const std::array<Row, N>& inTable) {
     return true;
 }
 
-// The modes in the order of the timecode mode table; kTimeDisplay_23976 shares the key of
-// kTimeDisplay_24.
-constexpr std::array kTimeDisplayKeys{
-    KeyRow<TimeDisplay>{kTimeDisplay_24, "$$$/vemtari/TimeDisplay/24=24fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_25, "$$$/vemtari/TimeDisplay/25=25fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_2997DF, "$$$/vemtari/TimeDisplay/2997DF=30fps Drop-Frame Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_2997NDF, "$$$/vemtari/TimeDisplay/2997NDF=30fps Non-Drop-Frame Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_30, "$$$/vemtari/TimeDisplay/30=30fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_50, "$$$/vemtari/TimeDisplay/50=50fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_5994DF, "$$$/vemtari/TimeDisplay/5994DF=60fps Drop-Frame Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_5994NDF, "$$$/vemtari/TimeDisplay/5994NDF=60fps Non-Drop-Frame Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_60, "$$$/vemtari/TimeDisplay/60=60fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_Frames, "$$$/vemtari/TimeDisplay/Frames=Frames"},
-    KeyRow<TimeDisplay>{kTimeDisplay_23976, "$$$/vemtari/TimeDisplay/24=24fps Timecode"},
-    KeyRow<TimeDisplay>{kTimeDisplay_16mmFeetFrames, "$$$/vemtari/TimeDisplay/16mmFeetFrames=Feet + Frames 16mm"},
-    KeyRow<TimeDisplay>{kTimeDisplay_35mmFeetFrames, "$$$/vemtari/TimeDisplay/35mmFeetFrames=Feet + Frames 35mm"},
-    KeyRow<TimeDisplay>{kTimeDisplay_AudioSamples, "$$$/vemtari/TimeDisplay/AudioSamples=Audio Samples"},
-    KeyRow<TimeDisplay>{kTimeDisplay_Milliseconds, "$$$/vemtari/TimeDisplay/Milliseconds=Milliseconds"},
-};
-
-// Every display mode the timecode functions know has a name, and no other.
+// The display modes are named by the keys of their rows in the timecode format table.
 constexpr bool NamesEveryTimeDisplayMode() {
-    if (kTimeDisplayKeys.size() != timecode::kTimeDisplayTable.size()) return false;
-    for (std::size_t i = 0; i < kTimeDisplayKeys.size(); ++i)
-        if (kTimeDisplayKeys[i].value != timecode::kTimeDisplayTable[i].mode) return false;
+    constexpr std::string_view kGroup = "$$$/vemtari/TimeDisplay/";
+    for (std::size_t i = 0; i < timecode::kDisplayModeRows; ++i)
+        if (timecode::kTimecodeFormatTable[i].mDisplayKey.substr(0, kGroup.size()) != kGroup) return false;
     return true;
 }
-static_assert(NamesEveryTimeDisplayMode(), "the mode names follow the timecode mode table row by row");
+static_assert(NamesEveryTimeDisplayMode(), "every display mode has a key of the TimeDisplay group");
 
 constexpr std::array kRenderQualityKeys{
     KeyRow<RenderQuality>{kRenderQuality_Draft, "$$$/vemtari/RenderQuality/Draft=Draft"},
@@ -445,7 +425,8 @@ UTF16String ComposedDescription(PixelFormat inPixelFormat) {
 // Enumerations -----------------------------------------------------------------------
 
 UTF16String TimeDisplayDescription(TimeDisplay inTimeDisplay) {
-    if (const auto* row = FindRow(kTimeDisplayKeys, inTimeDisplay)) return Localized(row->key);
+    // Each key is a literal of the table, so its view ends in a terminator.
+    if (const TimecodeFormat* row = timecode::FindDisplayRow(inTimeDisplay)) return Localized(row->mDisplayKey.data());
     ORLISK_ASSERT_MSG(false, "false", "Unrecognized video time display format\r\n",
                       "vemtari::TimeDisplayDescription");
     return UTF16String();

@@ -1,16 +1,43 @@
 // Time display modes and frame rates: which mode suits a rate, which rate a mode counts
-// in, and the audio and drop-frame groups of modes. The modes themselves are described
-// by the table in TimeDisplayTable.h.
+// in, and the audio and drop-frame groups of modes. The modes are the first rows of the
+// timecode format table (TimecodeFormatTable.h).
 
 #include <vemtari/Timecode.h>
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "../orlisk/Checks.h"
-#include "TimeDisplayTable.h"
+#include "TimecodeFormatTable.h"
 
 namespace vemtari {
+namespace {
 
-using timecode::FindTimeDisplayRow;
-using timecode::TimeDisplayRow;
+using timecode::kDisplayModeRows;
+using timecode::kTimecodeFormatTable;
+
+// The caller's rate of a mode that counts in it. One instance per mode, so that each mode
+// owns its report site and silencing one leaves the others reporting.
+template <std::size_t kIndex>
+FrameRate CallersRate(FrameRate inFrameRate) {
+    ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
+                  "vemtari::GetFrameRateForTimeDisplay");
+    return inFrameRate;
+}
+
+using CallersRateSite = FrameRate (*)(FrameRate);
+
+template <std::size_t... kIndex>
+constexpr std::array<CallersRateSite, sizeof...(kIndex)> MakeCallersRateSites(std::index_sequence<kIndex...>) {
+    return {{(kTimecodeFormatTable[kIndex].CountsCallersRate() ? &CallersRate<kIndex> : nullptr)...}};
+}
+
+// By display row: the report site of each mode that counts in the caller's rate, null
+// for the modes of a fixed rate.
+constexpr auto kCallersRateSites = MakeCallersRateSites(std::make_index_sequence<kDisplayModeRows>{});
+
+}  // namespace
 
 TimeDisplay GetTimeDisplayForFrameRate(FrameRate inFrameRate, bool inDropFrame) {
     const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, inDropFrame);
@@ -20,48 +47,27 @@ TimeDisplay GetTimeDisplayForFrameRate(FrameRate inFrameRate, bool inDropFrame) 
 }
 
 FrameRate GetFrameRateForTimeDisplay(TimeDisplay inTimeDisplay, FrameRate inFrameRate) {
-    // The four modes that count in the caller's rate each own their report site.
-    switch (inTimeDisplay) {
-        case kTimeDisplay_Frames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
-            return inFrameRate;
-        case kTimeDisplay_16mmFeetFrames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
-            return inFrameRate;
-        case kTimeDisplay_35mmFeetFrames:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
-            return inFrameRate;
-        case kTimeDisplay_AudioSamples:
-            ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                          "vemtari::GetFrameRateForTimeDisplay");
-            return inFrameRate;
-        default:
-            break;
-    }
-    const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
-    if (row == nullptr) {
+    const std::size_t index = timecode::DisplayRowIndex(inTimeDisplay);
+    if (index >= kDisplayModeRows) {
         ORLISK_ASSERT(false, "false", "vemtari::GetFrameRateForTimeDisplay");
         return FrameRate();
     }
-    return FrameRate::Create(row->ticksPerFrame);
+    if (const CallersRateSite site = kCallersRateSites[index]) return site(inFrameRate);
+    return FrameRate::Create(kTimecodeFormatTable[index].mTicksPerFrame);
 }
 
-bool IsTimeDisplayFormatAudio(TimeDisplay inTimeDisplay) {
-    const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
-    return row != nullptr && row->audio;
-}
+bool IsTimeDisplayFormatAudio(TimeDisplay inTimeDisplay) { return timecode::IsAudioMode(inTimeDisplay); }
 
 bool IsTimeDisplayDropFrame(TimeDisplay inTimeDisplay) {
-    const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
-    return row != nullptr && row->form == timecode::TextForm::DropFrame;
+    const TimecodeFormat* row = timecode::FindDisplayRow(inTimeDisplay);
+    return row != nullptr && row->IsDropFrame();
 }
 
+// The modes whose rate is a multiple of 29.97 frames a second, drop-frame or not.
 bool IsDropFrameApplicableForTimeDisplay(TimeDisplay inTimeDisplay) {
-    const TimeDisplayRow* row = FindTimeDisplayRow(inTimeDisplay);
-    return row != nullptr && row->dropFrameApplicable;
+    const TimecodeFormat* row = timecode::FindDisplayRow(inTimeDisplay);
+    return row != nullptr && row->mForm == TimecodeForm::kTimecode && !row->CountsCallersRate() &&
+           timecode::AdmitsDropFrame(row->mTicksPerFrame);
 }
 
 }  // namespace vemtari

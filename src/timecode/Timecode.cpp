@@ -1,22 +1,29 @@
-// Timecode text: writing times in every display mode and reading them back.
+// Timecode text: writing times in every format and reading them back, for the display
+// modes (TimeToTimecode, TimecodeToTime) and for any row of the format table
+// (WriteTimecode, ReadTimecode).
 //
-// Both directions read the mode's row of TimeDisplayTable.h. Text is built digit by digit
-// in a small buffer of 16-bit units on the stack and becomes the result string in one
-// step, so writing allocates once and never consults a locale; reading walks the caller's
-// units once and allocates nothing. The modes of fixed rates are written by one instance
-// of the writer per row, in which the rate, the labels and the separators are constants.
+// Both directions read the format's row of TimecodeFormatTable.h, resolved once per call
+// and passed down. Text is built digit by digit in a small buffer on the stack (or
+// straight into the caller's buffer) and becomes a result string in one step, so writing
+// allocates at most once and never consults a locale; reading walks the caller's units
+// once and allocates nothing. The rows of a fixed rate are written by one instance of the
+// writer per row and unit width, in which the rate, the labels and the separators are
+// constants; text in the writer's own layout is read by one fast path.
 //
-// Arithmetic. Field values are magnitudes held in unsigned 64-bit integers. The reader
-// accepts fields up to 2^63-1 and carries them exactly (an hours field of 10^12 wraps
-// modulo 24 like one of 25), so no input overflows. Frame numbers are turned into ticks
-// with the wrapping multiplication of TickTime.
+// Arithmetic. Field values are magnitudes held in unsigned 64-bit integers. The readers
+// accept fields up to 2^63-1; the display modes' reader carries them exactly (an hours
+// field of 10^12 wraps modulo 24 like one of 25), so no input overflows. Frame numbers are
+// turned into ticks with the wrapping multiplication of TickTime in the display modes'
+// reader, and checked against 64 bits in the new reader.
 //
 //   25 fps, 1 s 5 frames        "00:00:01:05"       frame 30 at 25 fps
 //   29.97 DF, frame 1800        "00;01;00;02"       label 00 and 01 skipped
 //   48000 Hz, 1 s 1 sample      "00:00:01:00001"    five-digit last field
 //   35 mm at 24 fps, 17 frames  "1+01"              16 frames to the foot
+//   120 fps linear, 100 hours   "100:00:00:000"     three-digit last field
 
 #include <vemtari/Timecode.h>
+#include <vemtari/TimecodeFormat.h>
 
 #include <algorithm>
 #include <array>
@@ -25,28 +32,26 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 #include "../orlisk/Checks.h"
-#include "TimeDisplayTable.h"
+#include "TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {
 
 using orlisk::UTF16Char;
-using timecode::kCallersRate;
-using timecode::kWidthFromRate;
-using timecode::TextForm;
-using timecode::TimeDisplayRow;
+using timecode::kDisplayModeRows;
+using timecode::kTimecodeFormatTable;
 
 constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
 constexpr std::uint64_t kLargestField = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
 
 // A value outside the table is written and read as timecode in the rate that
 // GetFrameRateForTimeDisplay gives it (the zero rate, after its report).
-constexpr TimeDisplayRow kUnknownModeRow{kTimeDisplay_FromFrameRate, TextForm::Timecode, kCallersRate,
-                                         timecode::kLabelsFromRate, ':', ':', kWidthFromRate, false, false,
-                                         0, 0, 0, 0, 0};
+constexpr TimecodeFormat kUnknownModeRow{{}, kTimeDisplay_FromFrameRate, TimecodeForm::kTimecode,
+                                         kTimecodeCallersRate, 0, 0, ':', ':', 0, 0, TimecodeDays::kWrap, {}};
 
 // kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
 // resolves it; only a rate without a mode of its own goes there, for its report.
@@ -56,8 +61,8 @@ TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
     return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
 }
 
-const TimeDisplayRow& RowOf(TimeDisplay inMode) noexcept {
-    const TimeDisplayRow* row = timecode::FindTimeDisplayRow(inMode);
+const TimecodeFormat& RowOf(TimeDisplay inMode) noexcept {
+    const TimecodeFormat* row = timecode::FindDisplayRow(inMode);
     return row != nullptr ? *row : kUnknownModeRow;
 }
 
@@ -65,7 +70,7 @@ constexpr std::uint64_t Magnitude(std::int64_t inValue) noexcept {
     return inValue < 0 ? 0 - static_cast<std::uint64_t>(inValue) : static_cast<std::uint64_t>(inValue);
 }
 
-// The frame of a fixed counting rate that inTime falls in, truncated toward zero, as a
+// The frame of a positive counting rate that inTime falls in, truncated toward zero, as a
 // magnitude (ToFrame64 for a rate known to be positive).
 constexpr std::uint64_t FrameMagnitude(TickTime inTime, std::int64_t inTicksPerFrame) noexcept {
     return Magnitude(inTime.GetTicks()) / static_cast<std::uint64_t>(inTicksPerFrame);
@@ -77,37 +82,138 @@ std::uint64_t WholeFramesPerSecond(FrameRate inRate) noexcept {
     return value >= 1.0 ? detail::SaturatingTrunc<std::uint64_t>(value) : 0;
 }
 
-// The labels per second of the NTSC family's timecode: 30 for 30000/1001, 60 for
+// The labels per second of the display modes' NTSC family: 30 for 30000/1001, 60 for
 // 60000/1001, 24 for 24000/1001; 0 for any other rate.
 constexpr std::uint64_t NominalLabelsPerSecond(FrameRate inRate) noexcept {
-    switch (inRate.GetTicksPerFrame()) {
-        case timecode::kTicks_2997: return 30;
-        case timecode::kTicks_5994: return 60;
-        case timecode::kTicks_23976: return 24;
-        default: return 0;
+    for (std::size_t i = 0; i < kDisplayModeRows; ++i) {
+        const TimecodeFormat& row = kTimecodeFormatTable[i];
+        if (row.mTicksPerFrame == inRate.GetTicksPerFrame() && row.mForm == TimecodeForm::kTimecode &&
+            row.mTicksPerFrame * row.mLabelsPerSecond != kTicksPerSecond)
+            return row.mLabelsPerSecond;
     }
+    return 0;
+}
+
+// The unit of a text as a number: char as unsigned, so that UTF-8 bytes are never digits.
+template <typename Unit>
+constexpr std::uint32_t UnitValue(Unit inUnit) noexcept {
+    return static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(inUnit));
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels
+// ---------------------------------------------------------------------------------------
+
+struct HMSF {
+    std::uint64_t hours = 0;
+    std::uint64_t minutes = 0;
+    std::uint64_t seconds = 0;
+    std::uint64_t frames = 0;  // frames, samples or milliseconds
+};
+
+// Drop-frame labels of the frame inFrame (a magnitude) of the row's rate. Each block of
+// ten minutes holds T frames and 10 M labels; inside a block, the frames past the first
+// minute skip D labels at each minute start. Counting the labels first lets the fields
+// come from one number:
+//   k = (n - D) / (M - D) minute starts passed for a frame n >= D of its block
+//   labels = 10 M * (frame / T) + n + D * k
+constexpr void NTSCDropFrame_TimeToHMSF(std::uint64_t inFrame, const TimecodeFormat& inRow, HMSF& outFields) noexcept {
+    const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
+    const std::uint64_t inBlock = inFrame % counts.perTen;
+    const std::uint64_t skipped =
+        inBlock >= counts.dropped ? counts.dropped * ((inBlock - counts.dropped) / (counts.minute0 - counts.dropped)) : 0;
+    const std::uint64_t labels = 10 * counts.minute0 * (inFrame / counts.perTen) + inBlock + skipped;
+    outFields.frames = labels % counts.perSecond;
+    outFields.seconds = labels / counts.perSecond % 60;
+    outFields.minutes = labels / (60 * counts.perSecond) % 60;
+    outFields.hours = labels / (3600 * counts.perSecond);
+}
+
+// Hours, minutes, seconds and frames of inFrame (a magnitude) at inPerSecond labels a
+// second; below one label a second the whole count is the last field.
+constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMSF& outFields) noexcept {
+    if (inPerSecond == 0) {
+        outFields.frames = inFrame;
+        return;
+    }
+    const std::uint64_t seconds = inFrame / inPerSecond;
+    outFields.frames = inFrame % inPerSecond;
+    outFields.seconds = seconds % 60;
+    outFields.minutes = seconds / 60 % 60;
+    outFields.hours = seconds / 3600;
+}
+
+// The label of frame inFrame (a magnitude) in a timecode row of a fixed rate.
+[[gnu::always_inline]] constexpr HMSF LabelOf(std::uint64_t inFrame, const TimecodeFormat& inRow) noexcept {
+    HMSF fields;
+    if (inRow.IsDropFrame()) {
+        NTSCDropFrame_TimeToHMSF(inFrame, inRow, fields);
+    } else {
+        SplitFrames(inFrame, inRow.mLabelsPerSecond, fields);
+    }
+    return fields;
+}
+
+// The frame number of drop-frame labels. A label the minute does not have (00 to D-1 in
+// the first second of a minute not divisible by ten) reads as a frame near the minute's
+// first frame B: 00 as B, label f from 01 as B + f - D. The display modes' reader reports
+// label 01 (inReport).
+std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
+                                       std::uint64_t inFrames, const TimecodeFormat& inRow, bool inReport) {
+    const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
+    const std::uint64_t tens = inMinutes / 10;
+    const std::uint64_t ones = inMinutes % 10;
+    const std::uint64_t base = inHours * counts.perHour + tens * counts.perTen;
+    if (ones == 0) return base + inSeconds * counts.perSecond + inFrames;
+    const std::uint64_t minuteStart = base + counts.minute0 + (ones - 1) * (counts.minute0 - counts.dropped);
+    if (inSeconds != 0) return minuteStart + (counts.perSecond - counts.dropped) + (inSeconds - 1) * counts.perSecond + inFrames;
+    if (inFrames > 0) {
+        if (inReport) ORLISK_ASSERT(inFrames != 1, "inFrames != 1", "vemtari::NTSCDropFrame_HMSFToTime");
+        return minuteStart + inFrames - counts.dropped;
+    }
+    return minuteStart;
+}
+
+// The frame number of a label (minutes and seconds below 60, the last field below the
+// labels a second) of a timecode row of a fixed rate, any hours; false beyond 2^63-1.
+bool FrameOfLabel(const HMSF& inFields, const TimecodeFormat& inRow, std::uint64_t& outFrame) noexcept {
+    std::uint64_t hourStart = 0;
+    std::uint64_t inHour = 0;
+    if (inRow.IsDropFrame()) {
+        if (__builtin_mul_overflow(inFields.hours, timecode::DropFrameCountsOf(inRow).perHour, &hourStart)) return false;
+        inHour = NTSCDropFrame_HMSFToTime(0, inFields.minutes, inFields.seconds, inFields.frames, inRow, false);
+    } else {
+        const std::uint64_t perSecond = inRow.mLabelsPerSecond;
+        if (__builtin_mul_overflow(inFields.hours, 3600 * perSecond, &hourStart)) return false;
+        inHour = (inFields.minutes * 60 + inFields.seconds) * perSecond + inFields.frames;
+    }
+    return !__builtin_add_overflow(hourStart, inHour, &outFrame) && outFrame <= kLargestField;
 }
 
 // ---------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------
 
-// Two decimal digits of every number below 100, as 16-bit units.
-constexpr std::array<std::array<UTF16Char, 2>, 100> kDigitPairs = [] {
-    std::array<std::array<UTF16Char, 2>, 100> pairs{};
+// Two decimal digits of every number below 100, in units of Unit.
+template <typename Unit>
+constexpr std::array<std::array<Unit, 2>, 100> kDigitPairs = [] {
+    std::array<std::array<Unit, 2>, 100> pairs{};
     for (std::size_t i = 0; i < 100; ++i) {
-        pairs[i][0] = static_cast<UTF16Char>('0' + i / 10);
-        pairs[i][1] = static_cast<UTF16Char>('0' + i % 10);
+        pairs[i][0] = static_cast<Unit>('0' + i / 10);
+        pairs[i][1] = static_cast<Unit>('0' + i % 10);
     }
     return pairs;
 }();
 
-// The longest text: a sign, three two-digit fields with their separators and a 19-digit
-// last field, or a sign, 19 digits of feet, "+" and two of frames.
-using TextUnits = std::array<UTF16Char, 32>;
+// The longest text: a sign, sixteen digits of hours in a linear format, two two-digit
+// fields, their separators and a last field of 19 digits, or a sign, 19 digits of feet,
+// "+" and two of frames.
+static_assert(kTimecodeTextCapacity >= 1 + 16 + 3 + 4 + 19, "room for the longest text");
+template <typename Unit>
+using TextUnits = std::array<Unit, kTimecodeTextCapacity>;
 
-inline UTF16String ToString(const TextUnits& inUnits, const UTF16Char* inEnd) {
-    return UTF16String(inUnits.data(), static_cast<std::size_t>(inEnd - inUnits.data()));
+inline UTF16String ToString(const UTF16Char* inBegin, const UTF16Char* inEnd) {
+    return UTF16String(inBegin, static_cast<std::size_t>(inEnd - inBegin));
 }
 
 // Each writer below puts its text at ioText and returns the end of what it wrote.
@@ -132,141 +238,157 @@ constexpr std::size_t DecimalDigits(std::uint64_t inValue) noexcept {
     return guess + 1 - (value < kPowersOfTen[guess] ? 1 : 0);
 }
 
-// inValue zero-filled to inWidth digits.
+// The units inValue takes when zero-filled to at least inWidth digits.
 constexpr std::size_t UnsignedLength(std::uint64_t inValue, std::size_t inWidth) noexcept {
     return std::max(DecimalDigits(inValue), inWidth);
 }
 
-inline UTF16Char* PutPair(UTF16Char* ioText, std::uint64_t inValue) noexcept {
-    std::memcpy(ioText, kDigitPairs[inValue].data(), sizeof(kDigitPairs[inValue]));
+template <typename Unit>
+inline Unit* PutPair(Unit* ioText, std::uint64_t inValue) noexcept {
+    std::memcpy(ioText, kDigitPairs<Unit>[inValue].data(), sizeof(kDigitPairs<Unit>[inValue]));
     return ioText + 2;
 }
 
 // Writes the digits two at a time from the right; once the value runs out the pairs
 // are "00", which is the zero fill. The loop runs by length only, so it branches the
 // same way for every value of a given width.
-inline UTF16Char* PutUnsigned(UTF16Char* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
+template <typename Unit>
+inline Unit* PutUnsigned(Unit* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
     const std::size_t length = UnsignedLength(inValue, inWidth);
-    UTF16Char* digit = ioText + length;
+    Unit* digit = ioText + length;
     for (std::size_t left = length; left >= 2; left -= 2) {
         digit -= 2;
         PutPair(digit, inValue % 100);
         inValue /= 100;
     }
-    if (digit != ioText) *ioText = static_cast<UTF16Char>('0' + inValue);  // an odd length's first digit
+    if (digit != ioText) *ioText = static_cast<Unit>('0' + inValue);  // an odd length's first digit
     return ioText + length;
 }
 
 // An hours, minutes or seconds field: two digits below 100 when inFill is set.
-inline UTF16Char* PutField(UTF16Char* ioText, std::uint64_t inValue, bool inFill) noexcept {
+template <typename Unit>
+inline Unit* PutField(Unit* ioText, std::uint64_t inValue, bool inFill) noexcept {
     if (inValue >= 100) return PutUnsigned(ioText, inValue, 0);
     if (inValue >= 10 || inFill) return PutPair(ioText, inValue);
-    *ioText = static_cast<UTF16Char>('0' + inValue);
+    *ioText = static_cast<Unit>('0' + inValue);
     return ioText + 1;
 }
 
-struct HMSF {
-    std::uint64_t hours = 0;
-    std::uint64_t minutes = 0;
-    std::uint64_t seconds = 0;
-    std::uint64_t frames = 0;  // frames, samples or milliseconds
-};
-
-// Drop-frame labels of the frame inFrame (a magnitude) of the row's rate. Each block of
-// ten minutes holds T frames and 10 M labels; inside a block, the frames past the first
-// minute skip D labels at each minute start. Counting the labels first lets the fields
-// come from one number:
-//   k = (n - D) / (M - D) minute starts passed for a frame n >= D of its block
-//   labels = 10 M * (frame / T) + n + D * k
-constexpr void NTSCDropFrame_TimeToHMSF(std::uint64_t inFrame, const TimeDisplayRow& inRow, HMSF& outFields) noexcept {
-    const std::uint64_t perSecond = inRow.labelsPerSecond;
-    const std::uint64_t dropped = inRow.droppedLabels;
-    const std::uint64_t inBlock = inFrame % inRow.framesPer10Min;
-    const std::uint64_t skipped =
-        inBlock >= dropped ? dropped * ((inBlock - dropped) / (inRow.framesPer10thMinute - dropped)) : 0;
-    const std::uint64_t labels = 10 * inRow.framesPer10thMinute * (inFrame / inRow.framesPer10Min) + inBlock + skipped;
-    outFields.frames = labels % perSecond;
-    outFields.seconds = labels / perSecond % 60;
-    outFields.minutes = labels / (60 * perSecond) % 60;
-    outFields.hours = labels / (3600 * perSecond);
-}
-
-// Hours, minutes, seconds and frames of inFrame (a magnitude) at inPerSecond labels a
-// second; below one label a second the whole count is the last field.
-constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMSF& outFields) noexcept {
-    if (inPerSecond == 0) {
-        outFields.frames = inFrame;
-        return;
-    }
-    const std::uint64_t seconds = inFrame / inPerSecond;
-    outFields.frames = inFrame % inPerSecond;
-    outFields.seconds = seconds % 60;
-    outFields.minutes = seconds / 60 % 60;
-    outFields.hours = seconds / 3600;
-}
-
-// Writes timecode fields of a time (negative: before zero) with the flags: the sign, the
-// hours (wrapped into a day, counted back from 23 before zero without a sign), minutes,
+// Writes timecode fields of a time (negative: before zero) with the flags. Wrapping at a
+// day: the hours modulo 24, counted back from 23 before zero without a sign. Linear: the
+// hours as they are, and "-" before a negative time whatever the flags say. Then minutes,
 // seconds and the last field, zero-filled to inLastFieldWidth.
 // Always inlined, so that each row's writer sees its separators and width as constants.
-[[gnu::always_inline]] inline UTF16String WriteTimecode(const HMSF& inFields, bool inNegative, bool inPositive,
-                                                        TimecodeFlags inFlags, UTF16Char inSeparator,
-                                                        UTF16Char inLastSeparator, std::size_t inLastFieldWidth) {
+template <typename Unit>
+[[gnu::always_inline]] inline Unit* PutTimecode(Unit* ioText, const HMSF& inFields, bool inNegative, bool inPositive,
+                                                TimecodeFlags inFlags, Unit inSeparator, Unit inLastSeparator,
+                                                std::size_t inLastFieldWidth, bool inLinear) noexcept {
     const bool showSign = inFlags.IsSet(kTimecodeFlag_ShowSign);
     const bool fill = !inFlags.IsSet(kTimecodeFlag_NoLeadingZeros);
-    TextUnits units;
-    UTF16Char* text = units.data();
-    if (showSign && (inPositive || inNegative)) *text++ = inNegative ? '-' : '+';
+    Unit* text = ioText;
+    if ((showSign || inLinear) && inNegative) *text++ = '-';
+    if (showSign && inPositive) *text++ = '+';
     if (!inFlags.IsSet(kTimecodeFlag_OmitHours)) {
-        const std::uint64_t hours = inFields.hours % 24;
-        text = PutField(text, inNegative && !showSign ? 23 - hours : hours, fill);
+        std::uint64_t hours = inFields.hours;
+        if (!inLinear) {
+            hours %= 24;
+            if (inNegative && !showSign) hours = 23 - hours;
+        }
+        text = PutField(text, hours, fill);
         *text++ = inSeparator;
     }
     text = PutField(text, inFields.minutes, fill);
     *text++ = inSeparator;
     text = PutField(text, inFields.seconds, fill);
     *text++ = inLastSeparator;
-    text = PutUnsigned(text, inFields.frames, fill ? inLastFieldWidth : 0);
-    return ToString(units, text);
+    return PutUnsigned(text, inFields.frames, fill ? inLastFieldWidth : 0);
 }
 
-// The text of a mode with a fixed counting rate. One instance per row, so that the row's
-// rate, labels and separators are constants and every division becomes a multiplication.
-template <TimeDisplayRow kRow>
-UTF16String FixedRateTimecode(TickTime inTime, TimecodeFlags inFlags) {
-    HMSF fields;
-    if constexpr (kRow.ticksPerFrame != kCallersRate) {
-        const std::uint64_t frame = FrameMagnitude(inTime, kRow.ticksPerFrame);
-        if constexpr (kRow.form == TextForm::DropFrame) {
-            NTSCDropFrame_TimeToHMSF(frame, kRow, fields);
-        } else {
-            SplitFrames(frame, kRow.labelsPerSecond, fields);
-        }
-    }
-    return WriteTimecode(fields, inTime < kTime_Zero, inTime > kTime_Zero, inFlags,
-                         static_cast<UTF16Char>(kRow.separator), static_cast<UTF16Char>(kRow.lastSeparator),
-                         kRow.lastFieldWidth);
+// The text of a timecode row of a fixed, positive rate (or of the samples row completed
+// with a rate). A wrapping row signs the time as the display modes do (its sign follows
+// the time); a linear row signs the frame, so that "-00:00:00:00" is never written.
+template <typename Unit>
+[[gnu::always_inline]] inline Unit* PutRowTimecode(Unit* ioText, TickTime inTime, const TimecodeFormat& inRow,
+                                                   TimecodeFlags inFlags, bool inLinear) noexcept {
+    const std::uint64_t frame = FrameMagnitude(inTime, inRow.mTicksPerFrame);
+    const HMSF fields = LabelOf(frame, inRow);
+    const bool counts = !inLinear || frame != 0;
+    return PutTimecode<Unit>(ioText, fields, counts && inTime < kTime_Zero, counts && inTime > kTime_Zero, inFlags,
+                             static_cast<Unit>(inRow.mSeparator), static_cast<Unit>(inRow.mLastSeparator),
+                             inRow.mLastFieldWidth, inLinear);
 }
 
-using FixedRateWriter = UTF16String (*)(TickTime, TimecodeFlags);
+// The writer of one row of the table with a fixed rate. One instance per row and unit, so
+// that the row's rate, labels and separators are constants and every division becomes a
+// multiplication.
+template <std::size_t kIndex, typename Unit>
+Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inLinear);
+}
 
-template <std::size_t... kIndex>
-constexpr std::array<FixedRateWriter, sizeof...(kIndex)> MakeFixedRateWriters(std::index_sequence<kIndex...>) {
-    return {{(timecode::kTimeDisplayTable[kIndex].ticksPerFrame != kCallersRate &&
-                      timecode::kTimeDisplayTable[kIndex].form != TextForm::FeetFrames
-                  ? &FixedRateTimecode<timecode::kTimeDisplayTable[kIndex]>
-                  : nullptr)...}};
+template <typename Unit>
+using FixedRateWriter = Unit* (*)(Unit*, TickTime, TimecodeFlags, bool) noexcept;
+
+constexpr bool HasFixedRateWriter(const TimecodeFormat& inRow) noexcept {
+    return inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate();
+}
+
+template <typename Unit, std::size_t... kIndex>
+constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWriters(std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateTimecode<kIndex, Unit> : nullptr)...}};
 }
 
 // By row index: the writer of each fixed-rate timecode row, null for the others.
+template <typename Unit>
 constexpr auto kFixedRateWriters =
-    MakeFixedRateWriters(std::make_index_sequence<timecode::kTimeDisplayTable.size()>{});
+    MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
+// The index of the table's row that writes and reads exactly as inFormat does (how it
+// labels days aside), or the table's size. A row of the table itself is found by its
+// address; a copy (WithDays) through its display mode or its rate.
+std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
+    const TimecodeFormat* table = kTimecodeFormatTable.data();
+    const auto address = reinterpret_cast<std::uintptr_t>(&inFormat);
+    const auto first = reinterpret_cast<std::uintptr_t>(table);
+    if (address >= first && address < first + sizeof(kTimecodeFormatTable))
+        return static_cast<std::size_t>(&inFormat - table);
+    const auto same = [&inFormat](const TimecodeFormat& inRow) {
+        return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
+               inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
+               inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
+               inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
+    };
+    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i)
+        if (kTimecodeFormatTable[i].mTicksPerFrame == inFormat.mTicksPerFrame && same(kTimecodeFormatTable[i])) return i;
+    return kTimecodeFormatTable.size();
+}
+
+// A frame count: "-" before a negative count, "+" before a positive time with the flag.
+template <typename Unit>
+Unit* PutFrameCount(Unit* ioText, TickTime inTime, std::int64_t inFrame, TimecodeFlags inFlags) noexcept {
+    if (inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero) *ioText++ = '+';
+    if (inFrame < 0) *ioText++ = '-';
+    return PutUnsigned(ioText, Magnitude(inFrame), 0);
+}
+
+// Feet and frames of a frame magnitude: "-" before a negative time whatever the flags
+// say, "+" before a positive one with the flag, frames filled to two digits always.
+template <typename Unit>
+Unit* PutFeetFrames(Unit* ioText, TickTime inTime, std::uint64_t inFeet, std::uint64_t inFrames,
+                    TimecodeFlags inFlags) noexcept {
+    if (inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero) *ioText++ = '+';
+    if (inTime < kTime_Zero) *ioText++ = '-';
+    ioText = PutUnsigned(ioText, inFeet, 0);
+    *ioText++ = '+';
+    return PutUnsigned(ioText, inFrames, 2);
+}
 
 // The timecode fields of inTime's magnitude in a mode counted in the caller's rate (or
 // the zero rate of a mode outside the table), and the width of the last field.
-HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
+HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
                 std::size_t& outLastFieldWidth) {
-    ORLISK_ASSERT(inRow.form != TextForm::FeetFrames,
+    ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
                   "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
                   "vemtari::TimeToHMSF");
     HMSF fields;
@@ -276,28 +398,319 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDispla
     return fields;
 }
 
-// Feet and frames of inTime's magnitude, counted in the caller's rate.
-void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimeDisplayRow& inRow, std::uint64_t& outFeet,
+// Feet and frames of inTime's magnitude, counted in the caller's rate. Only the feet rows
+// come here (TimeToTimecode routes by the row's form), so the foot is never 0.
+void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimecodeFormat& inRow, std::uint64_t& outFeet,
                       std::uint64_t& outFrames) {
-    ORLISK_ASSERT(inRow.form == TextForm::FeetFrames,
+    ORLISK_ASSERT(inRow.mForm == TimecodeForm::kFeetFrames,
                   "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
                   "vemtari::TimeToFeetFrames");
-    const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
+    const std::uint64_t perFoot = inRow.mFramesPerFoot;
     const std::uint64_t frame = Magnitude(inTime.ToFrame64(inFrameRate));
     outFeet = frame / perFoot;
     outFrames = frame % perFoot;
 }
 
+// The new writer's text of any completed row. REQUIRES: a rate (the caller checks).
+template <typename Unit>
+Unit* PutFormatted(Unit* ioText, TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) noexcept {
+    const bool linear = inFormat.mDays == TimecodeDays::kLinear;
+    const std::size_t index = FixedRowIndex(inFormat);
+    if (index < kTimecodeFormatTable.size()) {
+        if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index])
+            return writer(ioText, inTime, inFlags, linear);
+    }
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode:
+            return PutRowTimecode<Unit>(ioText, inTime, inFormat, inFlags, linear);
+        case TimecodeForm::kFrameCount:
+            return PutFrameCount(ioText, inTime, detail::DivByUnsigned(inTime.GetTicks(),
+                                                                       static_cast<std::uint64_t>(inFormat.mTicksPerFrame)),
+                                 inFlags);
+        case TimecodeForm::kFeetFrames: {
+            const std::uint64_t frame = FrameMagnitude(inTime, inFormat.mTicksPerFrame);
+            const std::uint64_t perFoot = inFormat.mFramesPerFoot;
+            return PutFeetFrames(ioText, inTime, frame / perFoot, frame % perFoot, inFlags);
+        }
+    }
+    return ioText;
+}
+
+// What keeps a format from being written or read: no rate (a positive one below the zero
+// rate), or fields that contradict each other in a format built by hand (a last field
+// wider than any number, drop-frame without labels to drop from, a foot of no frames).
+constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
+    if (inFormat.mTicksPerFrame <= 0 || inFormat.mTicksPerFrame == FrameRate().GetTicksPerFrame())
+        return TimecodeError::kNoRate;
+    if (inFormat.mLastFieldWidth > 20) return TimecodeError::kInvalidFormat;
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode:
+            return inFormat.mDroppedLabels < inFormat.mLabelsPerSecond || !inFormat.IsDropFrame()
+                       ? TimecodeError::kNone
+                       : TimecodeError::kInvalidFormat;
+        case TimecodeForm::kFrameCount:
+            return TimecodeError::kNone;
+        case TimecodeForm::kFeetFrames:
+            return inFormat.mFramesPerFoot != 0 ? TimecodeError::kNone : TimecodeError::kInvalidFormat;
+    }
+    return TimecodeError::kInvalidFormat;
+}
+
+template <typename Unit>
+TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, Unit* outText,
+                              std::size_t inCapacity) noexcept {
+    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return {0, fault};
+    if (inCapacity >= kTimecodeTextCapacity) {
+        const Unit* end = PutFormatted(outText, inTime, inFormat, inFlags);
+        return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+    }
+    TextUnits<Unit> units;
+    const Unit* end = PutFormatted(units.data(), inTime, inFormat, inFlags);
+    const auto size = static_cast<std::size_t>(end - units.data());
+    if (size > inCapacity) return {0, TimecodeError::kBufferTooSmall};
+    std::memcpy(outText, units.data(), size * sizeof(Unit));
+    return {size, TimecodeError::kNone};
+}
+
 // ---------------------------------------------------------------------------------------
-// Reading
+// Reading: the fields of a text
 // ---------------------------------------------------------------------------------------
 
-constexpr bool IsTimecodeSeparator(UTF16Char inUnit) noexcept {
+constexpr bool IsTimecodeSeparator(std::uint32_t inUnit) noexcept {
     return inUnit == ':' || inUnit == ';' || inUnit == '.';
 }
-constexpr bool IsFeetFramesSeparator(UTF16Char inUnit) noexcept {
+constexpr bool IsFeetFramesSeparator(std::uint32_t inUnit) noexcept {
     return IsTimecodeSeparator(inUnit) || inUnit == '+';
 }
+
+// One field of a text: its value and the units it spans.
+struct Field {
+    std::uint64_t value = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// The fields of a timecode or frame-count text, in text order.
+struct ScannedText {
+    std::array<Field, 4> fields{};
+    std::size_t count = 0;
+    bool negative = false;
+    bool leadingSeparator = false;
+};
+
+// What a scan found wrong, and where.
+struct ScanFault {
+    TimecodeError error = TimecodeError::kNone;
+    std::size_t position = 0;
+};
+
+// The largest field to which any digit can still be appended.
+constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
+
+// Appends inDigit to ioField; false past 2^63-1.
+[[gnu::always_inline]] constexpr bool AppendDigit(std::uint64_t& ioField, std::uint64_t inDigit) noexcept {
+    if (ioField <= kAppendLimit) [[likely]] {
+        ioField = ioField * 10 + inDigit;
+        return true;
+    }
+    if (ioField > kLargestField / 10 || (ioField == kLargestField / 10 && inDigit > kLargestField % 10)) return false;
+    ioField = ioField * 10 + inDigit;
+    return true;
+}
+
+// Reads the four fields of text shaped as the writer shapes it, "hh:mm:ss:" with two
+// digits each and a last field of 1 to 18 digits (any of the separators), starting at
+// unit inOffset of the text. False for any other text, which the general scan then reads;
+// both read the same fields from such text.
+template <typename Unit>
+[[gnu::always_inline]] inline bool ReadFourPlainFields(const Unit* inBegin, const Unit* inEnd, std::size_t inOffset,
+                                                       ScannedText& outText) noexcept {
+    const std::ptrdiff_t length = inEnd - inBegin;
+    if (length < 10 || length > 27) return false;
+    const auto digitAt = [inBegin](std::size_t inIndex) {
+        return static_cast<std::uint64_t>(UnitValue(inBegin[inIndex])) - '0';
+    };
+    const std::uint64_t h0 = digitAt(0), h1 = digitAt(1), m0 = digitAt(3), m1 = digitAt(4), s0 = digitAt(6),
+                        s1 = digitAt(7);
+    if (h0 > 9 || h1 > 9 || m0 > 9 || m1 > 9 || s0 > 9 || s1 > 9) return false;
+    if (!IsTimecodeSeparator(UnitValue(inBegin[2])) || !IsTimecodeSeparator(UnitValue(inBegin[5])) ||
+        !IsTimecodeSeparator(UnitValue(inBegin[8])))
+        return false;
+    std::uint64_t last = 0;
+    for (const Unit* p = inBegin + 9; p != inEnd; ++p) {
+        const auto digit = static_cast<std::uint64_t>(UnitValue(*p)) - '0';
+        if (digit > 9) return false;
+        last = last * 10 + digit;  // at most 18 digits: below 2^63
+    }
+    const std::size_t end = inOffset + static_cast<std::size_t>(length);
+    outText.fields = {Field{h0 * 10 + h1, inOffset, inOffset + 2}, Field{m0 * 10 + m1, inOffset + 3, inOffset + 5},
+                      Field{s0 * 10 + s1, inOffset + 6, inOffset + 8}, Field{last, inOffset + 9, end}};
+    outText.count = 4;
+    return true;
+}
+
+// Splits timecode or frame-count text into its sign, a leading separator and up to four
+// fields separated by ":" ";" or "." (none in a frame count). Refused: nothing but a sign
+// or separator, a unit that is neither a digit nor a separator, a sign after the first
+// unit, a separator after a separator (the leading one aside, so "::12" reads), a fifth
+// field, a field above 2^63-1. A separator at the end adds an empty last field.
+template <typename Unit>
+ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount, ScannedText& outText) noexcept {
+    const auto size = static_cast<std::size_t>(inEnd - inBegin);
+    const Unit* p = inBegin;
+    if (p == inEnd) return {TimecodeError::kEmpty, 0};
+    outText.negative = UnitValue(*p) == '-';
+    if (outText.negative || UnitValue(*p) == '+') ++p;
+    if (p == inEnd) return {TimecodeError::kEmpty, size};
+    if (IsTimecodeSeparator(UnitValue(*p))) {
+        outText.leadingSeparator = true;
+        ++p;
+        if (p == inEnd) return {TimecodeError::kEmpty, size};
+    }
+    const auto offset = static_cast<std::size_t>(p - inBegin);
+    if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText)) return {};
+
+    std::size_t count = 0;  // fields ended by a separator
+    Field field{0, offset, offset};
+    bool afterSeparator = false;
+    for (; p != inEnd; ++p) {
+        const std::uint32_t unit = UnitValue(*p);
+        const auto position = static_cast<std::size_t>(p - inBegin);
+        const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
+        if (digit <= 9) {
+            if (!AppendDigit(field.value, digit)) return {TimecodeError::kTooLarge, field.begin};
+            afterSeparator = false;
+        } else if (IsTimecodeSeparator(unit)) {
+            if (afterSeparator || inFrameCount) return {TimecodeError::kUnexpectedCharacter, position};
+            if (count == outText.fields.size() - 1) return {TimecodeError::kTooManyFields, position};
+            field.end = position;
+            outText.fields[count++] = field;
+            field = Field{0, position + 1, position + 1};
+            afterSeparator = true;
+        } else if (unit == '+' || unit == '-') {
+            return {TimecodeError::kUnexpectedSign, position};
+        } else {
+            return {TimecodeError::kUnexpectedCharacter, position};
+        }
+    }
+    field.end = size;
+    outText.fields[count++] = field;
+    outText.count = count;
+    return {};
+}
+
+// The feet and frames of a text.
+struct ScannedFeet {
+    std::array<Field, 2> fields{};
+    std::size_t count = 1;  // fields begun
+    bool negative = false;
+};
+
+// Splits feet-and-frames text into its sign and one or two fields separated by ":" ";"
+// "." or "+". Refused: a unit that is neither a digit nor a separator, a separator after a
+// separator, a separator after two fields ("1+2+", as a third field would be), a field
+// above 2^63-1. An empty text or a sign alone is one empty field.
+template <typename Unit>
+ScanFault ScanFeetFrames(const Unit* inBegin, const Unit* inEnd, ScannedFeet& outText) noexcept {
+    const auto size = static_cast<std::size_t>(inEnd - inBegin);
+    const Unit* p = inBegin;
+    if (p != inEnd) {
+        outText.negative = UnitValue(*p) == '-';
+        if (outText.negative || UnitValue(*p) == '+') ++p;
+    }
+    const auto offset = static_cast<std::size_t>(p - inBegin);
+    outText.fields[0] = Field{0, offset, size};
+    bool afterSeparator = false;
+    for (; p != inEnd; ++p) {
+        const std::uint32_t unit = UnitValue(*p);
+        const auto position = static_cast<std::size_t>(p - inBegin);
+        const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
+        Field& field = outText.fields[outText.count - 1];
+        if (digit <= 9) {
+            if (!AppendDigit(field.value, digit)) return {TimecodeError::kTooLarge, field.begin};
+            afterSeparator = false;
+        } else if (IsFeetFramesSeparator(unit)) {
+            if (afterSeparator) return {TimecodeError::kUnexpectedCharacter, position};
+            if (outText.count == outText.fields.size()) return {TimecodeError::kTooManyFields, position};
+            field.end = position;
+            outText.fields[outText.count++] = Field{0, position + 1, size};
+            afterSeparator = true;
+        } else if (unit == '+' || unit == '-') {
+            return {TimecodeError::kUnexpectedSign, position};
+        } else {
+            return {TimecodeError::kUnexpectedCharacter, position};
+        }
+    }
+    return {};
+}
+
+// Feet and frames as the text gives them: two fields are feet and frames ("12+" reads as
+// 12 feet, ":5" as 5 frames), one field of one or two digits frames, of three to eight
+// digits packed feet and two digits of frames ("1205"); false for nine digits or more.
+bool FeetAndFrames(const ScannedFeet& inText, Field& outFeet, Field& outFrames) noexcept {
+    const Field& first = inText.fields[0];
+    if (inText.count == 2) {
+        outFeet = first;
+        outFrames = inText.fields[1];
+        return true;
+    }
+    const std::size_t digits = first.end - first.begin;
+    if (digits <= 2) {
+        outFeet = Field{0, first.begin, first.begin};
+        outFrames = first;
+        return true;
+    }
+    if (digits > 8) return false;
+    outFeet = Field{first.value / 100, first.begin, first.end - 2};
+    outFrames = Field{first.value % 100, first.end - 2, first.end};
+    return true;
+}
+
+// The timecode fields right-aligned, as both readers take them: the last field is always
+// the last, then seconds, minutes and hours; missing ones are 0 and sit at the first
+// field. One field without a leading separator is packed digits, split from the right:
+// the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
+// above 1000, 5 above 10000), then two digits each for seconds and minutes.
+struct PlacedFields {
+    Field hours, minutes, seconds, frames;
+};
+PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
+    PlacedFields placed;
+    const std::size_t count = inText.count;
+    const Field& first = inText.fields[0];
+    placed.hours = placed.minutes = placed.seconds = Field{0, first.begin, first.begin};
+    if (count == 1) {
+        std::uint64_t divisor = 100;
+        std::size_t width = 2;
+        if (inCountingRate > FrameRate(10000.0)) {
+            divisor = 100000, width = 5;
+        } else if (inCountingRate > FrameRate(1000.0)) {
+            divisor = 10000, width = 4;
+        } else if (inCountingRate > FrameRate(100.0)) {
+            divisor = 1000, width = 3;
+        }
+        // The digits' positions, from the right (a shorter text starts them at its first unit).
+        const auto at = [&first](std::size_t inFromRight) {
+            return first.end - std::min(inFromRight, first.end - first.begin);
+        };
+        const std::uint64_t value = first.value;
+        const std::uint64_t rest = value / divisor;
+        placed.frames = Field{value % divisor, at(width), first.end};
+        placed.seconds = Field{rest % 100, at(width + 2), at(width)};
+        placed.minutes = Field{rest / 100 % 100, at(width + 4), at(width + 2)};
+        placed.hours = Field{rest / 10000, first.begin, at(width + 4)};
+        return placed;
+    }
+    placed.frames = inText.fields[count - 1];
+    placed.seconds = inText.fields[count - 2];
+    if (count >= 3) placed.minutes = inText.fields[count - 3];
+    if (count == 4) placed.hours = inText.fields[0];
+    return placed;
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading: the display modes
+// ---------------------------------------------------------------------------------------
 
 // Stores inFrames frames of inFrameRate in outTime; false when their ticks leave 64 bits,
 // so that text counting more frames than any time can hold is refused rather than
@@ -322,57 +735,44 @@ bool AddFramesWithin64Bits(TickTime& ioTime, std::int64_t inFrames, FrameRate in
     return true;
 }
 
-// A joined time beyond one day is brought back into it, exactly 24 hours staying:
-// times above 24 hours lie in (0, 24 h] afterwards, times below minus 24 hours in
-// [-24 h, 0).
-constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks) noexcept {
-    constexpr auto kDay = static_cast<std::uint64_t>(kTicksPerDay);
-    if (inTicks > kTicksPerDay) return static_cast<std::int64_t>((static_cast<std::uint64_t>(inTicks) - 1) % kDay + 1);
-    if (inTicks < -kTicksPerDay) return -static_cast<std::int64_t>((Magnitude(inTicks) - 1) % kDay + 1);
+// The length of a day of labels in ticks: 24 hours for the modes counting in the caller's
+// rate and for those whose labels keep the clock's seconds; a day of labels of a fixed
+// timecode row otherwise (86486.4 s at 23.976 and the NTSC non-drop modes, 86399.9136 s at
+// drop-frame), so that the last labels of a day read back as themselves.
+constexpr std::int64_t DayOfLabels(const TimecodeFormat& inRow) noexcept {
+    if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate()) return kTicksPerDay;
+    return inRow.LabelsPerDay() * inRow.mTicksPerFrame;
+}
+
+// A joined time beyond one day is brought back into it, exactly a day staying: times
+// above a day lie in (0, day] afterwards, times below minus a day in [-day, 0).
+constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) noexcept {
+    const auto day = static_cast<std::uint64_t>(inDay);
+    if (inTicks > inDay) return static_cast<std::int64_t>((static_cast<std::uint64_t>(inTicks) - 1) % day + 1);
+    if (inTicks < -inDay) return -static_cast<std::int64_t>((Magnitude(inTicks) - 1) % day + 1);
     return inTicks;
 }
 
-// The frame number of drop-frame labels. A label the minute does not have (00 to D-1 in
-// the first second of a minute not divisible by ten) reads as a frame near the minute's
-// first frame B: 00 as B, label f from 01 as B + f - D.
-std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
-                                       std::uint64_t inFrames, const TimeDisplayRow& inRow) {
-    const std::uint64_t perSecond = inRow.labelsPerSecond;
-    const std::uint64_t dropped = inRow.droppedLabels;
-    const std::uint64_t tens = inMinutes / 10;
-    const std::uint64_t ones = inMinutes % 10;
-    const std::uint64_t base = inHours * inRow.framesPerHour + tens * inRow.framesPer10Min;
-    if (ones == 0) return base + inSeconds * perSecond + inFrames;
-    const std::uint64_t minuteStart =
-        base + inRow.framesPer10thMinute + (ones - 1) * (inRow.framesPer10thMinute - dropped);
-    if (inSeconds != 0) return minuteStart + (perSecond - dropped) + (inSeconds - 1) * perSecond + inFrames;
-    if (inFrames > 0) {
-        ORLISK_ASSERT(inFrames != 1, "inFrames != 1", "vemtari::NTSCDropFrame_HMSFToTime");
-        return minuteStart + inFrames - dropped;
-    }
-    return minuteStart;
-}
-
 // Joins carried fields (hours below 24, minutes and seconds below 60) into a time,
-// negated for negative text and brought into one day.
-TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow,
+// negated for negative text and brought into one day of labels.
+TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
                     std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
                     bool inNegative) {
-    ORLISK_ASSERT(inRow.form != TextForm::FeetFrames,
+    ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
                   "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
                   "vemtari::HMSFToTime");
     const std::uint64_t seconds = (inHours * 60 + inMinutes) * 60 + inSeconds;
     TickTime time;
-    if (inRow.form == TextForm::FrameCount) {
+    if (inRow.mForm == TimecodeForm::kFrameCount) {
         ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0),
                       "(inHours == 0) && (inMinutes == 0) && (inSeconds == 0)", "vemtari::HMSFToTime");
         if (!FramesToTime(static_cast<std::int64_t>(inFrames), inFrameRate, time)) return kTime_Invalid;
-    } else if (inRow.form == TextForm::DropFrame) {
-        const std::uint64_t frame = NTSCDropFrame_HMSFToTime(inHours, inMinutes, inSeconds, inFrames, inRow);
-        time = TickTime::TicksToTime(detail::WrapMul(inRow.ticksPerFrame, static_cast<std::int64_t>(frame)));
-    } else if (inRow.ticksPerFrame != kCallersRate) {
-        const std::uint64_t frame = seconds * inRow.labelsPerSecond + inFrames;
-        time = TickTime::TicksToTime(detail::WrapMul(inRow.ticksPerFrame, static_cast<std::int64_t>(frame)));
+    } else if (inRow.IsDropFrame()) {
+        const std::uint64_t frame = NTSCDropFrame_HMSFToTime(inHours, inMinutes, inSeconds, inFrames, inRow, true);
+        time = TickTime::TicksToTime(detail::WrapMul(inRow.mTicksPerFrame, static_cast<std::int64_t>(frame)));
+    } else if (!inRow.CountsCallersRate()) {
+        const std::uint64_t frame = seconds * inRow.mLabelsPerSecond + inFrames;
+        time = TickTime::TicksToTime(detail::WrapMul(inRow.mTicksPerFrame, static_cast<std::int64_t>(frame)));
     } else {
         const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
         // At a rate that is not whole the carry can leave many frames; their ticks wrap like
@@ -382,7 +782,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         time = TickTime(static_cast<std::int64_t>(frame), rate);
     }
     if (inNegative) time = -time;
-    return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks()));
+    return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks(), DayOfLabels(inRow)));
 }
 
 // How a last field above its counting rate carries into seconds: when it is greater than
@@ -413,108 +813,30 @@ constexpr CarryRule CarryRuleOf(FrameRate inRate) noexcept {
     return rule;
 }
 
-// The carry rule of each row's own rate, for the common case of text read at that rate.
+// The carry rule of each display row's own rate, for the common case of text read at that rate.
 template <std::size_t... kIndex>
 constexpr std::array<CarryRule, sizeof...(kIndex)> MakeRowCarryRules(std::index_sequence<kIndex...>) {
     // A row of the caller's rate holds 0 ticks, which has no frame boundaries to carry at.
-    return {{(timecode::kTimeDisplayTable[kIndex].ticksPerFrame == kCallersRate
+    return {{(kTimecodeFormatTable[kIndex].CountsCallersRate()
                   ? CarryRule{}
-                  : CarryRuleOf(FrameRate::Create(timecode::kTimeDisplayTable[kIndex].ticksPerFrame)))...}};
+                  : CarryRuleOf(FrameRate::Create(kTimecodeFormatTable[kIndex].mTicksPerFrame)))...}};
 }
-constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<timecode::kTimeDisplayTable.size()>{});
-
-// The largest field to which any digit can still be appended.
-constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
-
-// Appends inDigit to a field that has reached kAppendLimit; false past 2^63-1.
-constexpr bool AppendLastDigits(std::uint64_t& ioField, std::uint64_t inDigit) noexcept {
-    if (ioField > kLargestField / 10 || (ioField == kLargestField / 10 && inDigit > kLargestField % 10)) return false;
-    ioField = ioField * 10 + inDigit;
-    return true;
-}
-
-// Reads the four fields of text shaped as the writer shapes it, "hh:mm:ss:" with two
-// digits each and a last field of 1 to 18 digits (any of the separators), into
-// outFields. False for any other text, which the general scan then reads; both read
-// the same fields from such text.
-inline bool ReadFourPlainFields(const UTF16Char* inBegin, const UTF16Char* inEnd,
-                                std::array<std::uint64_t, 4>& outFields) noexcept {
-    const std::ptrdiff_t length = inEnd - inBegin;
-    if (length < 10 || length > 27) return false;
-    const auto digitAt = [inBegin](std::size_t inIndex) {
-        return static_cast<std::uint64_t>(inBegin[inIndex]) - '0';
-    };
-    const std::uint64_t h0 = digitAt(0), h1 = digitAt(1), m0 = digitAt(3), m1 = digitAt(4), s0 = digitAt(6),
-                        s1 = digitAt(7);
-    if (h0 > 9 || h1 > 9 || m0 > 9 || m1 > 9 || s0 > 9 || s1 > 9) return false;
-    if (!IsTimecodeSeparator(inBegin[2]) || !IsTimecodeSeparator(inBegin[5]) || !IsTimecodeSeparator(inBegin[8]))
-        return false;
-    std::uint64_t last = 0;
-    for (const UTF16Char* p = inBegin + 9; p != inEnd; ++p) {
-        const auto digit = static_cast<std::uint64_t>(*p) - '0';
-        if (digit > 9) return false;
-        last = last * 10 + digit;  // at most 18 digits: below 2^63
-    }
-    outFields = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last};
-    return true;
-}
-
-// Steps over a leading "-" (setting outNegative) or "+". REQUIRES: a text of one unit or more.
-const UTF16Char* SkipSign(const UTF16Char* inBegin, bool& outNegative) noexcept {
-    outNegative = *inBegin == '-';
-    return (*inBegin == '-' || *inBegin == '+') ? inBegin + 1 : inBegin;
-}
+constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisplayModeRows>{});
 
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
-                           TimeDisplay inTimeDisplay, const TimeDisplayRow& inRow, bool inAdjust) {
-    bool negative = false;
-    const UTF16Char* p = SkipSign(inBegin, negative);
-    if (p == inEnd) return kTime_Invalid;
-    bool leadingSeparator = false;
-    if (IsTimecodeSeparator(*p)) {
-        leadingSeparator = true;
-        ++p;
-        if (p == inEnd) return kTime_Invalid;
-    }
-
-    const bool frameCount = inRow.form == TextForm::FrameCount;
-    std::array<std::uint64_t, 4> fields{};
-    std::size_t count = 0;  // fields ended by a separator
-    std::uint64_t field = 0;
-    bool afterSeparator = false;
-    if (!frameCount && !leadingSeparator && ReadFourPlainFields(p, inEnd, fields)) {
-        count = 3;
-        field = fields[3];
-        p = inEnd;
-    }
-    for (; p != inEnd; ++p) {
-        const UTF16Char unit = *p;
-        const auto digit = static_cast<std::uint64_t>(unit) - '0';
-        if (digit <= 9) {
-            if (field <= kAppendLimit) [[likely]] {
-                field = field * 10 + digit;
-            } else if (!AppendLastDigits(field, digit)) {
-                return kTime_Invalid;
-            }
-            afterSeparator = false;
-        } else if (IsTimecodeSeparator(unit)) {
-            if (afterSeparator || frameCount || count == fields.size() - 1) return kTime_Invalid;
-            fields[count++] = field;
-            field = 0;
-            afterSeparator = true;
-        } else {
-            return kTime_Invalid;
-        }
-    }
-    fields[count++] = field;
+                           TimeDisplay inTimeDisplay, const TimecodeFormat& inRow, bool inAdjust) {
+    const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
+    ScannedText text;
+    if (ScanTimecode(inBegin, inEnd, frameCount, text).error != TimecodeError::kNone) return kTime_Invalid;
+    const bool negative = text.negative;
 
     // A single number read as frames of the caller's rate: no carry, no wrap. The count is
     // signed first, so that the adjustment moves it away from zero, and a count whose ticks
     // leave 64 bits, before or after the adjustment, is refused.
-    if (frameCount || (count == 1 && leadingSeparator)) {
-        const auto value = static_cast<std::int64_t>(fields[0]);
+    if (frameCount || (text.count == 1 && text.leadingSeparator)) {
+        const auto value = static_cast<std::int64_t>(text.fields[0].value);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
         if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
@@ -524,39 +846,15 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     // Milliseconds are read at 1000 per second, everything else at the caller's rate.
     const FrameRate countingRate =
         inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+    const PlacedFields placed = PlaceFields(text, countingRate);
+    std::uint64_t hours = placed.hours.value;
+    std::uint64_t minutes = placed.minutes.value;
+    std::uint64_t seconds = placed.seconds.value;
+    std::uint64_t frames = placed.frames.value;
 
-    std::uint64_t hours = 0;
-    std::uint64_t minutes = 0;
-    std::uint64_t seconds = 0;
-    std::uint64_t frames = 0;
-    if (count == 1) {
-        // Packed digits, split from the right: the last field takes as many digits as the
-        // counting rate needs, then two digits each for seconds and minutes.
-        std::uint64_t divisor = 100;
-        if (countingRate > FrameRate(10000.0)) {
-            divisor = 100000;
-        } else if (countingRate > FrameRate(1000.0)) {
-            divisor = 10000;
-        } else if (countingRate > FrameRate(100.0)) {
-            divisor = 1000;
-        }
-        const std::uint64_t value = fields[0];
-        frames = value % divisor;
-        const std::uint64_t rest = value / divisor;
-        seconds = rest % 100;
-        minutes = rest / 100 % 100;
-        hours = rest / 10000;
-    } else {
-        // Right-aligned: the last field is always the last, missing ones are 0.
-        frames = fields[count - 1];
-        seconds = fields[count - 2];
-        if (count >= 3) minutes = fields[count - 3];
-        if (count == 4) hours = fields[0];
-    }
-
-    const std::size_t rowIndex = timecode::TimeDisplayRowIndex(inTimeDisplay);
+    const std::size_t rowIndex = timecode::DisplayRowIndex(inTimeDisplay);
     const CarryRule rule = rowIndex < kRowCarryRules.size() &&
-                                   countingRate.GetTicksPerFrame() == timecode::kTimeDisplayTable[rowIndex].ticksPerFrame
+                                   countingRate.GetTicksPerFrame() == kTimecodeFormatTable[rowIndex].mTicksPerFrame
                                ? kRowCarryRules[rowIndex]
                                : CarryRuleOf(countingRate);
     if (frames > rule.above) {
@@ -587,101 +885,205 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     return time;
 }
 
-// Feet and frames text. inBegin and inEnd bound a text of at least one unit.
-TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
-                                const TimeDisplayRow& inRow, bool inAdjust) {
-    bool negative = false;
-    const UTF16Char* p = SkipSign(inBegin, negative);
-
-    std::array<std::uint64_t, 2> fields{};
-    std::size_t count = 1;
-    std::size_t firstFieldDigits = 0;
-    bool afterSeparator = false;
-    for (; p != inEnd; ++p) {
-        const UTF16Char unit = *p;
-        const auto digit = static_cast<std::uint64_t>(unit) - '0';
-        if (digit <= 9) {
-            std::uint64_t& field = fields[count - 1];
-            if (field <= kAppendLimit) {
-                field = field * 10 + digit;
-            } else if (!AppendLastDigits(field, digit)) {
-                return kTime_Invalid;
-            }
-            if (count == 1) ++firstFieldDigits;
-            afterSeparator = false;
-        } else if (IsFeetFramesSeparator(unit)) {
-            // A separator after two fields would open a third: "1+2+" is refused.
-            if (afterSeparator || count == fields.size()) return kTime_Invalid;
-            ++count;
-            afterSeparator = true;
-        } else {
-            return kTime_Invalid;
-        }
-    }
-
-    std::uint64_t feet = 0;
-    std::uint64_t frames = 0;
-    if (count == 2) {
-        feet = fields[0];  // "12+" reads as 12 feet, ":5" as 5 frames
-        frames = fields[1];
-    } else if (firstFieldDigits <= 2) {
-        frames = fields[0];
-    } else if (firstFieldDigits <= 8) {
-        feet = fields[0] / 100;  // packed: the last two digits are the frames
-        frames = fields[0] % 100;
-    } else {
-        return kTime_Invalid;
-    }
-
-    ORLISK_ASSERT(inRow.form == TextForm::FeetFrames,
+// The time of feet and frames of the caller's rate: P frames to the foot, frames of a foot
+// or more simply add; false beyond 2^63-1 frames or 64 bits of ticks.
+bool FeetFramesToTime(FrameRate inFrameRate, const TimecodeFormat& inRow, std::uint64_t inFeet,
+                      std::uint64_t inFrames, bool inNegative, TickTime& outTime) {
+    ORLISK_ASSERT(inRow.mForm == TimecodeForm::kFeetFrames,
                   "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
                   "vemtari::FeetFramesToTime");
-    const std::uint64_t perFoot = inRow.framesPerFoot != 0 ? inRow.framesPerFoot : 40;
-    if (feet > (kLargestField - frames) / perFoot) return kTime_Invalid;  // beyond 2^63-1 frames
-    const auto total = static_cast<std::int64_t>(perFoot * feet + frames);
+    const std::uint64_t perFoot = inRow.mFramesPerFoot;
+    if (inFeet > (kLargestField - inFrames) / perFoot) return false;  // beyond 2^63-1 frames
+    const auto total = static_cast<std::int64_t>(perFoot * inFeet + inFrames);
+    return FramesToTime(inNegative ? -total : total, inFrameRate, outTime);
+}
+
+// Feet and frames text. Only the feet rows come here (TimecodeToTime routes by the row's
+// form), so the foot is never 0.
+TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
+                                const TimecodeFormat& inRow, bool inAdjust) {
+    ScannedFeet text;
+    Field feet;
+    Field frames;
+    if (ScanFeetFrames(inBegin, inEnd, text).error != TimecodeError::kNone || !FeetAndFrames(text, feet, frames))
+        return kTime_Invalid;
     TickTime time;
-    if (!FramesToTime(negative ? -total : total, inFrameRate, time)) return kTime_Invalid;
+    if (!FeetFramesToTime(inFrameRate, inRow, feet.value, frames.value, text.negative, time)) return kTime_Invalid;
     if (inAdjust && !AddFramesWithin64Bits(time, time > kTime_Zero ? 1 : -1, inFrameRate)) return kTime_Invalid;
     return time;
 }
 
+// ---------------------------------------------------------------------------------------
+// Reading: any row of the table
+// ---------------------------------------------------------------------------------------
+
+TimecodeReadResult Refused(TimecodeError inError, std::size_t inPosition) noexcept {
+    return {kTime_Zero, 0, inError, inPosition, 0};
+}
+
+// The result of frame inFrame of a row (refused when its ticks leave 64 bits).
+TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFormat, std::size_t inPosition,
+                               std::uint32_t inNormalizations) noexcept {
+    std::int64_t ticks = 0;
+    if (__builtin_mul_overflow(inFrame, inFormat.mTicksPerFrame, &ticks)) return Refused(TimecodeError::kTooLarge, inPosition);
+    return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
+}
+
+// Timecode text of a row with a rate, strict or lenient.
+template <typename Unit>
+TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
+                                    bool inStrict) noexcept {
+    ScannedText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, false, text); fault.error != TimecodeError::kNone)
+        return Refused(fault.error, fault.position);
+    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    // A wrapping format labels times before zero as the day before: it has no minus.
+    if (inStrict && wraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
+    const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
+    std::uint32_t normalized = 0;
+
+    // A single number after a separator is a count of frames: in strict reading a last
+    // field, below a second.
+    if (text.count == 1 && text.leadingSeparator) {
+        const Field& field = text.fields[0];
+        if (perSecond != 0 && field.value >= perSecond) {
+            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, field.begin);
+            normalized |= kTimecodeNormalized_CarriedField;
+        }
+        const auto value = static_cast<std::int64_t>(field.value);
+        return FrameResult(text.negative ? -value : value, inFormat, field.begin, normalized);
+    }
+
+    const PlacedFields placed = PlaceFields(text, inFormat.GetFrameRate());
+    HMSF fields{placed.hours.value, placed.minutes.value, placed.seconds.value, placed.frames.value};
+    if (inStrict) {
+        // In text order, so that the position is that of the first field at fault.
+        if (wraps && fields.hours >= 24) return Refused(TimecodeError::kHoursOutOfRange, placed.hours.begin);
+        if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutes.begin);
+        if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.seconds.begin);
+        if (perSecond != 0 && fields.frames >= perSecond)
+            return Refused(TimecodeError::kFieldOutOfRange, placed.frames.begin);
+    } else {
+        // Each field above its range carries into the next; the hours of a wrapping format
+        // wrap into one day.
+        if (perSecond != 0 && fields.frames >= perSecond) {
+            fields.seconds += fields.frames / perSecond;
+            fields.frames %= perSecond;
+            normalized |= kTimecodeNormalized_CarriedField;
+        }
+        if (fields.seconds >= 60) {
+            fields.minutes += fields.seconds / 60;
+            fields.seconds %= 60;
+            normalized |= kTimecodeNormalized_CarriedField;
+        }
+        if (fields.minutes >= 60) {
+            fields.hours += fields.minutes / 60;  // below 2^63 + 2^58: exact
+            fields.minutes %= 60;
+            normalized |= kTimecodeNormalized_CarriedField;
+        }
+        if (wraps && fields.hours >= 24) {
+            fields.hours %= 24;
+            normalized |= kTimecodeNormalized_WrappedHours;
+        }
+    }
+    if (inFormat.IsDropFrame() && fields.minutes % 10 != 0 && fields.seconds == 0 &&
+        fields.frames < inFormat.mDroppedLabels) {
+        if (inStrict) return Refused(TimecodeError::kDroppedLabel, placed.frames.begin);
+        normalized |= kTimecodeNormalized_DroppedLabel;
+    }
+    std::uint64_t frame = 0;
+    if (!FrameOfLabel(fields, inFormat, frame)) return Refused(TimecodeError::kTooLarge, placed.hours.begin);
+    const auto signedFrame = static_cast<std::int64_t>(frame);
+    return FrameResult(text.negative ? -signedFrame : signedFrame, inFormat, placed.hours.begin, normalized);
+}
+
+// Frame-count text: one signed number.
+template <typename Unit>
+TimecodeReadResult ReadFrameCountText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat) noexcept {
+    ScannedText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, text); fault.error != TimecodeError::kNone)
+        return Refused(fault.error, fault.position);
+    const auto value = static_cast<std::int64_t>(text.fields[0].value);
+    return FrameResult(text.negative ? -value : value, inFormat, text.fields[0].begin, 0);
+}
+
+// Feet-and-frames text: frames of a foot or more are refused in strict reading and add in
+// lenient reading.
+template <typename Unit>
+TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
+                                      bool inStrict) noexcept {
+    ScannedFeet text;
+    if (const ScanFault fault = ScanFeetFrames(inBegin, inEnd, text); fault.error != TimecodeError::kNone)
+        return Refused(fault.error, fault.position);
+    const Field& first = text.fields[0];
+    if (text.count == 1 && first.begin == first.end) return Refused(TimecodeError::kEmpty, first.begin);
+    Field feet;
+    Field frames;
+    if (!FeetAndFrames(text, feet, frames)) return Refused(TimecodeError::kTooLarge, first.begin);
+    const std::uint64_t perFoot = inFormat.mFramesPerFoot;
+    std::uint32_t normalized = 0;
+    if (frames.value >= perFoot) {
+        if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, frames.begin);
+        normalized |= kTimecodeNormalized_CarriedField;
+    }
+    if (feet.value > (kLargestField - frames.value) / perFoot) return Refused(TimecodeError::kTooLarge, feet.begin);
+    const auto total = static_cast<std::int64_t>(perFoot * feet.value + frames.value);
+    return FrameResult(text.negative ? -total : total, inFormat, feet.begin, normalized);
+}
+
+template <typename Unit>
+TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
+                            TimecodeReading inReading) noexcept {
+    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
+    const bool strict = inReading != TimecodeReading::kLenient;
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode:
+            return ReadTimecodeText(inBegin, inEnd, inFormat, strict);
+        case TimecodeForm::kFrameCount:
+            return ReadFrameCountText(inBegin, inEnd, inFormat);
+        case TimecodeForm::kFeetFrames:
+            return ReadFeetFramesText(inBegin, inEnd, inFormat, strict);
+    }
+    return Refused(TimecodeError::kInvalidFormat, 0);
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The display modes
+// ---------------------------------------------------------------------------------------
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                            TimecodeFlags inFlags) {
     inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
-    const std::size_t index = timecode::TimeDisplayRowIndex(inTimeDisplay);
-    if (index < kFixedRateWriters.size() && kFixedRateWriters[index] != nullptr)
-        return kFixedRateWriters[index](inTime, inFlags);
-
-    const TimeDisplayRow& row = RowOf(inTimeDisplay);
-    const bool negative = inTime < kTime_Zero;
-    const bool positive = inTime > kTime_Zero;
-    if (row.form == TextForm::Timecode) {
-        std::size_t lastFieldWidth = 0;
-        const HMSF fields = TimeToHMSF(inTime, inFrameRate, inTimeDisplay, row, lastFieldWidth);
-        return WriteTimecode(fields, negative, positive, inFlags, static_cast<UTF16Char>(row.separator),
-                             static_cast<UTF16Char>(row.lastSeparator), lastFieldWidth);
+    const std::size_t index = timecode::DisplayRowIndex(inTimeDisplay);
+    TextUnits<UTF16Char> units;
+    UTF16Char* const begin = units.data();
+    if (index < kDisplayModeRows) {
+        if (const FixedRateWriter<UTF16Char> writer = kFixedRateWriters<UTF16Char>[index])
+            return ToString(begin, writer(begin, inTime, inFlags, false));
     }
 
-    // Frame counts and feet and frames write their own minus.
-    TextUnits units;
-    UTF16Char* text = units.data();
-    if (inFlags.IsSet(kTimecodeFlag_ShowSign) && positive) *text++ = '+';
-    if (row.form == TextForm::FrameCount) {
-        const std::int64_t frame = inTime.ToFrame64(inFrameRate);
-        if (frame < 0) *text++ = '-';
-        text = PutUnsigned(text, Magnitude(frame), 0);
-        return ToString(units, text);
+    const TimecodeFormat& row = RowOf(inTimeDisplay);
+    switch (row.mForm) {
+        case TimecodeForm::kTimecode: {
+            std::size_t lastFieldWidth = 0;
+            const HMSF fields = TimeToHMSF(inTime, inFrameRate, inTimeDisplay, row, lastFieldWidth);
+            return ToString(begin, PutTimecode<UTF16Char>(begin, fields, inTime < kTime_Zero, inTime > kTime_Zero,
+                                                          inFlags, static_cast<UTF16Char>(row.mSeparator),
+                                                          static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth,
+                                                          false));
+        }
+        case TimecodeForm::kFrameCount:
+            return ToString(begin, PutFrameCount(begin, inTime, inTime.ToFrame64(inFrameRate), inFlags));
+        case TimecodeForm::kFeetFrames: {
+            std::uint64_t feet = 0;
+            std::uint64_t frames = 0;
+            TimeToFeetFrames(inTime, inFrameRate, row, feet, frames);
+            return ToString(begin, PutFeetFrames(begin, inTime, feet, frames, inFlags));
+        }
     }
-    std::uint64_t feet = 0;
-    std::uint64_t frames = 0;
-    TimeToFeetFrames(inTime, inFrameRate, row, feet, frames);
-    if (negative) *text++ = '-';
-    text = PutUnsigned(text, feet, 0);
-    *text++ = static_cast<UTF16Char>(row.lastSeparator);
-    text = PutUnsigned(text, frames, row.lastFieldWidth);  // filled whatever the flags say
-    return ToString(units, text);
+    return UTF16String();
 }
 
 UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, FrameRate inFrameRate,
@@ -695,16 +1097,117 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
     if (inTimecodeString.empty()) return kTime_Zero;
     inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
-    const TimeDisplayRow& row = RowOf(inTimeDisplay);
+    const TimecodeFormat& row = RowOf(inTimeDisplay);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
-    if (row.form == TextForm::FeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
+    if (row.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
     return SMPTEStringToTime(begin, end, inFrameRate, inTimeDisplay, row, adjust);
 }
 
 boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
                                                   TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     return TimeToRatioTime(TimecodeToTime(inTimecodeString, inFrameRate, inTimeDisplay, inFlags));
+}
+
+// ---------------------------------------------------------------------------------------
+// Any format
+// ---------------------------------------------------------------------------------------
+
+TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
+    TimecodeLabel label{0, 0, 0, 0, false};
+    const TimecodeError fault = FormatFault(inFormat);
+    if (fault == TimecodeError::kInvalidFormat) return label;
+    std::uint64_t frame = Magnitude(inFrame);
+    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    if (inFormat.mForm == TimecodeForm::kTimecode && wraps && inFormat.LabelsPerDay() > 0) {
+        const std::int64_t day = inFormat.LabelsPerDay();
+        frame = static_cast<std::uint64_t>(inFrame % day + (inFrame % day < 0 ? day : 0));
+    } else {
+        label.mNegative = inFrame < 0;
+    }
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode: {
+            const HMSF fields = LabelOf(frame, inFormat);
+            label.mHours = fields.hours;
+            label.mMinutes = static_cast<std::uint32_t>(fields.minutes);
+            label.mSeconds = static_cast<std::uint32_t>(fields.seconds);
+            label.mFrames = fields.frames;
+            break;
+        }
+        case TimecodeForm::kFrameCount:
+            label.mFrames = frame;
+            break;
+        case TimecodeForm::kFeetFrames: {
+            const std::uint64_t perFoot = inFormat.mFramesPerFoot;
+            label.mHours = frame / perFoot;
+            label.mFrames = frame % perFoot;
+            break;
+        }
+    }
+    return label;
+}
+
+TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+    if (FormatFault(inFormat) == TimecodeError::kInvalidFormat) return {0, TimecodeError::kInvalidFormat};
+    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    std::uint64_t frame = 0;
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode: {
+            if (wraps && inLabel.mNegative) return {0, TimecodeError::kUnexpectedSign};
+            if (wraps && inLabel.mHours >= 24) return {0, TimecodeError::kHoursOutOfRange};
+            const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
+            if (inLabel.mMinutes >= 60 || inLabel.mSeconds >= 60 || (perSecond != 0 && inLabel.mFrames >= perSecond))
+                return {0, TimecodeError::kFieldOutOfRange};
+            if (inFormat.IsDropFrame() && inLabel.mMinutes % 10 != 0 && inLabel.mSeconds == 0 &&
+                inLabel.mFrames < inFormat.mDroppedLabels)
+                return {0, TimecodeError::kDroppedLabel};
+            if (!FrameOfLabel({inLabel.mHours, inLabel.mMinutes, inLabel.mSeconds, inLabel.mFrames}, inFormat, frame))
+                return {0, TimecodeError::kTooLarge};
+            break;
+        }
+        case TimecodeForm::kFrameCount:
+            if (inLabel.mHours != 0 || inLabel.mMinutes != 0 || inLabel.mSeconds != 0)
+                return {0, TimecodeError::kFieldOutOfRange};
+            frame = inLabel.mFrames;
+            break;
+        case TimecodeForm::kFeetFrames: {
+            const std::uint64_t perFoot = inFormat.mFramesPerFoot;
+            if (inLabel.mFrames >= perFoot || inLabel.mMinutes != 0 || inLabel.mSeconds != 0)
+                return {0, TimecodeError::kFieldOutOfRange};
+            if (inLabel.mHours > (kLargestField - inLabel.mFrames) / perFoot) return {0, TimecodeError::kTooLarge};
+            frame = perFoot * inLabel.mHours + inLabel.mFrames;
+            break;
+        }
+    }
+    if (frame > kLargestField) return {0, TimecodeError::kTooLarge};
+    const auto signedFrame = static_cast<std::int64_t>(frame);
+    return {inLabel.mNegative ? -signedFrame : signedFrame, TimecodeError::kNone};
+}
+
+TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                  char* outText, std::size_t inCapacity) noexcept {
+    return WriteInto(inTime, inFormat, inFlags, outText, inCapacity);
+}
+
+TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                  UTF16Char* outText, std::size_t inCapacity) noexcept {
+    return WriteInto(inTime, inFormat, inFlags, outText, inCapacity);
+}
+
+UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+    TextUnits<UTF16Char> units;
+    const TimecodeWriteResult written = WriteInto(inTime, inFormat, inFlags, units.data(), units.size());
+    return UTF16String(units.data(), written.mSize);
+}
+
+TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
+                                TimecodeReading inReading) noexcept {
+    return ReadText(inText.data(), inText.data() + inText.size(), inFormat, inReading);
+}
+
+TimecodeReadResult ReadTimecode(orlisk::UTF16StringView inText, const TimecodeFormat& inFormat,
+                                TimecodeReading inReading) noexcept {
+    return ReadText(inText.data(), inText.data() + inText.size(), inFormat, inReading);
 }
 
 }  // namespace vemtari

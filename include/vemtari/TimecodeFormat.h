@@ -1,0 +1,262 @@
+// Timecode formats: every way of writing time as text, as public data, with a writer into
+// a caller's buffer and a reader that says what is wrong and where.
+//
+// A TimecodeFormat is one row of a table: the rate it counts in, the labels it gives each
+// second, drop-frame or not, separators, the width of the last field, frames to the foot,
+// how it labels time past a day and before zero, its display-text key and its
+// command-line name. The 15 time display modes are rows of that table, beside the
+// production rates that have no display mode (48, 100, 119.88 drop-frame, 120 fps...).
+//
+//   using namespace vemtari;
+//   const TimecodeFormat* df = FindTimecodeFormat("29.97df");
+//   char text[kTimecodeTextCapacity];
+//   TimecodeWriteResult w = WriteTimecode(TickTime(1800, kFrameRate_VideoNTSC), *df, 0,
+//                                         text, sizeof text);             // "00;01;00;02"
+//   TimecodeReadResult r = ReadTimecode("00;01;00;01", *df);              // refused:
+//   r.mError == TimecodeError::kDroppedLabel, r.mPosition == 9
+//   TimecodeFormatResult f = TimecodeFormatForRate(FrameRate::Create(2118916800), true);
+//   // 119.88 fps drop-frame: 8 labels left out at most minutes
+//
+// Every function here is pure, allocates nothing unless it returns a string, ignores the
+// global C++ locale and may be called from any thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <orlisk/String.h>
+#include <vemtari/Export.h>
+#include <vemtari/Time.h>
+#include <vemtari/Timecode.h>
+
+namespace vemtari {
+
+// ---------------------------------------------------------------------------------------
+// The format
+// ---------------------------------------------------------------------------------------
+
+// The shape of a format's text.
+enum class TimecodeForm : std::uint8_t {
+    kTimecode,    // hours, minutes, seconds and a last field (frames, samples or milliseconds)
+    kFrameCount,  // one signed frame number
+    kFeetFrames,  // feet "+" frames
+};
+
+// How time past one day and before zero is labelled.
+enum class TimecodeDays : std::uint8_t {
+    kWrap,    // hours modulo 24 (a day of labels); negative times as the display modes write them
+    kLinear,  // hours past 23 ("100:00:00:00") and a "-" before negative times ("-00:00:01:00")
+};
+
+// Ticks per frame of a row that counts in the caller's rate (frames, feet, samples); such
+// a row is completed with AtRate before it writes or reads.
+inline constexpr std::int64_t kTimecodeCallersRate = 0;
+
+// One way of writing time as text. A small value, copied freely.
+struct TimecodeFormat {
+    std::string_view mName;          // command-line name: "29.97df", "25", "frames", "ms"
+    TimeDisplay mTimeDisplay;        // the display mode this row is; kTimeDisplay_FromFrameRate for none
+    TimecodeForm mForm;
+    std::int64_t mTicksPerFrame;     // the counting rate, or kTimecodeCallersRate
+    std::uint32_t mLabelsPerSecond;  // nominal labels a second (30 at 29.97); 0 with the caller's rate
+    std::uint32_t mDroppedLabels;    // labels left out at the start of each minute not divisible by ten; 0: non-drop
+    char mSeparator;                 // between hours, minutes and seconds (0 without them)
+    char mLastSeparator;             // before the last field; '+' between feet and frames
+    std::uint8_t mLastFieldWidth;    // zero-filled digits of the last field (0: no fill)
+    std::uint32_t mFramesPerFoot;    // feet and frames only; 0 otherwise
+    TimecodeDays mDays;
+    std::string_view mDisplayKey;    // localisation key of its display name; empty for rows without a mode
+
+    constexpr bool IsDropFrame() const noexcept { return mDroppedLabels != 0; }
+    constexpr bool CountsCallersRate() const noexcept { return mTicksPerFrame == kTimecodeCallersRate; }
+    // The counting rate (the zero rate for a row that counts in the caller's rate).
+    constexpr FrameRate GetFrameRate() const noexcept;
+    // Frame labels in 24 hours: 86400 x labels a second, less the dropped labels
+    // (2589408 at 29.97 drop-frame); 0 for frame counts, feet and frames and rows without a rate.
+    constexpr std::int64_t LabelsPerDay() const noexcept;
+    // The same format labelling days as inDays says.
+    constexpr TimecodeFormat WithDays(TimecodeDays inDays) const noexcept;
+};
+
+// A row completed with a rate: a row that counts in the caller's rate takes inFrameRate
+// (samples take its whole labels a second and last-field width); other rows are returned
+// unchanged.
+VEMTARI_API TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// The table
+// ---------------------------------------------------------------------------------------
+
+// The rows of the table, in order: the 15 display modes in their numbering, then the
+// production rates without a display mode. Iterate with range-for.
+struct TimecodeFormatList {
+    const TimecodeFormat* mBegin;
+    std::size_t mSize;
+    constexpr const TimecodeFormat* begin() const noexcept { return mBegin; }
+    constexpr const TimecodeFormat* end() const noexcept { return mBegin + mSize; }
+    constexpr std::size_t size() const noexcept { return mSize; }
+};
+VEMTARI_API TimecodeFormatList TimecodeFormats() noexcept;
+
+// The row of a display mode, or nullptr for a value outside the table (999 included).
+VEMTARI_API const TimecodeFormat* FindTimecodeFormat(TimeDisplay inTimeDisplay) noexcept;
+// The row of a command-line name ("29.97df", "frames"; exact, lowercase), or nullptr.
+VEMTARI_API const TimecodeFormat* FindTimecodeFormat(std::string_view inName) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Errors
+// ---------------------------------------------------------------------------------------
+
+enum class TimecodeError : std::uint8_t {
+    kNone = 0,
+    kEmpty,                   // no text, or a sign alone
+    kUnexpectedCharacter,     // neither a digit nor a separator of the format
+    kUnexpectedSign,          // a sign where the format has none, or not at the start
+    kTooManyFields,
+    kFieldOutOfRange,         // minutes or seconds above 59, a last field of a second or more
+    kDroppedLabel,            // a label that drop-frame never shows
+    kHoursOutOfRange,         // 24 or more in a format that wraps at a day
+    kTooLarge,                // the frame count or its ticks leave 64 bits
+    kNoRate,                  // a row that counts in the caller's rate was not completed by AtRate
+    kNoTimecodeFormat,        // a rate with no timecode format (12.5 fps)
+    kDropFrameUnavailable,    // drop-frame asked for at a rate that is not a multiple of 30000/1001
+    kBufferTooSmall,
+    kInvalidFormat,           // a format built by hand whose fields contradict each other
+};
+
+// The English text of an error ("a label that drop-frame never shows"), never null.
+VEMTARI_API const char* TimecodeErrorText(TimecodeError inError) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Formats for rates
+// ---------------------------------------------------------------------------------------
+
+struct TimecodeFormatResult {
+    TimecodeFormat mFormat;
+    TimecodeError mError;  // kNoTimecodeFormat or kDropFrameUnavailable
+    constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
+};
+
+// The timecode format of a rate: the table's row where it has one (the display mode's row
+// for the display modes' rates), else non-drop timecode labelled n to the second for n or
+// n x 1000/1001 frames a second (n whole, a whole number of ticks per frame).
+// Drop-frame only at multiples of 30000/1001 (2, 4 and 8 labels at 29.97, 59.94, 119.88).
+VEMTARI_API TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bool inDropFrame,
+                                                       TimecodeDays inDays = TimecodeDays::kWrap) noexcept;
+
+// The production rate a decimal or a fraction as files and users write it stands for
+// ("23.976", "23.98", 24000/1001, 2997/100, a double read from a container).
+struct NearestFrameRateResult {
+    FrameRate mRate;                // the exact rate when found
+    bool mFound;
+    std::uint8_t mCandidateCount;   // when not found: the rates it was near (0 to 2)
+    FrameRate mCandidates[2];
+};
+VEMTARI_API NearestFrameRateResult NearestFrameRate(double inFramesPerSecond) noexcept;
+VEMTARI_API NearestFrameRateResult NearestFrameRate(std::int64_t inNumerator, std::int64_t inDenominator) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Labels and frame numbers
+// ---------------------------------------------------------------------------------------
+
+// The fields of one timecode label. Hours beyond 23 only in linear formats.
+struct TimecodeLabel {
+    std::uint64_t mHours;
+    std::uint32_t mMinutes;
+    std::uint32_t mSeconds;
+    std::uint64_t mFrames;  // the last field
+    bool mNegative;
+};
+
+// The label of frame inFrame (counted in the format's rate from zero), drop-frame
+// counting included; a wrapping format brings the frame into one day of labels first.
+VEMTARI_API TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
+
+struct TimecodeFrameResult {
+    std::int64_t mFrame;
+    TimecodeError mError;
+    constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
+};
+// The frame number of a label: kFieldOutOfRange, kDroppedLabel or kHoursOutOfRange for a
+// label the format never shows.
+VEMTARI_API TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel,
+                                                     const TimecodeFormat& inFormat) noexcept;
+
+// ---------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------
+
+// Enough units for any time in any format, sign included.
+inline constexpr std::size_t kTimecodeTextCapacity = 48;
+
+struct TimecodeWriteResult {
+    std::size_t mSize;      // units written (not terminated)
+    TimecodeError mError;   // kBufferTooSmall (nothing written), kNoRate
+    constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
+};
+
+// inTime as text in inFormat, into a caller's buffer; allocates nothing. Times between
+// frames truncate toward zero. Flags: kTimecodeFlag_OmitHours, kTimecodeFlag_NoLeadingZeros,
+// kTimecodeFlag_ShowSign (a linear format always writes "-" before a negative time).
+// For the display modes' rows the text equals TimeToTimecode's.
+VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                              char* outText, std::size_t inCapacity) noexcept;
+VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                              orlisk::UTF16Char* outText, std::size_t inCapacity) noexcept;
+// The same as a string; empty for a row without a rate.
+VEMTARI_API UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags = 0);
+
+// ---------------------------------------------------------------------------------------
+// Reading
+// ---------------------------------------------------------------------------------------
+
+enum class TimecodeReading : std::uint8_t {
+    kStrict,   // refuse what the format never writes
+    kLenient,  // accept what TimecodeToTime accepts, and report each normalisation
+};
+
+// What a lenient reading changed (bits of TimecodeReadResult::mNormalizations).
+inline constexpr std::uint32_t kTimecodeNormalized_CarriedField = 1;   // a field above its range carried
+inline constexpr std::uint32_t kTimecodeNormalized_DroppedLabel = 2;   // a dropped label read as a neighbour
+inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;   // hours or the day wrapped
+
+struct TimecodeReadResult {
+    TickTime mTime;                  // the time, when mError is kNone
+    std::int64_t mFrame;             // the same in frames of the counting rate
+    TimecodeError mError;
+    std::size_t mPosition;           // the first unit at fault (the text's length when it ends too soon)
+    std::uint32_t mNormalizations;   // kTimecodeNormalized_* bits (lenient reading)
+    constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
+};
+
+// Reads text in inFormat; never reads past the text and allocates nothing. Separators are
+// interchangeable (":" ";" "." as timecode separators, "+" too in feet and frames), so
+// "01:00:00;02" reads as drop-frame text. Never answers kTime_Invalid for a failure: the
+// error is in the result.
+VEMTARI_API TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
+                                            TimecodeReading inReading = TimecodeReading::kStrict) noexcept;
+VEMTARI_API TimecodeReadResult ReadTimecode(orlisk::UTF16StringView inText, const TimecodeFormat& inFormat,
+                                            TimecodeReading inReading = TimecodeReading::kStrict) noexcept;
+
+// =======================================================================================
+// Implementation details below.
+// =======================================================================================
+
+constexpr FrameRate TimecodeFormat::GetFrameRate() const noexcept {
+    return CountsCallersRate() ? FrameRate() : FrameRate::Create(mTicksPerFrame);
+}
+
+constexpr std::int64_t TimecodeFormat::LabelsPerDay() const noexcept {
+    if (mForm != TimecodeForm::kTimecode || mLabelsPerSecond == 0) return 0;
+    const std::int64_t perTenMinutes = 600 * static_cast<std::int64_t>(mLabelsPerSecond) - 9 * mDroppedLabels;
+    return 144 * perTenMinutes;
+}
+
+constexpr TimecodeFormat TimecodeFormat::WithDays(TimecodeDays inDays) const noexcept {
+    TimecodeFormat format = *this;
+    format.mDays = inDays;
+    return format;
+}
+
+}  // namespace vemtari

@@ -1,0 +1,594 @@
+// Writing and reading timecode in any format of the table: every frame of a day at every
+// rate, linear days and signs, what strict reading refuses and where, what lenient
+// reading normalises, labels and frame numbers, caller buffers, and the day of labels the
+// display modes' reader wraps into.
+#include <vemtari/TimecodeFormat.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ReportCapture.h"
+#include "TimecodeTestSupport.h"
+
+namespace vemtari {
+namespace {
+
+using test::Narrow;
+using test::U16;
+
+constexpr TimecodeReading kStrict = TimecodeReading::kStrict;
+constexpr TimecodeReading kLenient = TimecodeReading::kLenient;
+
+// The rows that count labels at a fixed production rate (milliseconds aside: a day of
+// them is 86.4 million labels).
+bool IsFixedRateTimecode(const TimecodeFormat& inRow) {
+    return inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate() &&
+           !IsTimeDisplayFormatAudio(inRow.mTimeDisplay);
+}
+
+std::vector<const TimecodeFormat*> FixedRateRows() {
+    std::vector<const TimecodeFormat*> rows;
+    for (const TimecodeFormat& row : TimecodeFormats())
+        if (IsFixedRateTimecode(row)) rows.push_back(&row);
+    return rows;
+}
+
+std::string Write(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags = 0) {
+    char text[kTimecodeTextCapacity];
+    const TimecodeWriteResult written = WriteTimecode(inTime, inFormat, inFlags, text, sizeof text);
+    EXPECT_TRUE(written) << TimecodeErrorText(written.mError);
+    return std::string(text, written.mSize);
+}
+
+TickTime FrameTime(std::int64_t inFrame, const TimecodeFormat& inFormat) {
+    return TickTime::TicksToTime(inFrame * inFormat.mTicksPerFrame);
+}
+
+// A label counted up one by one: S labels to the second, and at the start of each minute
+// not divisible by ten the labels 00 to D-1 skipped.
+struct LabelCounter {
+    std::uint64_t h = 0, m = 0, s = 0, f = 0;
+    void Next(std::uint64_t inPerSecond, std::uint64_t inDropped) {
+        if (++f < inPerSecond) return;
+        f = 0;
+        if (++s < 60) return;
+        s = 0;
+        if (++m == 60) {
+            m = 0;
+            ++h;
+        }
+        if (m % 10 != 0) f = inDropped;
+    }
+};
+
+// Reads "hh?mm?ss?f..." written with no flags; false when the shape is not that.
+bool FieldsOf(const std::string& inText, const TimecodeFormat& inFormat, LabelCounter& outLabel) {
+    if (inText.size() != 9u + inFormat.mLastFieldWidth || inText[2] != inFormat.mSeparator ||
+        inText[5] != inFormat.mSeparator || inText[8] != inFormat.mLastSeparator)
+        return false;
+    auto number = [&inText](std::size_t inBegin, std::size_t inEnd) {
+        std::uint64_t value = 0;
+        for (std::size_t i = inBegin; i < inEnd; ++i) value = value * 10 + static_cast<std::uint64_t>(inText[i] - '0');
+        return value;
+    };
+    outLabel = {number(0, 2), number(3, 5), number(6, 8), number(9, inText.size())};
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Every frame of a day
+// ---------------------------------------------------------------------------------------
+
+class EveryFrameOfADay : public testing::TestWithParam<const TimecodeFormat*> {};
+
+// Every frame of a day of labels is written as the label counted up independently, reads
+// back strictly as itself (8-bit text, and 16-bit text for every fifth frame), and its
+// label (every seventh frame) maps back to it.
+TEST_P(EveryFrameOfADay, WritesItsLabelAndReadsBack) {
+    const TimecodeFormat& format = *GetParam();
+    const std::int64_t day = format.LabelsPerDay();
+    ASSERT_GT(day, 0);
+    LabelCounter expected;
+    int failures = 0;
+    for (std::int64_t frame = 0; frame < day; ++frame) {
+        const TickTime time = FrameTime(frame, format);
+        const std::string text = Write(time, format);
+        LabelCounter written;
+        const bool sameLabel = FieldsOf(text, format, written) && written.h == expected.h &&
+                               written.m == expected.m && written.s == expected.s && written.f == expected.f;
+        const TimecodeReadResult read = ReadTimecode(text, format, kStrict);
+        bool ok = sameLabel && read && read.mFrame == frame && read.mTime == time && read.mNormalizations == 0;
+        if (frame % 5 == 0) {
+            const UTF16String wide = FormatTimecode(time, format);
+            const TimecodeReadResult readWide = ReadTimecode(orlisk::UTF16StringView(wide), format, kStrict);
+            ok = ok && Narrow(wide) == text && readWide.mFrame == frame;
+        }
+        if (frame % 7 == 0) {
+            const TimecodeLabel label = FrameToTimecodeLabel(frame, format);
+            const TimecodeFrameResult back = TimecodeLabelToFrame(label, format);
+            ok = ok && label.mHours == expected.h && label.mMinutes == expected.m && label.mSeconds == expected.s &&
+                 label.mFrames == expected.f && back && back.mFrame == frame;
+        }
+        if (!ok && ++failures <= 10) {
+            ADD_FAILURE() << format.mName << ": frame " << frame << " wrote \"" << text << "\", expected " << expected.h
+                          << ":" << expected.m << ":" << expected.s << ":" << expected.f << ", read back frame "
+                          << read.mFrame << " (" << TimecodeErrorText(read.mError) << ")";
+        }
+        expected.Next(format.mLabelsPerSecond, format.mDroppedLabels);
+    }
+    EXPECT_EQ(failures, 0);
+    // The day of labels ends where the next day's first label begins, and wraps to it.
+    EXPECT_EQ(expected.h, 24u);
+    EXPECT_EQ(expected.m + expected.s + expected.f, 0u);
+    const TimecodeReadResult nextDay = ReadTimecode(Write(FrameTime(day, format), format), format, kStrict);
+    EXPECT_EQ(nextDay.mFrame, 0);
+}
+
+std::string RowName(const testing::TestParamInfo<const TimecodeFormat*>& inInfo) {
+    std::string name(inInfo.param->mName);
+    for (char& c : name)
+        if (c == '.') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(FixedRates, EveryFrameOfADay, testing::ValuesIn(FixedRateRows()), RowName);
+
+// ---------------------------------------------------------------------------------------
+// Days and signs
+// ---------------------------------------------------------------------------------------
+
+// A linear format labels hours past 23 and a "-" before negative times, and reads its text
+// back exactly over several days either side of zero, whatever the flags.
+TEST(TimecodeDays, LinearRoundTripsOverSeveralDaysAndBeforeZero) {
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (row.mForm != TimecodeForm::kTimecode || row.CountsCallersRate()) continue;
+        const TimecodeFormat linear = row.WithDays(TimecodeDays::kLinear);
+        const std::int64_t day = linear.LabelsPerDay();
+        int failures = 0;
+        for (std::int64_t frame = -3 * day - 7; frame <= 3 * day + 7; frame += 9973) {
+            for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(kTimecodeFlag_ShowSign),
+                                              static_cast<std::uint32_t>(kTimecodeFlag_NoLeadingZeros)}) {
+                const std::string text = Write(FrameTime(frame, linear), linear, flags);
+                const TimecodeReadResult read = ReadTimecode(text, linear, kStrict);
+                if ((!read || read.mFrame != frame) && ++failures <= 5)
+                    ADD_FAILURE() << row.mName << ": frame " << frame << " wrote \"" << text << "\", read "
+                                  << read.mFrame << " (" << TimecodeErrorText(read.mError) << ")";
+            }
+        }
+        EXPECT_EQ(failures, 0) << row.mName;
+        // The label after the last of a day is hour 24.
+        const TimecodeLabel label = FrameToTimecodeLabel(day, linear);
+        EXPECT_EQ(label.mHours, 24u) << row.mName;
+        EXPECT_EQ(label.mMinutes + label.mSeconds + label.mFrames, 0u) << row.mName;
+    }
+
+    const TimecodeFormat pal = FindTimecodeFormat("25")->WithDays(TimecodeDays::kLinear);
+    const TimecodeFormat hfr = FindTimecodeFormat("119.88df")->WithDays(TimecodeDays::kLinear);
+    struct Case {
+        const TimecodeFormat* format;
+        TickTime time;
+        std::uint32_t flags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&pal, TickTime(100 * 3600.0), 0, "100:00:00:00"},
+        {&pal, -TickTime(1.0), 0, "-00:00:01:00"},
+        {&pal, -TickTime(1.0), kTimecodeFlag_ShowSign, "-00:00:01:00"},
+        {&pal, TickTime(1.0), kTimecodeFlag_ShowSign, "+00:00:01:00"},
+        {&pal, TickTime(0.01), kTimecodeFlag_ShowSign, "00:00:00:00"},  // the frame, not the time, is signed
+        {&pal, -TickTime(0.01), 0, "00:00:00:00"},
+        {&pal, kTime_Max, 0, "100:00:00:00"},
+        {&pal, kTime_Min, 0, "-100:00:00:00"},
+        {&hfr, FrameTime(431568 * 25, hfr), 0, "25;00;00;000"},
+        {&hfr, -FrameTime(7200, hfr), 0, "-00;01;00;008"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Write(c.time, *c.format, c.flags), c.text) << c.text;
+    // The largest frame count that fits still round-trips.
+    const std::int64_t largest = INT64_MAX / pal.mTicksPerFrame;
+    for (const std::int64_t frame : {largest, -largest}) {
+        const TimecodeReadResult read = ReadTimecode(Write(FrameTime(frame, pal), pal), pal, kStrict);
+        EXPECT_EQ(read.mFrame, frame);
+    }
+}
+
+// A wrapping format writes the display modes' text for negative times, and with the sign
+// shown lenient reading brings the time back; strict reading refuses the minus.
+TEST(TimecodeDays, WrappingFormatsAndSigns) {
+    const TimecodeFormat& pal = *FindTimecodeFormat("25");
+    EXPECT_EQ(Write(-FrameTime(1, pal), pal), "23:00:00:01");
+    const std::string signedText = Write(-FrameTime(1, pal), pal, kTimecodeFlag_ShowSign);
+    EXPECT_EQ(signedText, "-00:00:00:01");
+    EXPECT_EQ(ReadTimecode(signedText, pal, kLenient).mFrame, -1);
+    const TimecodeReadResult strict = ReadTimecode(signedText, pal, kStrict);
+    EXPECT_EQ(strict.mError, TimecodeError::kUnexpectedSign);
+    EXPECT_EQ(strict.mPosition, 0u);
+    EXPECT_EQ(ReadTimecode("+00:00:00:01", pal, kStrict).mFrame, 1);
+    // A wrapping format's label of a frame is the label of that frame of its day.
+    const TimecodeLabel last = FrameToTimecodeLabel(-1, pal);
+    EXPECT_EQ(last.mHours, 23u);
+    EXPECT_EQ(last.mFrames, 24u);
+    EXPECT_FALSE(last.mNegative);
+    EXPECT_EQ(FrameToTimecodeLabel(pal.LabelsPerDay() * 5 + 3, pal).mFrames, 3u);
+}
+
+// ---------------------------------------------------------------------------------------
+// Strict reading
+// ---------------------------------------------------------------------------------------
+
+// Every label drop-frame leaves out, at every drop-frame rate of the table, in every hour:
+// strict reading refuses it at its last field; lenient reading takes it to the minute's
+// first frame (00) or the frames before it, as the display modes' reader does, and says so.
+TEST(StrictReading, RefusesEveryDroppedLabel) {
+    std::size_t rates = 0;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (!format.IsDropFrame()) continue;
+        ++rates;
+        const std::uint64_t dropped = format.mDroppedLabels;
+        int failures = 0;
+        for (int h = 0; h < 24; ++h) {
+            for (int m = 0; m < 60; ++m) {
+                if (m % 10 == 0) continue;
+                char first[300];
+                std::snprintf(first, sizeof first, "%02d;%02d;00;%0*llu", h, m, format.mLastFieldWidth,
+                              static_cast<unsigned long long>(dropped));
+                const TimecodeReadResult minuteStart = ReadTimecode(first, format, kStrict);
+                ASSERT_TRUE(minuteStart) << first;
+                for (std::uint64_t f = 0; f < dropped; ++f) {
+                    char text[300];
+                    std::snprintf(text, sizeof text, "%02d:%02d:00:%0*llu", h, m, format.mLastFieldWidth,
+                                  static_cast<unsigned long long>(f));
+                    const TimecodeReadResult strict = ReadTimecode(text, format, kStrict);
+                    const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);
+                    const std::int64_t expected =
+                        minuteStart.mFrame - (f == 0 ? 0 : static_cast<std::int64_t>(dropped - f));
+                    const bool ok = strict.mError == TimecodeError::kDroppedLabel && strict.mPosition == 9 &&
+                                    lenient && lenient.mFrame == expected &&
+                                    lenient.mNormalizations == kTimecodeNormalized_DroppedLabel;
+                    if (!ok && ++failures <= 5)
+                        ADD_FAILURE() << format.mName << " \"" << text << "\": strict "
+                                      << TimecodeErrorText(strict.mError) << " at " << strict.mPosition
+                                      << ", lenient frame " << lenient.mFrame << " bits " << lenient.mNormalizations;
+                }
+            }
+        }
+        EXPECT_EQ(failures, 0) << format.mName;
+    }
+    EXPECT_EQ(rates, 3u) << "29.97, 59.94 and 119.88 drop-frame";
+    // The display modes' reader reads the same frames for the same labels.
+    test::ReportCapture capture;
+    for (const TimeDisplay mode : {kTimeDisplay_2997DF, kTimeDisplay_5994DF}) {
+        const TimecodeFormat& format = *FindTimecodeFormat(mode);
+        for (const char* text : {"00;01;00;00", "00;01;00;01", "13;59;00;03", "23;01;00;02"}) {
+            const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);
+            EXPECT_EQ(lenient.mTime, TimecodeToTime(U16(text), format.GetFrameRate(), mode, 0)) << text;
+        }
+    }
+    capture.Take();  // label 01 reports in the display modes' reader, never in the new one
+}
+
+// Every value out of range in every field of every fixed-rate format, and the other
+// refusals, each at the first unit at fault.
+TEST(StrictReading, RefusesFieldsOutOfRangeWhereTheyStand) {
+    for (const TimecodeFormat* row : FixedRateRows()) {
+        const TimecodeFormat& format = *row;
+        const std::string zeros(format.mLastFieldWidth, '0');
+        auto expect = [&format](const std::string& inText, TimecodeError inError, std::size_t inPosition) {
+            const TimecodeReadResult read = ReadTimecode(inText, format, kStrict);
+            EXPECT_EQ(read.mError, inError) << format.mName << " \"" << inText << "\": " << TimecodeErrorText(read.mError);
+            EXPECT_EQ(read.mPosition, inPosition) << format.mName << " \"" << inText << "\"";
+        };
+        for (int value = 60; value < 100; ++value) {
+            const std::string two = std::to_string(value);
+            expect("00:" + two + ":00:" + zeros, TimecodeError::kFieldOutOfRange, 3);
+            expect("00:00:" + two + ":" + zeros, TimecodeError::kFieldOutOfRange, 6);
+        }
+        for (int hours = 24; hours < 100; ++hours)
+            expect(std::to_string(hours) + ":00:00:" + zeros, TimecodeError::kHoursOutOfRange, 0);
+        std::uint64_t limit = 1;
+        for (int i = 0; i < format.mLastFieldWidth; ++i) limit *= 10;
+        for (std::uint64_t f = format.mLabelsPerSecond; f < limit; ++f) {
+            std::string last = std::to_string(f);
+            last.insert(0, format.mLastFieldWidth - last.size(), '0');
+            expect("00:00:01:" + last, TimecodeError::kFieldOutOfRange, 9);
+        }
+        // The first fault in the text is the one reported.
+        expect("24:60:60:" + zeros, TimecodeError::kHoursOutOfRange, 0);
+        expect("00:60:60:" + zeros, TimecodeError::kFieldOutOfRange, 3);
+        // The same hours are fine in the linear form.
+        EXPECT_TRUE(ReadTimecode("24:00:00:" + zeros, format.WithDays(TimecodeDays::kLinear), kStrict));
+    }
+
+    const TimecodeFormat& pal = *FindTimecodeFormat("25");
+    struct Case {
+        const char* text;
+        TimecodeError error;
+        std::size_t position;
+    };
+    const Case cases[] = {
+        {"", TimecodeError::kEmpty, 0},
+        {"-", TimecodeError::kEmpty, 1},
+        {"+:", TimecodeError::kEmpty, 2},
+        {"-00:00:01:00", TimecodeError::kUnexpectedSign, 0},
+        {"00:0-:01:00", TimecodeError::kUnexpectedSign, 4},
+        {"00:00:01:00+", TimecodeError::kUnexpectedSign, 11},
+        {"00:00:01:00x", TimecodeError::kUnexpectedCharacter, 11},
+        {" 00:00:01:00", TimecodeError::kUnexpectedCharacter, 0},
+        {"00:00\xc2\xb7" "01:00", TimecodeError::kUnexpectedCharacter, 5},
+        {"00::01:00", TimecodeError::kUnexpectedCharacter, 3},
+        {"1:2:3:4:5", TimecodeError::kTooManyFields, 7},
+        {"99999999999999999999:00:00:00", TimecodeError::kTooLarge, 0},
+        {":25", TimecodeError::kFieldOutOfRange, 1},
+        {"160", TimecodeError::kFieldOutOfRange, 1},  // packed: 1 s and 60 frames
+    };
+    for (const Case& c : cases) {
+        const TimecodeReadResult read = ReadTimecode(c.text, pal, kStrict);
+        EXPECT_EQ(read.mError, c.error) << "\"" << c.text << "\": " << TimecodeErrorText(read.mError);
+        EXPECT_EQ(read.mPosition, c.position) << "\"" << c.text << "\"";
+    }
+}
+
+// Strictness is about values, not spelling: every spelling of a real label reads.
+TEST(StrictReading, AcceptsEverySpellingOfARealLabel) {
+    const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+    const std::int64_t frame = 107892 + 1800;  // 01;01;00;02
+    for (const char* text : {"01;01;00;02", "01:01:00:02", "01:01:00;02", "01.01.00.02", "1:1:0:2", "+01;01;00;02",
+                             "1010002"}) {
+        const TimecodeReadResult read = ReadTimecode(text, df, kStrict);
+        EXPECT_TRUE(read) << text << ": " << TimecodeErrorText(read.mError);
+        EXPECT_EQ(read.mFrame, frame) << text;
+    }
+    EXPECT_EQ(ReadTimecode("01:02", df, kStrict).mFrame, 32);     // 1 s 2 frames
+    EXPECT_EQ(ReadTimecode("::12", df, kStrict).mFrame, 12);
+    EXPECT_EQ(ReadTimecode("12:", df, kStrict).mFrame, 12 * 30);  // 12 s
+}
+
+// ---------------------------------------------------------------------------------------
+// Lenient reading
+// ---------------------------------------------------------------------------------------
+
+TEST(LenientReading, ReportsEachNormalisation) {
+    const TimecodeFormat& pal = *FindTimecodeFormat("25");
+    const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+    const TimecodeFormat linear = pal.WithDays(TimecodeDays::kLinear);
+    constexpr std::uint32_t kCarried = kTimecodeNormalized_CarriedField;
+    constexpr std::uint32_t kDropped = kTimecodeNormalized_DroppedLabel;
+    constexpr std::uint32_t kWrapped = kTimecodeNormalized_WrappedHours;
+    struct Case {
+        const TimecodeFormat* format;
+        const char* text;
+        std::int64_t frame;
+        std::uint32_t normalizations;
+    };
+    const Case cases[] = {
+        {&pal, "01:02:03:04", 25 * 3723 + 4, 0},
+        {&pal, "00:00:00:25", 25, kCarried},
+        {&pal, "00:00:60:00", 25 * 60, kCarried},
+        {&pal, "00:60:00:00", 25 * 3600, kCarried},
+        {&pal, ":250", 250, kCarried},
+        {&pal, "24:00:00:00", 0, kWrapped},
+        {&pal, "23:60:00:00", 0, kCarried | kWrapped},
+        {&pal, "99:99:99:99", 25 * (4 * 3600 + 40 * 60 + 42) + 24, kCarried | kWrapped},
+        {&pal, "-00:00:01:00", -25, 0},
+        {&linear, "24:00:00:00", 25 * 86400, 0},
+        {&linear, "23:60:00:00", 25 * 86400, kCarried},
+        {&df, "00;01;00;00", 1800, kDropped},
+        {&df, "00;01;00;01", 1799, kDropped},
+        {&df, "00;00;59;30", 1800, kCarried | kDropped},
+        {&df, "00;01;00;02", 1800, 0},
+    };
+    for (const Case& c : cases) {
+        const TimecodeReadResult read = ReadTimecode(c.text, *c.format, kLenient);
+        EXPECT_TRUE(read) << c.text << ": " << TimecodeErrorText(read.mError);
+        EXPECT_EQ(read.mFrame, c.frame) << c.text;
+        EXPECT_EQ(read.mNormalizations, c.normalizations) << c.text;
+        EXPECT_EQ(read.mTime, FrameTime(c.frame, *c.format)) << c.text;
+    }
+}
+
+// Lenient reading accepts exactly what the display modes' reader accepts, with the same
+// time, in every display mode at its own rate (the caller's rate rows at whole rates).
+TEST(LenientReading, ReadsAsTheDisplayModesReaderDoes) {
+    test::ReportCapture capture;
+    test::SplitMix random(0x1E41E47);
+    constexpr char kAlphabet[] = "0123456789:;.+-0123456789::9";
+    int compared = 0;
+    int accepted = 0;
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (row.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
+        for (const FrameRate& callers : {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Video1000}) {
+            const FrameRate rate = row.CountsCallersRate() ? callers : row.GetFrameRate();
+            const TimecodeFormat format = AtRate(row, rate);
+            for (int i = 0; i < 4000; ++i) {
+                std::string text;
+                const std::uint64_t length = 1 + random.Below(14);
+                for (std::uint64_t k = 0; k < length; ++k) text += kAlphabet[random.Below(sizeof kAlphabet - 1)];
+                // A sign alone: zero feet in the display modes' reader, no time in the new one.
+                if (row.mForm == TimecodeForm::kFeetFrames && (text == "-" || text == "+")) continue;
+                const TickTime fixed = TimecodeToTime(U16(text.c_str()), rate, row.mTimeDisplay, 0);
+                const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);
+                ++compared;
+                if (fixed == kTime_Invalid) {
+                    EXPECT_FALSE(lenient) << row.mName << " \"" << text << "\" read " << lenient.mFrame;
+                } else {
+                    ++accepted;
+                    EXPECT_TRUE(lenient && lenient.mTime == fixed)
+                        << row.mName << " \"" << text << "\": " << TimecodeErrorText(lenient.mError) << ", "
+                        << lenient.mTime.GetTicks() << " ticks, not " << fixed.GetTicks();
+                }
+            }
+        }
+    }
+    EXPECT_GT(accepted, compared / 4) << "the texts reach the readings, not only the refusals";
+    capture.Take();
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing
+// ---------------------------------------------------------------------------------------
+
+// For the display modes' rows the text is TimeToTimecode's, whatever the time and flags.
+TEST(WriteTimecode, DisplayModesWriteTheDisplayModesText) {
+    test::ReportCapture capture;
+    test::SplitMix random(0x3017E);
+    int failures = 0;
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (row.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
+        for (const FrameRate& callers : {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Audio192000,
+                                         kFrameRate_Video12_5, FrameRate(0.5)}) {
+            const TimecodeFormat format = AtRate(row, callers);
+            for (int i = 0; i < 2000; ++i) {
+                const std::int64_t ticks =
+                    i < 4 ? std::array<std::int64_t, 4>{0, INT64_MAX, INT64_MIN, -1}[static_cast<std::size_t>(i)]
+                          : static_cast<std::int64_t>(random.Next()) >> random.Below(40);
+                const TickTime time = TickTime::TicksToTime(ticks);
+                const auto flags = static_cast<std::uint32_t>(random.Below(8));
+                const std::string expected = Narrow(TimeToTimecode(time, callers, row.mTimeDisplay, flags));
+                const std::string written = Write(time, format, flags);
+                if (written != expected && ++failures <= 10)
+                    ADD_FAILURE() << row.mName << " at " << callers.GetTicksPerFrame() << " ticks, " << ticks
+                                  << " ticks, flags " << flags << ": \"" << written << "\", not \"" << expected << "\"";
+            }
+        }
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+TEST(WriteTimecode, CallersBuffersAndFormatsWithoutARate) {
+    const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+    const TickTime time = FrameTime(1800, df);
+    char narrow[11];
+    orlisk::UTF16Char wide[11];
+    const TimecodeWriteResult fits = WriteTimecode(time, df, 0, narrow, sizeof narrow);
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(std::string(narrow, fits.mSize), "00;01;00;02");
+    const TimecodeWriteResult fitsWide = WriteTimecode(time, df, 0, wide, 11);
+    ASSERT_TRUE(fitsWide);
+    EXPECT_EQ(UTF16String(wide, fitsWide.mSize), U16("00;01;00;02"));
+    const TimecodeWriteResult small = WriteTimecode(time, df, 0, narrow, 10);
+    EXPECT_EQ(small.mError, TimecodeError::kBufferTooSmall);
+    EXPECT_EQ(small.mSize, 0u);
+    EXPECT_EQ(WriteTimecode(time, df, 0, wide, 0).mError, TimecodeError::kBufferTooSmall);
+
+    // Rows of the caller's rate write and read once completed with one.
+    for (const char* name : {"frames", "feet16", "feet35", "samples"}) {
+        const TimecodeFormat& row = *FindTimecodeFormat(std::string_view(name));
+        EXPECT_EQ(WriteTimecode(time, row, 0, narrow, sizeof narrow).mError, TimecodeError::kNoRate) << name;
+        EXPECT_EQ(ReadTimecode("1", row).mError, TimecodeError::kNoRate) << name;
+        EXPECT_TRUE(FormatTimecode(time, row).empty()) << name;
+        const TimecodeFormat completed = AtRate(row, kFrameRate_Film24);
+        const TimecodeReadResult read = ReadTimecode(Write(TickTime(100.0), completed), completed);
+        EXPECT_EQ(read.mFrame, 2400) << name;
+        EXPECT_EQ(AtRate(row, kFrameRate_Zero).mTicksPerFrame, kTimecodeCallersRate) << name;
+    }
+    EXPECT_EQ(Write(TickTime(17.0 / 24), AtRate(*FindTimecodeFormat("feet35"), kFrameRate_Film24)), "1+01");
+    EXPECT_EQ(Write(-TickTime(1.0), AtRate(*FindTimecodeFormat("frames"), kFrameRate_VideoPAL)), "-25");
+}
+
+// Formats built by hand whose fields contradict each other are refused, never trusted.
+TEST(WriteTimecode, FormatsThatContradictThemselves) {
+    TimecodeFormat wide = *FindTimecodeFormat("25");
+    wide.mLastFieldWidth = 200;
+    TimecodeFormat drop = *FindTimecodeFormat("29.97df");
+    drop.mLabelsPerSecond = 2;
+    TimecodeFormat foot = AtRate(*FindTimecodeFormat("feet35"), kFrameRate_Film24);
+    foot.mFramesPerFoot = 0;
+    TimecodeFormat form = *FindTimecodeFormat("25");
+    form.mForm = static_cast<TimecodeForm>(9);
+    TimecodeFormat negative = *FindTimecodeFormat("25");
+    negative.mTicksPerFrame = -1;
+    for (const TimecodeFormat* format : {&wide, &drop, &foot, &form, &negative}) {
+        char text[kTimecodeTextCapacity];
+        EXPECT_FALSE(WriteTimecode(TickTime(1.0), *format, 0, text, sizeof text));
+        EXPECT_FALSE(ReadTimecode("00:00:01:00", *format));
+        // Labels need no rate; contradictions they refuse.
+        if (format != &negative) {
+            EXPECT_FALSE(TimecodeLabelToFrame({0, 0, 1, 0, false}, *format));
+        }
+        (void)FrameToTimecodeLabel(12345, *format);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Labels and frame numbers
+// ---------------------------------------------------------------------------------------
+
+TEST(TimecodeLabel, RefusesLabelsTheFormatNeverShows) {
+    const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+    const TimecodeFormat linear = df.WithDays(TimecodeDays::kLinear);
+    struct Case {
+        const TimecodeFormat* format;
+        TimecodeLabel label;
+        TimecodeError error;
+        std::int64_t frame;
+    };
+    const Case cases[] = {
+        {&df, {0, 1, 0, 2, false}, TimecodeError::kNone, 1800},
+        {&df, {0, 1, 0, 1, false}, TimecodeError::kDroppedLabel, 0},
+        {&df, {0, 10, 0, 0, false}, TimecodeError::kNone, 17982},
+        {&df, {24, 0, 0, 0, false}, TimecodeError::kHoursOutOfRange, 0},
+        {&df, {0, 0, 1, 0, true}, TimecodeError::kUnexpectedSign, 0},
+        {&df, {0, 60, 0, 0, false}, TimecodeError::kFieldOutOfRange, 0},
+        {&df, {0, 0, 60, 0, false}, TimecodeError::kFieldOutOfRange, 0},
+        {&df, {0, 0, 0, 30, false}, TimecodeError::kFieldOutOfRange, 0},
+        {&linear, {24, 0, 0, 0, false}, TimecodeError::kNone, 24 * 107892},
+        {&linear, {0, 0, 1, 0, true}, TimecodeError::kNone, -30},
+        {&linear, {UINT64_MAX / 2, 0, 0, 0, false}, TimecodeError::kTooLarge, 0},
+    };
+    for (const Case& c : cases) {
+        const TimecodeFrameResult result = TimecodeLabelToFrame(c.label, *c.format);
+        EXPECT_EQ(result.mError, c.error) << c.label.mHours << ":" << c.label.mMinutes << ":" << c.label.mSeconds
+                                          << ":" << c.label.mFrames;
+        if (result) {
+            EXPECT_EQ(result.mFrame, c.frame);
+        }
+    }
+    const TimecodeLabel before = FrameToTimecodeLabel(-30, linear);
+    EXPECT_TRUE(before.mNegative);
+    EXPECT_EQ(before.mSeconds, 1u);
+}
+
+// ---------------------------------------------------------------------------------------
+// The display modes' reader wraps into the mode's day of labels
+// ---------------------------------------------------------------------------------------
+
+// Every frame of the last minute of the day of labels, in every display mode that writes
+// timecode, reads back as itself (at 23.976 and the NTSC non-drop modes a day of labels
+// lasts 86486.4 s, longer than 24 hours).
+TEST(TimecodeToTime, TheLastMinuteOfTheDayReadsBackInEveryMode) {
+    test::ReportCapture capture;
+    int checked = 0;
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (row.mTimeDisplay == kTimeDisplay_FromFrameRate || row.mForm != TimecodeForm::kTimecode) continue;
+        const FrameRate rate = row.CountsCallersRate() ? kFrameRate_Audio8000 : row.GetFrameRate();
+        const TimecodeFormat format = AtRate(row, rate);
+        const std::int64_t day = format.LabelsPerDay();
+        int failures = 0;
+        for (std::int64_t frame = day - 60 * format.mLabelsPerSecond; frame < day; ++frame) {
+            const TickTime time = FrameTime(frame, format);
+            const UTF16String text = TimeToTimecode(time, rate, row.mTimeDisplay, 0);
+            const TickTime read = TimecodeToTime(text, rate, row.mTimeDisplay, 0);
+            ++checked;
+            if (read != time && ++failures <= 3)
+                ADD_FAILURE() << row.mName << ": frame " << frame << " \"" << Narrow(text) << "\" read frame "
+                              << read.ToFrame64(rate);
+        }
+        EXPECT_EQ(failures, 0) << row.mName;
+    }
+    EXPECT_GT(checked, 60 * 1000);
+    const FrameRate& ntsc = kFrameRate_VideoNTSC;
+    EXPECT_EQ(TimecodeToTime(U16("23:58:36:16"), kFrameRate_23976, kTimeDisplay_23976, 0),
+              TickTime(2071600, kFrameRate_23976));
+    EXPECT_EQ(TimecodeToTime(U16("23:59:59:29"), ntsc, kTimeDisplay_2997NDF, 0), TickTime(2591999, ntsc));
+    EXPECT_EQ(TimecodeToTime(U16("23:59:59:59"), kFrameRate_VideoNTSC_HD, kTimeDisplay_5994NDF, 0),
+              TickTime(5183999, kFrameRate_VideoNTSC_HD));
+    EXPECT_EQ(capture.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace vemtari
