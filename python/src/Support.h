@@ -11,6 +11,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
 namespace vemtari::python {
@@ -79,6 +80,18 @@ void DeferCurrentError();
 // for a single value).
 [[noreturn]] void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition,
                                      std::string_view inText, std::int64_t inIndex);
+
+// Timecode formats (Formats.cpp) and their bulk calls (Bulk.cpp).
+// ValueError unless inFormat has its counting rate.
+void RequireRate(const TimecodeFormat& inFormat);
+// Raises TimecodeError for a refused reading of inUTF8 (positions in characters).
+[[noreturn]] void RaiseReadError(const TimecodeReadResult& inResult, std::string_view inUTF8, bool inASCII,
+                                 std::int64_t inIndex);
+// The text of each frame number (or tick count) of a sequence or buffer of integers.
+py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks);
+// The frame number (or ticks) of each text of a sequence of str or a buffer of lines, as
+// an array.array('q').
+py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks);
 
 void BindDiagnostics(py::module_& ioModule);
 void BindValues(py::module_& ioModule);
