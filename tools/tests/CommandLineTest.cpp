@@ -1,11 +1,14 @@
 // The command line as a whole: exit statuses, one-line errors, help and version, and the
 // show, rates, modes, pixfmt and par commands with their JSON.
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include <vemtari/TimecodeFormat.h>
 
 #include "ToolRunner.h"
 
@@ -38,7 +41,7 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "12", "--to", "25", "1"}, 2, "frames@12"},
         {{"convert", "--from", "frames", "--to", "25", "1"}, 2, "needs the rate it counts in"},
         {{"convert", "--from", "frames@0", "--to", "25", "1"}, 2, "above zero"},
-        {{"convert", "--from", "frames@29.970", "--to", "25", "1"}, 2, "did you mean 29.97 (30000/1001)"},
+        {{"convert", "--from", "frames@29.985", "--to", "25", "1"}, 2, "as near 29.97 as 30"},
         {{"convert", "--from", "samples@7.5", "--to", "25", "1"}, 2, "whole number of samples"},
         {{"convert", "--from", "25@25", "--to", "25", "1"}, 2, "takes no @RATE"},
         {{"convert", "--to", "25", "1"}, 2, "needs --from"},
@@ -163,7 +166,8 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     EXPECT_EQ(json.get<std::string>("seconds"), "18018/5");
     EXPECT_EQ(JsonInt(json, "ticks"), 86400 * std::int64_t{10594584000});
     const auto modes = Elements(json, "modes");
-    ASSERT_EQ(modes.size(), 17u);
+    // Every row of the library's table of formats, then seconds and ticks.
+    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
     std::map<std::string, std::string> texts;
     for (const auto& mode : modes) texts[mode.get<std::string>("name")] = mode.get<std::string>("text");
     EXPECT_EQ(texts["23.976"], "01:00:00:00");
@@ -173,6 +177,7 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     EXPECT_EQ(texts["samples@48000"], "01:00:03:28800");
     EXPECT_EQ(texts["ms"], "01:00:03.600");
     EXPECT_EQ(texts["seconds"], "18018/5");
+    EXPECT_EQ(texts["119.88ndf"], "01:00:00:000");  // five frames of 119.88 to one of 23.976
 
     const ToolResult table = RunTool({"show", "01:00:00:00", "--from", "23.976"});
     EXPECT_EQ(table.mStatus, 0);
@@ -181,20 +186,39 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
 }
 
 TEST(RatesAndModes, ListTheLibraryTables) {
+    // The production rates of the library's table, slowest first, each named as a mode
+    // name takes it after '@' and read back as the same rate.
     const auto rates = Elements(ParseJson(RunTool({"rates", "--json"}).mOut), "rates");
-    ASSERT_EQ(rates.size(), 23u);
-    bool sawNtsc = false;
-    for (const auto& rate : rates) {
-        if (rate.get<std::string>("name") != "29.97") continue;
-        sawNtsc = true;
-        EXPECT_EQ(JsonInt(rate, "ticks_per_frame"), 8475667200);
-        EXPECT_EQ(rate.get<std::string>("exact"), "30000/1001");
-        EXPECT_EQ(rate.get<std::string>("constant"), "kFrameRate_VideoNTSC");
+    std::vector<std::int64_t> tableRates;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (format.mForm != TimecodeForm::kTimecode || format.CountsCallersRate() ||
+            format.mTimeDisplay == kTimeDisplay_Milliseconds)
+            continue;
+        if (std::find(tableRates.begin(), tableRates.end(), format.mTicksPerFrame) == tableRates.end())
+            tableRates.push_back(format.mTicksPerFrame);
     }
-    EXPECT_TRUE(sawNtsc);
+    ASSERT_EQ(rates.size(), tableRates.size());
+    std::map<std::string, std::string> exact;
+    long long previous = 0;
+    for (const auto& rate : rates) {
+        const long long ticks = JsonInt(rate, "ticks_per_frame");
+        EXPECT_NE(std::find(tableRates.begin(), tableRates.end(), ticks), tableRates.end()) << ticks;
+        if (previous != 0) {
+            EXPECT_LT(ticks, previous);
+        }
+        previous = ticks;
+        exact[rate.get<std::string>("name")] = rate.get<std::string>("exact");
+        const ToolResult frames = RunTool({"convert", "--from", "frames@" + rate.get<std::string>("name"), "--to",
+                                           "ticks", "1"});
+        EXPECT_EQ(frames.mOut, std::to_string(ticks) + "\n") << rate.get<std::string>("name");
+    }
+    EXPECT_EQ(exact["29.97"], "30000/1001");
+    EXPECT_EQ(exact["47.952"], "48000/1001");
+    EXPECT_EQ(exact["119.88"], "120000/1001");
+    EXPECT_EQ(exact["96"], "96");
 
     const auto modes = Elements(ParseJson(RunTool({"modes", "--json"}).mOut), "modes");
-    ASSERT_EQ(modes.size(), 17u);
+    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
     EXPECT_EQ(JsonInt(modes[2], "mode"), 102);
     EXPECT_EQ(modes[2].get<std::string>("name"), "29.97df");
     EXPECT_EQ(modes[2].get<std::string>("description"), "30fps Drop-Frame Timecode");

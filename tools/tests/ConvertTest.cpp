@@ -113,7 +113,8 @@ TEST(Convert, FeetAndFrames) {
     });
     ExpectConversions("16 mm", {
         {"frames@24", "feet16@24", "45", "1+05"},
-        {"feet16@24", "frames@24", "1+50", "90"},
+        {"feet16@24", "frames@24", "1+39", "79"},
+        {"feet16@24", "frames@24", "1+50", "90", {"--lenient"}},
     });
 }
 
@@ -196,11 +197,13 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();
-    ASSERT_EQ(errors.size(), 1u) << result.mErr;
+    ASSERT_EQ(errors.size(), 2u) << result.mErr;
     EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode", 0),
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
+    // The batch ends with one line that counts the failures (blank lines are no values).
+    EXPECT_EQ(errors[1], "vemtari: error: 1 of 4 lines failed");
 }
 
 // Whatever the lines hold, every mode answers each of them (a result or an error) and
@@ -209,7 +212,7 @@ TEST(Convert, OddInputNeverStopsABatch) {
     const std::vector<std::string> lines = {
         "99999999999999999999:99:99:99", "-", "+", ":", "::", "1::2", "9223372036854775807",
         "-9223372036854775808", "1e9", "\xff\xfe", "00:00:00:00:00", "1+2+", "+-1", std::string(400, '9'),
-        "0/0", "1/0", ";;;", ".5", "5.", "\xd9\xa3", "99:99:99:99", "-1+00", std::string("1\0 2", 4), "1"};
+        "0/0", "1/0", ";;;", ".5", "5.", "\xd9\xa3", "99:99:99:99", "-1+00", std::string("1\0 2", 4), "0"};
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
     for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",
@@ -219,7 +222,7 @@ TEST(Convert, OddInputNeverStopsABatch) {
             EXPECT_EQ(result.mStatus, 1) << mode << " to " << to << "\n" << result.mErr;
             EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), std::ptrdiff_t(lines.size()))
                 << mode << " to " << to;
-            // The last line is "1", which every mode reads.
+            // The last line is "0", which every mode reads.
             EXPECT_NE(result.mOut.substr(result.mOut.size() - 2), "\n\n") << mode << " to " << to;
         }
     }
@@ -253,29 +256,17 @@ TEST(Convert, WrappingTimecodeIsWarnedAbout) {
     EXPECT_EQ(result.mOut, "00:00:00:00\n");
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.mErr;
     EXPECT_NE(result.mErr.find("vemtari: warning: argument 1: "), std::string::npos) << result.mErr;
-    EXPECT_NE(result.mErr.find("24 hours or more"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("the time, 86400 s, is past the last label of a day of 25 timecode"), std::string::npos)
+        << result.mErr;
 
     // Before zero, the hours are counted back from 23 and the rest is the magnitude's, or
     // the time is signed with --show-sign.
     result = RunTool({"convert", "--from", "25", "--to", "24", "-00:00:01:00"});
     EXPECT_EQ(result.mOut, "23:00:01:00\n");
-    EXPECT_NE(result.mErr.find("before zero"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("the time is 1 s before zero"), std::string::npos) << result.mErr;
     result = RunTool({"convert", "--from", "25", "--to", "24", "--show-sign", "-00:00:01:00"});
     EXPECT_EQ(result.mOut, "-00:00:01:00\n");
     EXPECT_EQ(result.mErr, "");
-}
-
-// The library reports a drop-frame label that does not exist as an assertion: it reaches
-// the user once, as a warning in plain words, and the value is still converted.
-TEST(Convert, LibraryReportsReachTheUserOnceAsWarnings) {
-    const ToolResult result =
-        RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"}, "00;01;00;01\n00;02;00;01\n");
-    EXPECT_EQ(result.mStatus, 0);
-    EXPECT_EQ(result.mOut, "1799\n3597\n");
-    const std::vector<std::string> lines = result.ErrLines();
-    ASSERT_EQ(lines.size(), 1u) << result.mErr;
-    EXPECT_EQ(lines[0].rfind("vemtari: warning: line 1: drop-frame timecode has no label 01", 0), 0u) << lines[0];
-    EXPECT_EQ(result.mErr.find("inFrames"), std::string::npos) << result.mErr;
 }
 
 TEST(Convert, JsonParsesBack) {
@@ -295,6 +286,9 @@ TEST(Convert, JsonParsesBack) {
     EXPECT_EQ(results[0].get<std::string>("seconds"), "8999991/2500");
     EXPECT_EQ(JsonInt(results[0], "ticks"), 914456685542400);
     EXPECT_EQ(results[0].get<std::string>("truncated"), "true");
+    // The time converted, and the start of the 25 fps frame the output labels.
+    EXPECT_EQ(JsonInt(results[0], "target_ticks"), 914456685542400);
+    EXPECT_EQ(JsonInt(results[0], "written_ticks"), (3599 * 25 + 24) * std::int64_t{10160640000});
     // Quotes, backslashes and control characters come back as they were; a byte that is
     // not UTF-8 comes back as U+FFFD.
     EXPECT_EQ(results[1].get<std::string>("input"), "not \"timecode\"\\\x01\xEF\xBF\xBD");

@@ -95,7 +95,13 @@ TEST(Names, RatesAreExact) {
     EXPECT_EQ(ParseRate("23.98", error)->mRate, kFrameRate_23976);
     EXPECT_EQ(ParseRate("7.5", error)->mRate.GetTicksPerFrame(), 33868800000);
     EXPECT_EQ(ParseRate("7.5", error)->mName, "7.5");
-    for (const char* text : {"29.970", "29.97002997", "0", "-25", "abc", "1/0", "508032000000"}) {
+    // Values that are not whole ticks stand for the production rate they are near.
+    for (const char* text : {"29.970", "29.97002997", "2997/100", "29.97fps"})
+        EXPECT_EQ(ParseRate(text, error)->mRate, kFrameRate_VideoNTSC) << text;
+    EXPECT_EQ(ParseRate("47.952", error)->mRate.GetTicksPerFrame(), 5297292000);
+    EXPECT_EQ(ParseRate("119.88", error)->mName, "119.88");
+    // Near two production rates, near none, or no rate at all.
+    for (const char* text : {"29.985", "24.7", "2997", "0", "-25", "abc", "1/0", "508032000000"}) {
         error.clear();
         EXPECT_FALSE(ParseRate(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;

@@ -1,6 +1,8 @@
 // The list of subcommands and the help texts put together from their parts.
 #include "Commands.h"
 
+#include "TimeOptions.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -17,7 +19,8 @@ constexpr std::string_view kExitStatusHelp =
     "  0  done\n"
     "  1  a value could not be read or converted; an error on stderr names it (with its line\n"
     "     number for standard input) and the other values are still done\n"
-    "  2  a bad command line: an unknown command, option, mode or rate, or a malformed option value\n";
+    "  2  a bad command line: an unknown command, option, mode or rate, a malformed option value,\n"
+    "     or options that do not go together\n";
 
 }  // namespace
 
@@ -34,7 +37,15 @@ std::string CommandHelp(const Command& inCommand) {
     std::string help = "Usage: ";
     help += inCommand.mUsage;
     help += "\n\n";
-    help += inCommand.mDescription;
+    // "{modes}" in a description stands for the list of time modes.
+    const std::string_view description = inCommand.mDescription;
+    if (const std::size_t modes = description.find("{modes}"); modes != std::string_view::npos) {
+        help += description.substr(0, modes);
+        help += ModesHelp();
+        help += description.substr(modes + 7);
+    } else {
+        help += description;
+    }
     help += '\n';
     help += OptionsHelp(inCommand.mOptions);
     help += "\nExamples:\n";

@@ -1,0 +1,45 @@
+// Exact seconds and ticks as text.
+//
+// Seconds are read exactly, as a decimal ("1.5", "-0.04") or a fraction ("1001/30000"),
+// and turned into ticks by the library's exact nearest-tick rounding, so a time of a
+// whole number of ticks stays exact however long it is.
+//
+//   ParseSeconds("1001/30000")        // 1001/30000
+//   SecondsToTicks(RatioTime(3, 2))   // 381024000000 ticks, exact
+//   SecondsText(TickTime(1, kFrameRate_VideoNTSC))   // "1001/30000"
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <vemtari/vemtari.h>
+
+namespace vemtari::cli {
+
+// Seconds read from text: an optional sign, then digits with an optional fraction after
+// "." ("1.5", ".5"), or two whole numbers separated by "/" ("-1001/30000"). nullopt for
+// other text, a zero denominator, or numbers beyond 64 bits.
+std::optional<RatioTime> ParseSeconds(std::string_view inText);
+
+struct TicksFromSeconds {
+    std::int64_t mTicks;
+    bool mExact;  // false when inSeconds is not a whole number of ticks and was rounded
+};
+
+// The nearest tick to inSeconds, from the library's RatioTimeToTime (halves toward plus
+// infinity); nullopt when that lies beyond 64-bit ticks (about 420 days).
+std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds);
+
+// A tick count read from text: an optional sign and decimal digits, within 64 bits.
+std::optional<std::int64_t> ParseTicks(std::string_view inText);
+
+// The exact seconds of inTime: "N" or "N/D" in lowest terms.
+std::string SecondsText(TickTime inTime);
+
+// The seconds of inTime in decimal, rounded to 9 fraction digits (halves away from zero),
+// trailing zeros dropped: "0.033366667", "1.5", "-90".
+std::string DecimalSecondsText(TickTime inTime);
+
+}  // namespace vemtari::cli
