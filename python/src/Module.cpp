@@ -118,15 +118,15 @@ public:
                 if (value.is_none() && equals != std::string_view::npos)
                     value = get(py::str(key.data(), equals));
             }
-            if (!value.is_none()) {
-                text = ToUTF16(value.cast<py::str>());
+            if (PyUnicode_Check(value.ptr())) {
+                text = ToUTF16(py::reinterpret_borrow<py::str>(value));
                 found = true;
+            } else if (!value.is_none()) {
+                PyErr_SetString(PyExc_TypeError, "a localizer gives str or None");
+                DeferCurrentError();
             }
         } catch (py::error_already_set& error) {
             error.restore();
-            DeferCurrentError();
-        } catch (const py::cast_error&) {
-            PyErr_SetString(PyExc_TypeError, "a localizer gives str or None");
             DeferCurrentError();
         }
         PyGILState_Release(state);
