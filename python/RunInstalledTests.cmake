@@ -16,7 +16,8 @@ endif()
 file(MAKE_DIRECTORY "${WORK_DIR}/run")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env --unset=LD_LIBRARY_PATH "PYTHONPATH=${package}"
-          "VEMTARI_EXPECT_PACKAGE=${package}/vemtari" PYTHONDONTWRITEBYTECODE=1
+          "VEMTARI_EXPECT_PACKAGE=${package}/vemtari" "VEMTARI_TOOL=${WORK_DIR}/moved/bin/vemtari"
+          PYTHONDONTWRITEBYTECODE=1
           "${PYTHON}" -m pytest -q -p no:cacheprovider "${TESTS_DIR}"
   WORKING_DIRECTORY "${WORK_DIR}/run"
   RESULT_VARIABLE result)

@@ -124,12 +124,14 @@ void BindTimecode(py::module_& ioModule) {
     MakeEnum(ioModule, "AudioChannelLabel", AudioChannelLabelMembers(), "Loudspeaker positions of audio channels.");
 
     // Display modes --------------------------------------------------------------------
+    const py::object display = ioModule.attr("TimeDisplay");
     ioModule.def(
         "get_time_display_for_frame_rate",
-        [](FrameRate inRate, bool inDropFrame) { return static_cast<std::int32_t>(GetTimeDisplayForFrameRate(inRate, inDropFrame)); },
+        [display](FrameRate inRate, bool inDropFrame) {
+            return display(static_cast<std::int32_t>(GetTimeDisplayForFrameRate(inRate, inDropFrame)));
+        },
         py::arg("rate"), py::arg("drop_frame") = true, Guard(),
-        "The display mode that suits rate (as an int; TimeDisplay(value) names it). Other rates warn and give "
-        "FPS_2997_DF.");
+        "The display mode that suits rate; other rates warn and give TimeDisplay.FPS_2997_DF.");
     ioModule.def(
         "get_frame_rate_for_time_display",
         [](std::int32_t inDisplay, FrameRate inRate) { return GetFrameRateForTimeDisplay(ToDisplay(inDisplay), inRate); },
