@@ -204,10 +204,10 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             py::arg("key"),
             "The table's row of a command-line name ('29.97df', 'frames', 'ms') or a TimeDisplay; KeyError for "
             "others.")
-        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false,
+        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false, Guard(),
                     "The timecode format of a rate: the table's row where it has one, else non-drop labelled n to "
                     "the second; FrameRateError for a rate without one, or drop-frame where it has none.")
-        .def("at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"),
+        .def("at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"), Guard(),
              "A row that counts in the caller's rate completed with rate; other formats unchanged.")
         .def("with_days", [](const TimecodeFormat& f, int inDays) { return f.WithDays(static_cast<TimecodeDays>(inDays)); },
              py::arg("days"), "The same format labelling days as days (a TimecodeDays) says.")
@@ -250,7 +250,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                 if (!written) throw py::value_error(TimecodeErrorText(written.mError));
                 return py::str(text, written.mSize);
             },
-            py::arg("time"), py::arg("flags") = 0u,
+            py::arg("time"), py::arg("flags") = 0u, Guard(),
             "time as text (times between frames truncate); flags: TimecodeFlag.OMIT_HOURS, NO_LEADING_ZEROS, "
             "SHOW_SIGN.")
         .def(
@@ -263,7 +263,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                 if (!result) RaiseReadError(result, text.mBytes, text.mASCII, -1);
                 return result;
             },
-            py::arg("text"), py::kw_only(), py::arg("lenient") = false,
+            py::arg("text"), py::kw_only(), py::arg("lenient") = false, Guard(),
             "Reads text (separators ':' ';' '.' are interchangeable). Strict reading refuses what the format never "
             "writes; lenient reading accepts what timecode_to_time accepts and says what it changed. Raises "
             "TimecodeError with the reason and position.")
@@ -273,7 +273,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                 RequireRate(f);
                 return FormatMany(f, inFrames, inFlags, false);
             },
-            py::arg("frames"), py::arg("flags") = 0u,
+            py::arg("frames"), py::arg("flags") = 0u, Guard(),
             R"(The text of each frame number (counted in the format's rate), as a list of str.
 
 frames is a sequence of ints or any buffer of integers (array.array, bytes of int64,
@@ -287,14 +287,14 @@ numpy arrays); the work runs without the GIL.
                 RequireRate(f);
                 return FormatMany(f, inTicks, inFlags, true);
             },
-            py::arg("ticks"), py::arg("flags") = 0u, "format_frames for times given in ticks.")
+            py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
         .def(
             "read_frames",
             [](const TimecodeFormat& f, const py::handle& inTexts, bool inLenient) {
                 RequireRate(f);
                 return ReadMany(f, inTexts, inLenient, false);
             },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false,
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(),
             R"(The frame number of each text, as an array.array('q'); raises TimecodeError (with its
 index) for the first text refused.
 
@@ -306,7 +306,7 @@ runs without the GIL.)")
                 RequireRate(f);
                 return ReadMany(f, inTexts, inLenient, true);
             },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, "read_frames giving times in ticks.")
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(), "read_frames giving times in ticks.")
         .def("__eq__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return SameFormat(a, b); }, py::is_operator())
         .def("__ne__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return !SameFormat(a, b); }, py::is_operator())
         .def("__hash__", [](const TimecodeFormat& f) { return py::hash(FormatKey(f)); })
@@ -356,7 +356,7 @@ runs without the GIL.)")
             }
             return result.mRate;
         },
-        py::arg("fps"),
+        py::arg("fps"), Guard(),
         R"(The exact production rate a decimal or a fraction stands for, as files and users write it
 (a float, a Fraction, an int, or text such as "23.976" or "30000/1001"). FrameRateError
 (with its candidates) for a value near no production rate, or near two.

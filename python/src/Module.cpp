@@ -168,7 +168,15 @@ ModuleObjects& Objects() {
     return objects;
 }
 
-RaiseDeferred::RaiseDeferred() noexcept : mUncaught(std::uncaught_exceptions()) { ++tBindingDepth; }
+RaiseDeferred::RaiseDeferred() noexcept : mUncaught(std::uncaught_exceptions()) {
+    // An error kept while no binding call ran here (a report from a call without a guard)
+    // belongs to no call: it is written as unraisable rather than raised from this one.
+    if (tBindingDepth++ == 0 && tDeferredType) {
+        PyErr_Restore(tDeferredType, tDeferredValue, tDeferredTraceback);
+        tDeferredType = tDeferredValue = tDeferredTraceback = nullptr;
+        PyErr_WriteUnraisable(nullptr);
+    }
+}
 
 RaiseDeferred::~RaiseDeferred() noexcept(false) {
     --tBindingDepth;
