@@ -1,19 +1,27 @@
-// Display modes and rates that the fuzz targets choose from.
+// Display modes, formats and rates that the fuzz targets choose from.
 #pragma once
 
 #include <vemtari/Timecode.h>
+#include <vemtari/TimecodeFormat.h>
 
 #include <array>
+#include <vector>
 
 namespace vemtari::fuzz {
 
-inline const std::array<TimeDisplay, 17> kModes = {
-    kTimeDisplay_24,     kTimeDisplay_25,    kTimeDisplay_2997DF,         kTimeDisplay_2997NDF,
-    kTimeDisplay_30,     kTimeDisplay_50,    kTimeDisplay_5994DF,         kTimeDisplay_5994NDF,
-    kTimeDisplay_60,     kTimeDisplay_Frames, kTimeDisplay_23976,         kTimeDisplay_16mmFeetFrames,
-    kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples, kTimeDisplay_Milliseconds, kTimeDisplay_FromFrameRate,
-    static_cast<TimeDisplay>(0)};
+// The display modes of the format table, then kTimeDisplay_FromFrameRate and a value
+// outside the table.
+inline const std::vector<TimeDisplay> kModes = [] {
+    std::vector<TimeDisplay> modes;
+    for (const TimecodeFormat& format : TimecodeFormats())
+        if (format.mTimeDisplay != kTimeDisplay_FromFrameRate) modes.push_back(format.mTimeDisplay);
+    modes.push_back(kTimeDisplay_FromFrameRate);
+    modes.push_back(static_cast<TimeDisplay>(0));
+    return modes;
+}();
 
+// Every named rate, the zero rate first, then the video rates from 10 to 1000 fps
+// (indexes 1 to 14) and the audio rates (15 to 23).
 inline const std::array<const FrameRate*, 24> kRates = {
     &kFrameRate_Zero,      &kFrameRate_Video10,     &kFrameRate_Video12,       &kFrameRate_Video12_5,
     &kFrameRate_Video15,   &kFrameRate_23976,       &kFrameRate_Film24,        &kFrameRate_VideoPAL,

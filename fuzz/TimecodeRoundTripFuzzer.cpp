@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,8 +17,9 @@ using namespace vemtari;
 
 // A mode and the rates it reads its own text back in. The fixed-rate timecode modes carry
 // a last field above the caller's rate into seconds, so they read their text back only
-// at their own rate (kOwnRate); the other modes at the rates listed (indexes into kRates:
-// 1 to 14 the video rates from 10 to 1000, 15 to 23 the audio rates).
+// at their own rate (kOwnRate); the other modes at a range of kRates: frames, feet and
+// milliseconds at every video and audio rate, audio samples at the audio rates, and the
+// mode chosen for a rate at 23.976 to 59.94, the rates with a mode of their own.
 constexpr std::size_t kOwnRate = 0;
 
 struct RoundTripMode {
@@ -26,17 +28,22 @@ struct RoundTripMode {
     std::size_t lastRate;
 };
 
-const RoundTripMode kRoundTripModes[] = {
-    {kTimeDisplay_24, kOwnRate, kOwnRate},      {kTimeDisplay_25, kOwnRate, kOwnRate},
-    {kTimeDisplay_2997DF, kOwnRate, kOwnRate},  {kTimeDisplay_2997NDF, kOwnRate, kOwnRate},
-    {kTimeDisplay_30, kOwnRate, kOwnRate},      {kTimeDisplay_50, kOwnRate, kOwnRate},
-    {kTimeDisplay_5994DF, kOwnRate, kOwnRate},  {kTimeDisplay_5994NDF, kOwnRate, kOwnRate},
-    {kTimeDisplay_60, kOwnRate, kOwnRate},      {kTimeDisplay_23976, kOwnRate, kOwnRate},
-    {kTimeDisplay_Frames, 1, 23},               {kTimeDisplay_16mmFeetFrames, 1, 23},
-    {kTimeDisplay_35mmFeetFrames, 1, 23},       {kTimeDisplay_AudioSamples, 15, 23},
-    {kTimeDisplay_Milliseconds, 1, 23},
-    {kTimeDisplay_FromFrameRate, 5, 11},  // 23.976 to 59.94: the rates with a mode of their own
-};
+// The display modes of the format table, each with the rates it reads back in.
+const std::vector<RoundTripMode> kRoundTripModes = [] {
+    std::vector<RoundTripMode> modes;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (format.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
+        if (format.mTimeDisplay == kTimeDisplay_AudioSamples) {
+            modes.push_back({format.mTimeDisplay, 15, 23});
+        } else if (format.CountsCallersRate() || IsTimeDisplayFormatAudio(format.mTimeDisplay)) {
+            modes.push_back({format.mTimeDisplay, 1, 23});
+        } else {
+            modes.push_back({format.mTimeDisplay, kOwnRate, kOwnRate});
+        }
+    }
+    modes.push_back({kTimeDisplay_FromFrameRate, 5, 11});
+    return modes;
+}();
 
 std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inText.begin(), inText.end()); }
 
@@ -44,7 +51,7 @@ std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inTex
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     FuzzedDataProvider input(inData, inSize);
-    const RoundTripMode& entry = kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, std::size(kRoundTripModes) - 1)];
+    const RoundTripMode& entry = kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, kRoundTripModes.size() - 1)];
     const FrameRate rate = entry.firstRate == kOwnRate
                                ? GetFrameRateForTimeDisplay(entry.mode, kFrameRate_Zero)
                                : *fuzz::kRates[input.ConsumeIntegralInRange(entry.firstRate, entry.lastRate)];
@@ -65,8 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const TickTime expected(frame, counting);
     // A day of drop-frame labels ends 0.09 s before the day: the last frames of the day
     // are labelled from hour 24, which wraps to 0, and are not within a day of labels.
-    if (IsTimeDisplayDropFrame(mode)) {
-        const std::int64_t labelledDay = 24 * (counting == kFrameRate_VideoNTSC ? 107892 : 215784);
+    const TimecodeFormat* row = FindTimecodeFormat(mode);
+    if (row != nullptr && !row->CountsCallersRate() && row->LabelsPerDay() > 0) {
+        const std::int64_t labelledDay = row->LabelsPerDay();
         if (frame >= labelledDay || frame <= -labelledDay) return 0;
     }
 

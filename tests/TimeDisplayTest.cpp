@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <set>
 #include <type_traits>
+#include <vector>
 
 #include "ReportCapture.h"
+#include "TimecodeTestSupport.h"
 
 namespace vemtari {
 namespace {
@@ -23,12 +25,7 @@ static_assert(kTimecodeFlag_OmitHours == 1 && kTimecodeFlag_NoLeadingZeros == 2 
 static_assert(std::is_same_v<TimecodeFlags, orlisk::utility::Flags<std::uint32_t>>);
 static_assert(std::is_convertible_v<decltype(kTimecodeFlag_ShowSign), TimecodeFlags>);
 
-constexpr TimeDisplay kAllModes[] = {
-    kTimeDisplay_24,      kTimeDisplay_25,       kTimeDisplay_2997DF,         kTimeDisplay_2997NDF,
-    kTimeDisplay_30,      kTimeDisplay_50,       kTimeDisplay_5994DF,         kTimeDisplay_5994NDF,
-    kTimeDisplay_60,      kTimeDisplay_Frames,   kTimeDisplay_23976,          kTimeDisplay_16mmFeetFrames,
-    kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples, kTimeDisplay_Milliseconds,
-};
+const std::vector<TimeDisplay> kAllModes = test::DisplayModes();
 
 struct RateCase {
     const FrameRate* rate;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ReportCapture.h"
 #include "TimecodeTestSupport.h"
@@ -268,12 +269,7 @@ TEST(TimeToTimecode, RateWithoutTicksPerFrame) {
 
 // Every mode writes text for the extreme times in every flag combination.
 TEST(TimeToTimecode, ExtremeTimesInEveryMode) {
-    const TimeDisplay modes[] = {
-        kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_30,
-        kTimeDisplay_50, kTimeDisplay_5994DF, kTimeDisplay_5994NDF, kTimeDisplay_60, kTimeDisplay_Frames,
-        kTimeDisplay_23976, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples,
-        kTimeDisplay_Milliseconds, kTimeDisplay_FromFrameRate,
-    };
+    const std::vector<TimeDisplay> modes = test::DisplayModesAndFromFrameRate();
     const TickTime times[] = {kTime_Min, kTime_Max, kTime_Invalid, Ticks(INT64_MIN), Ticks(INT64_MAX)};
     const FrameRate rates[] = {kFrameRate_VideoNTSC, kFrameRate_Audio192000, FrameRate::Create(1)};
     test::ReportCapture capture;

@@ -49,12 +49,7 @@ struct Sample {
 };
 
 std::vector<Sample> Samples() {
-    const TimeDisplay modes[] = {
-        kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_30,
-        kTimeDisplay_50, kTimeDisplay_5994DF, kTimeDisplay_5994NDF, kTimeDisplay_60, kTimeDisplay_Frames,
-        kTimeDisplay_23976, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples,
-        kTimeDisplay_Milliseconds, kTimeDisplay_FromFrameRate,
-    };
+    const std::vector<TimeDisplay> modes = test::DisplayModesAndFromFrameRate();
     const TickTime times[] = {
         kTime_Zero, TickTime(1.0) + TickTime(48001, kFrameRate_Audio96000), TickTime(12345.678), -TickTime(4321.5),
         kTime_Max, kTime_Invalid, TickTime(1234567, kFrameRate_VideoPAL),

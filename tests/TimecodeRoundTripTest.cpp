@@ -42,10 +42,11 @@ std::vector<Subject> AllSubjects() {
     };
     std::vector<Subject> subjects;
     // The fixed timecode modes at their own rates, milliseconds at two caller's rates.
-    for (const TimeDisplay mode : {kTimeDisplay_24, kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF,
-                                   kTimeDisplay_30, kTimeDisplay_50, kTimeDisplay_5994DF, kTimeDisplay_5994NDF,
-                                   kTimeDisplay_60, kTimeDisplay_23976}) {
-        subjects.push_back({mode, GetFrameRateForTimeDisplay(mode, kFrameRate_Zero)});
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (format.mTimeDisplay == kTimeDisplay_FromFrameRate || format.mForm != TimecodeForm::kTimecode ||
+            format.CountsCallersRate() || IsTimeDisplayFormatAudio(format.mTimeDisplay))
+            continue;
+        subjects.push_back({format.mTimeDisplay, GetFrameRateForTimeDisplay(format.mTimeDisplay, kFrameRate_Zero)});
     }
     subjects.push_back({kTimeDisplay_Milliseconds, kFrameRate_Audio48000});
     subjects.push_back({kTimeDisplay_Milliseconds, kFrameRate_Video1000});
@@ -83,8 +84,7 @@ bool IsTimecode(TimeDisplay inMode) {
 // The times a subject's text can carry without wrapping: one day, and for drop-frame the
 // day of labels (24 hours of labels end 0.09 s before the day does).
 std::int64_t DayLimit(TimeDisplay inMode, const FrameRate& inCounting) {
-    if (inMode == kTimeDisplay_2997DF) return 24 * 107892 * inCounting.GetTicksPerFrame();
-    if (inMode == kTimeDisplay_5994DF) return 24 * 215784 * inCounting.GetTicksPerFrame();
+    if (IsTimeDisplayDropFrame(inMode)) return FindTimecodeFormat(inMode)->LabelsPerDay() * inCounting.GetTicksPerFrame();
     return kTicksPerDay;
 }
 

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <vemtari/Timecode.h>
+#include <vemtari/TimecodeFormat.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vemtari::test {
 
@@ -12,6 +14,21 @@ inline UTF16String U16(const char* inText) { return orlisk::utility::AsciiToUTF1
 inline std::string Narrow(const UTF16String& inText) {
     const UTF8String text = orlisk::utility::UTF16to8(inText);
     return std::string(text.data(), text.size());
+}
+
+// The display modes, in the order of the format table.
+inline std::vector<TimeDisplay> DisplayModes() {
+    std::vector<TimeDisplay> modes;
+    for (const TimecodeFormat& format : TimecodeFormats())
+        if (format.mTimeDisplay != kTimeDisplay_FromFrameRate) modes.push_back(format.mTimeDisplay);
+    return modes;
+}
+
+// The same and kTimeDisplay_FromFrameRate.
+inline std::vector<TimeDisplay> DisplayModesAndFromFrameRate() {
+    std::vector<TimeDisplay> modes = DisplayModes();
+    modes.push_back(kTimeDisplay_FromFrameRate);
+    return modes;
 }
 
 inline TickTime Frames(std::int64_t inFrames, const FrameRate& inRate) { return TickTime(inFrames, inRate); }

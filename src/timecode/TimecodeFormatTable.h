@@ -177,14 +177,16 @@ inline constexpr std::array<std::int64_t, 7> kAudioModeRates{TicksAt(22050), Tic
 // drop-frame row when asked for and there is one, the non-drop row otherwise.
 constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
     const std::int64_t ticks = inRate.GetTicksPerFrame();
-    const TimecodeFormat* match = nullptr;
+    // The other row of the rate by its mode, not by its address: gcc does not evaluate a
+    // comparison of a table row's address at compile time in sanitizer builds.
+    TimeDisplay match = kTimeDisplay_FromFrameRate;
     for (std::size_t i = 0; i < kDisplayModeRows; ++i) {
         const TimecodeFormat& row = kTimecodeFormatTable[i];
         if (row.mTicksPerFrame != ticks || row.CountsCallersRate() || IsAudioMode(row.mTimeDisplay)) continue;
         if (row.IsDropFrame() == inDropFrame) return row.mTimeDisplay;
-        match = &row;
+        match = row.mTimeDisplay;
     }
-    if (match != nullptr) return match->mTimeDisplay;
+    if (match != kTimeDisplay_FromFrameRate) return match;
     for (const std::int64_t audio : kAudioModeRates)
         if (audio == ticks) return kTimeDisplay_AudioSamples;
     return kTimeDisplay_FromFrameRate;

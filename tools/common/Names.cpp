@@ -263,8 +263,13 @@ std::string TimeMode::Example() const {
     case ModeKind::Ticks: return IntText(hour.GetTicks());
     case ModeKind::Timecode: break;
     }
+    // Timecode labels its first hour as 01:00:00:00, which at the 1000/1001 rates is not
+    // quite an hour.
+    TickTime time = hour;
+    if (const std::int64_t labelsPerHour = mFormat.LabelsPerDay() / 24; labelsPerHour != 0)
+        time = TickTime::TicksToTime(labelsPerHour * mFormat.mTicksPerFrame);
     char text[kTimecodeTextCapacity];
-    const TimecodeWriteResult written = WriteTimecode(hour, mFormat, 0, text, sizeof text);
+    const TimecodeWriteResult written = WriteTimecode(time, mFormat, 0, text, sizeof text);
     return std::string(text, written ? written.mSize : 0);
 }
 

@@ -89,7 +89,7 @@ struct TimeMode {
     std::string Describe() const;
     // The frame labels in 24 hours of its timecode, 0 when its text has no hours field.
     std::int64_t LabelsPerDay() const { return IsTimecode() ? mFormat.LabelsPerDay() : 0; }
-    // What its text looks like, and a text of an hour in it.
+    // What its text looks like, and a text of an hour in it (01:00:00:00 for timecode).
     std::string Form() const { return mRow->Form(); }
     std::string Example() const;
 };

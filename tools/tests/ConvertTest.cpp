@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vemtari/TimecodeFormat.h>
+
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {
@@ -295,6 +297,126 @@ TEST(Convert, JsonParsesBack) {
     EXPECT_NE(results[1].get<std::string>("error").find("does not read as"), std::string::npos);
     EXPECT_FALSE(results[1].get_optional<std::string>("output"));
     EXPECT_EQ(JsonInt(results[2], "line"), 3);
+}
+
+// Reading is strict by default: text that is no label of SRC is refused with one line
+// that says what is wrong and where, and --lenient reads it as the library's forgiving
+// reader does.
+TEST(Convert, StrictReadingRefusesWhatIsNoLabel) {
+    struct Case {
+        const char* mFrom;
+        std::string mInput;
+        const char* mError;  // a part of the one error line
+        bool mLenient;       // whether --lenient reads it
+    };
+    const Case cases[] = {
+        {"25", "00:00:00:30", "'30' (character 10) is out of range: frames run from 0 to 24", true},
+        {"25", "00:60:00:00", "'60' (character 4) is out of range: minutes run from 00 to 59", true},
+        {"25", "24:00:00:00", "hours '24' (character 1) are 24 or more", true},
+        {"29.97df", "00;01;00;01", "skips the labels 00 and 01 at the start of every minute", true},
+        {"59.94df", "00;01;00;02", "skips the labels 00 to 03 at the start of every minute", true},
+        {"119.88df", "00;01;00;07", "skips the labels 00 to 07", true},
+        {"feet35@24", "1+16", "frames of a foot run from 0 to 15", true},
+        {"25", "00:00:0x:00", "a stray character 'x' (character 8)", false},
+        {"25", "00:00\xEF\xBB\xBF:01:00", "a stray character '\\u{FEFF}' (character 6)", false},
+        {"25", "00:00:01:00\xC2\xA0", "'00:00:01:00\\u{00A0}'", false},
+        {"ms", "00:00:00.0005", "the digit '5' (character 13) is finer than a millisecond", false},
+    };
+    for (const Case& c : cases) {
+        const ToolResult strict = RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--", c.mInput});
+        EXPECT_EQ(strict.mStatus, 1) << c.mFrom << " " << c.mInput;
+        EXPECT_EQ(strict.mOut, "\n") << c.mFrom << " " << c.mInput;
+        const std::vector<std::string> lines = strict.ErrLines();
+        ASSERT_EQ(lines.size(), 1u) << strict.mErr;
+        EXPECT_EQ(lines[0].rfind("vemtari: error: argument 1: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.mError), std::string::npos) << lines[0];
+        if (!c.mLenient) continue;
+        // The same text read leniently gives the time of the library's lenient reader.
+        const ToolResult lenient = RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--lenient", "--", c.mInput});
+        EXPECT_EQ(lenient.mStatus, 0) << c.mFrom << " " << c.mInput << "\n" << lenient.mErr;
+        const std::string from = c.mFrom;
+        const TimecodeFormat* format = FindTimecodeFormat(std::string_view(from).substr(0, from.find('@')));
+        ASSERT_NE(format, nullptr) << from;
+        const TimecodeReadResult read =
+            ReadTimecode(c.mInput, AtRate(*format, kFrameRate_Film24), TimecodeReading::kLenient);
+        ASSERT_TRUE(read) << from << " " << c.mInput;
+        EXPECT_NE(read.mNormalizations, 0u) << from << " " << c.mInput;
+        EXPECT_EQ(lenient.mOut, std::to_string(read.mTime.GetTicks()) + "\n") << c.mFrom << " " << c.mInput;
+        ASSERT_EQ(lenient.ErrLines().size(), 1u) << lenient.mErr;
+        EXPECT_NE(lenient.mErr.find("warning: argument 1: read leniently"), std::string::npos) << lenient.mErr;
+    }
+}
+
+// A lenient batch warns once for each kind of change and counts them at the end; --quiet
+// silences the warnings and keeps the results.
+TEST(Convert, LenientBatchWarnsOncePerKind) {
+    std::string input;
+    for (int i = 0; i < 1000; ++i) input += "00:00:00:30\n";
+    input += "25:00:00:00\n26:00:00:00\n";
+    const ToolResult result = RunTool({"convert", "--from", "25", "--to", "frames@25", "--lenient"}, input);
+    EXPECT_EQ(result.mStatus, 0) << result.mErr;
+    EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), 1002);
+    EXPECT_EQ(result.mOut.substr(0, 3), "30\n");
+    EXPECT_EQ(result.mOut.substr(result.mOut.size() - 13), "90000\n180000\n");
+    const std::vector<std::string> lines = result.ErrLines();
+    ASSERT_EQ(lines.size(), 4u) << result.mErr;
+    EXPECT_EQ(lines[0].rfind("vemtari: warning: line 1: read leniently: a field above its range", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("vemtari: warning: line 1001: read leniently: hours of 24 or more", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], "vemtari: warning: 1000 values in all: read leniently, a field above its range carried "
+                        "(the first at line 1)");
+    EXPECT_EQ(lines[3].rfind("vemtari: warning: 2 values in all: read leniently, hours of 24 or more wrapped", 0), 0u)
+        << lines[3];
+
+    const ToolResult quiet = RunTool({"convert", "--from", "25", "--to", "frames@25", "--lenient", "--quiet"}, input);
+    EXPECT_EQ(quiet.mStatus, 0);
+    EXPECT_EQ(quiet.mOut, result.mOut);
+    EXPECT_EQ(quiet.mErr, "");
+}
+
+// Millisecond text after a "." is a decimal fraction of a second.
+TEST(Convert, MillisecondsMeanWhatTheySay) {
+    ExpectConversions("fractions", {
+        {"ms", "seconds", "00:00:00.5", "1/2"},
+        {"ms", "seconds", "00:01:23.45", "1669/20"},
+        {"ms", "seconds", "00:00:00.050", "1/20"},
+        {"ms", "seconds", "00:00:00.500000", "1/2"},
+        {"ms", "seconds", "00:00:01:500", "3/2"},
+        {"seconds", "ms", "83.45", "00:01:23.450"},
+    });
+    // What the tool writes in ms reads back as the same millisecond.
+    std::string input;
+    for (int ms = 0; ms < 3000; ms += 7) input += std::to_string(ms) + "\n";
+    const ToolResult written = RunTool({"convert", "--from", "frames@1000", "--to", "ms"}, input);
+    ASSERT_EQ(written.mStatus, 0) << written.mErr;
+    const ToolResult read = RunTool({"convert", "--from", "ms", "--to", "frames@1000"}, written.mOut);
+    EXPECT_EQ(read.mStatus, 0) << read.mErr;
+    EXPECT_EQ(read.mOut, input);
+}
+
+// Every production rate of the library's table names a mode and a counting rate, and a
+// long decimal or a fraction stands for the rate it is near.
+TEST(Convert, EveryRateOfTheTable) {
+    ExpectConversions("rates without a display mode", {
+        {"frames@47.952", "47.952", "48", "00:00:01:00"},
+        {"frames@48", "48", "48", "00:00:01:00"},
+        {"frames@95.904", "95.904", "96", "00:00:01:00"},
+        {"frames@96", "96", "96", "00:00:01:00"},
+        {"frames@100", "100", "100", "00:00:01:00"},
+        {"frames@119.88", "119.88df", "7200", "00;01;00;008"},
+        {"frames@119.88", "119.88ndf", "7200", "00:01:00:000"},
+        {"frames@120", "120", "120", "00:00:01:000"},
+        {"23.976", "frames@119.88", "00:00:01:00", "120"},
+    });
+    ExpectConversions("rates by other spellings", {
+        {"frames@29.97002997", "ticks", "1", "8475667200"},
+        {"frames@30000/1001", "ticks", "1", "8475667200"},
+        {"frames@2997/100", "ticks", "1", "8475667200"},
+        {"frames@23.98", "ticks", "1", "10594584000"},
+        {"25.0", "frames@25", "00:00:01:00", "25"},
+        {"25fps", "frames@25", "00:00:01:00", "25"},
+        {"2997df", "frames@29.97", "00;01;00;02", "1800"},
+        {"29.97DF", "frames@29.97", "00;01;00;02", "1800"},
+    });
 }
 
 }  // namespace

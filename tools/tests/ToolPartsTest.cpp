@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Conversion.h"
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Names.h"
+#include "TimeText.h"
 #include "TimeValues.h"
 
 namespace vemtari::cli {
@@ -127,6 +129,10 @@ TEST(Names, ModeNamesAndTheirRates) {
         EXPECT_EQ(timeMode.mFrameRate.GetTicksPerFrame(), c.mTicksPerFrame) << c.mText;
     }
     EXPECT_EQ(ParseTimeMode("seconds", "--from", "convert").mRow->mKind, ModeKind::Seconds);
+    EXPECT_EQ(ParseTimeMode("25.0", "--from", "convert").mName, "25");
+    EXPECT_EQ(ParseTimeMode("2997DF", "--from", "convert").mName, "29.97df");
+    EXPECT_EQ(ParseTimeMode("frames@30000/1001", "--from", "convert").mName, "frames@29.97");
+    EXPECT_EQ(ParseTimeMode("frames@29.97002997", "--from", "convert").mName, "frames@29.97");
     EXPECT_THROW(ParseTimeMode("59.94", "--from", "convert"), UsageError);
     EXPECT_THROW(ParseTimeMode("seconds@25", "--from", "convert"), UsageError);
 }
@@ -136,6 +142,70 @@ TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {
     EXPECT_EQ(Quote("a\nb'c\\"), "'a\\x0Ab\\'c\\\\'");
     EXPECT_EQ(Quote("caf\xC3\xA9\xFF"), "'caf\xC3\xA9\\xFF'");
     EXPECT_EQ(Quote(std::string(100, '1')), "'" + std::string(60, '1') + "...'");
+    // Characters that show as nothing or as a plain space are written out.
+    EXPECT_EQ(Quote("\xEF\xBB\xBF" "01"), "'\\u{FEFF}01'");
+    EXPECT_EQ(Quote("1\xC2\xA0" "2\xE2\x80\x8B"), "'1\\u{00A0}2\\u{200B}'");
+    EXPECT_EQ(Quote("\xF3\xA0\x80\x81"), "'\\u{E0001}'");
+}
+
+// Every row of the library's table is a mode name, read back as itself, whose example
+// reads back and is written as itself.
+TEST(Names, EveryRowOfTheTable) {
+    for (const ModeRow& row : ModeRows()) {
+        const std::string name = std::string(row.mName) + (row.TakesRate() ? (row.IsSamples() ? "@48000" : "@24") : "");
+        const TimeMode mode = ParseTimeMode(name, "--from", "convert");
+        EXPECT_EQ(mode.mName, name);
+        EXPECT_EQ(mode.mRow, &row) << name;
+        const std::string example = mode.Example();
+        EXPECT_EQ(WriteTime(ReadTime(example, mode, 0), mode, 0), example) << name;
+        if (row.mKind == ModeKind::Timecode && row.mFormat->mForm == TimecodeForm::kTimecode) {
+            EXPECT_TRUE(example.starts_with("01")) << name << " " << example;
+        }
+    }
+    for (const FrameRate rate : TableRates()) {
+        std::string error;
+        EXPECT_EQ(ParseRate(RateName(rate), error)->mRate, rate) << RateName(rate) << " " << error;
+    }
+    EXPECT_EQ(ModeRows().size(), TimecodeFormats().size() + 2);
+}
+
+// The core the tool and the Python module share: one value into a caller's buffer, with
+// the errors and notes as results, and the option clashes as UsageError.
+TEST(ValueConverter, ConvertsIntoABufferAndReportsWithoutPrinting) {
+    const ValueConverter converter(ParseTimeMode("29.97df", "--from", "convert"),
+                                   ParseTimeMode("frames@29.97", "--to", "convert"), {});
+    char text[kConvertTextCapacity];
+    ConvertResult result = converter.Convert("00;01;00;02", text);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::string(text, result.mSize), "1800");
+    EXPECT_EQ(result.mTime, TickTime(1800, kFrameRate_VideoNTSC));
+
+    result = converter.Convert("00;01;00;01", text);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.mError, ConvertError::kTimecode);
+    EXPECT_EQ(result.mTimecodeError, TimecodeError::kDroppedLabel);
+    EXPECT_EQ(result.mPosition, 9u);
+    EXPECT_NE(converter.ErrorText("00;01;00;01", result).find("skips the labels 00 and 01"), std::string::npos);
+
+    ConvertOptions lenient;
+    lenient.mLenient = true;
+    const ValueConverter forgiving(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("25", "--to", "convert"),
+                                   lenient);
+    result = forgiving.Convert("00:00:00:30", text);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::string(text, result.mSize), "00:00:01:05");
+    EXPECT_EQ(result.mNotes, kConvertNote_CarriedField);
+
+    ConvertOptions keep;
+    keep.mKeepFrames = true;
+    EXPECT_THROW(ValueConverter(ParseTimeMode("ms", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), keep),
+                 UsageError);
+    ConvertOptions round;
+    round.mRound = true;
+    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"), round),
+                 UsageError);
+    EXPECT_NO_THROW(
+        ValueConverter(ParseTimeMode("50", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), round));
 }
 
 }  // namespace
