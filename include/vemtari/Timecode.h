@@ -91,16 +91,21 @@ inline constexpr std::uint32_t kTimecodeFlag_AdjustOneFrame = 8;
 // inTime as text in inTimeDisplay, counted in the mode's rate (GetFrameRateForTimeDisplay;
 // kTimeDisplay_FromFrameRate takes GetTimeDisplayForFrameRate(inFrameRate, true)); never
 // throws. Times between frames truncate toward zero. Timecode fields are the magnitude's,
-// hours wrap modulo 24; the last field is zero-filled to a width set by the counting rate
-// (2 digits at 11 to 109 a second, 3 at 110 to 1099, 4 and 5 up to 109999, none outside).
-// Frame counts are signed; feet and frames carry their own "-" and two-digit frames.
-//   Examples at 25 fps: 1 s 5 frames "00:00:01:05", ShowSign "+00:00:01:05",
-//   NoLeadingZeros "0:0:1:5"; one frame before zero "23:00:00:01", ShowSign "-00:00:00:01".
-// Left open and defined here: a counting rate below one frame per second (the zero rate
-// after its report, a slow or negative rate in kTimeDisplay_AudioSamples) writes 0 hours,
-// minutes and seconds and the whole frame count in the last field; a mode outside the
-// table reports the assertion "false" and writes zero fields ("00:00:00:0"); feet beyond
-// 32 bits are written in full.
+// hours wrap modulo 24, and the last field is zero-filled to a width set by the counting
+// rate (2 digits at 11 to 109 a second, 3 at 110 to 1099, 4 and 5 up to 109999, none
+// outside). Frame counts are signed; feet and frames carry their own "-" and two-digit frames.
+//
+// Example, at 25 fps: 1 s 5 frames is "00:00:01:05" ("+00:00:01:05" with ShowSign,
+// "0:0:1:5" with NoLeadingZeros); one frame before zero is "23:00:00:01", with ShowSign
+// "-00:00:00:01".
+//
+// Edge cases:
+//   - a counting rate below one frame per second (the zero rate after its report, a slow
+//     or negative rate in kTimeDisplay_AudioSamples) writes 0 hours, minutes and seconds
+//     and the whole frame count in the last field;
+//   - a mode outside the table reports the assertion "false" and writes zero fields
+//     ("00:00:00:0");
+//   - feet beyond 32 bits are written in full.
 VEMTARI_API UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                                        TimecodeFlags inFlags);
 
@@ -109,28 +114,39 @@ VEMTARI_API UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRati
                                             TimeDisplay inTimeDisplay, TimecodeFlags inFlags);
 
 // Reads timecode text in inTimeDisplay back into a time; never reads past the text and
-// allocates nothing. Accepts a leading "+" or "-", ":" ";" "." as interchangeable
-// separators, a leading separator, fewer fields (right-aligned: "5:10" is 5 s 10 frames),
-// packed digits ("1234" at 25 fps is 12 s 34 frames, then carried) and fields above their
-// range: a last field above inFrameRate's value carries into seconds (at 1000 for
-// milliseconds, at 30, 60 or 24 for the NTSC family), seconds and minutes carry, hours
-// wrap modulo 24, and a result beyond 24 hours wraps into one day. A single number after
-// a leading separator, and any kTimeDisplay_Frames text, counts frames of inFrameRate.
-// Drop-frame labels that do not exist read as the minute's first frame (00) or the frames
-// before it (01 to 03; 01 also reports "inFrames != 1"). Feet and frames: "1+01", packed
-// "101", "5"; frames of a foot or more add. kTimecodeFlag_AdjustOneFrame moves timecode one
-// frame toward zero, frame counts and feet and frames one frame away from zero.
-// Unreadable text (a stray character or sign, doubled separators, too many fields, a
-// separator inside a frame count, nine packed feet-and-frames digits) gives kTime_Invalid;
-// empty text reports "!inTimecodeString.empty()" and gives kTime_Zero.
+// allocates nothing. Fields above their range carry and the result wraps into the mode's
+// day of labels; unreadable text gives kTime_Invalid. TimecodeFormat.h has a reader that
+// says what is wrong instead.
+//
+// Accepted: a leading "+" or "-"; ":" ";" "." as interchangeable separators; a leading
+// separator; fewer fields, right-aligned ("5:10" is 5 s 10 frames); packed digits ("1234"
+// at 25 fps is 12 s 34 frames, then carried). A last field above inFrameRate's value
+// carries into seconds (at 1000 for milliseconds, at 30, 60 or 24 for the NTSC family),
+// seconds and minutes carry, hours wrap modulo 24, and a result beyond a day of the mode's
+// labels wraps into it (24 hours, but 86486.4 s at 23.976 and the NTSC non-drop modes and
+// 86399.9136 s at drop-frame, so that every label the writer gives reads back). A single
+// number after a leading separator, and any kTimeDisplay_Frames text, counts frames of
+// inFrameRate. Drop-frame labels that do not exist read as the minute's first frame (00)
+// or the frames before it (01 to 03; 01 also reports "inFrames != 1"). Feet and frames:
+// "1+01", packed "101", "5"; frames of a foot or more add. kTimecodeFlag_AdjustOneFrame
+// moves timecode one frame toward zero, frame counts and feet and frames one frame away
+// from zero.
+//
+// Example, at 25 fps: "01:02:03:04" is 1 h 2 min 3 s 4 frames; "99:99:99:99" carries to
+// 4 h 40 min 42 s 24 frames; "1::2" is kTime_Invalid.
+//
 // REQUIRES: inFrameRate != kFrameRate_Zero wherever frames of it are counted (frame counts,
 // feet and frames, audio samples, a single number after a separator; else contract error).
-// Left open and defined here: a field above 2^63-1 gives kTime_Invalid, and smaller ones
-// carry exactly, however large; feet and frames total in 64 bits, so totals beyond 32 bits
-// read exactly and totals beyond 2^63-1 frames give kTime_Invalid; "1+2+" (a separator
-// after feet and frames) gives kTime_Invalid, as a third field would. A frame count (or
-// feet and frames) whose ticks would leave 64 bits, before or after the adjustment's frame,
-// gives kTime_Invalid, never a wrapped time.
+//
+// Edge cases:
+//   - unreadable text: a stray character or sign, doubled separators, too many fields, a
+//     separator inside a frame count, nine packed feet-and-frames digits;
+//   - empty text reports "!inTimecodeString.empty()" and gives kTime_Zero;
+//   - a field above 2^63-1 gives kTime_Invalid, smaller ones carry exactly, however large;
+//   - feet and frames total in 64 bits: totals beyond 32 bits read exactly, beyond 2^63-1
+//     frames give kTime_Invalid; "1+2+" gives kTime_Invalid, as a third field would;
+//   - a frame count (or feet and frames) whose ticks would leave 64 bits, before or after
+//     the adjustment's frame, gives kTime_Invalid, never a wrapped time.
 VEMTARI_API TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
                                     TimeDisplay inTimeDisplay, TimecodeFlags inFlags);
 

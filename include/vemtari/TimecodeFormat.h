@@ -5,7 +5,9 @@
 // second, drop-frame or not, separators, the width of the last field, frames to the foot,
 // how it labels time past a day and before zero, its display-text key and its
 // command-line name. The 15 time display modes are rows of that table, beside the
-// production rates that have no display mode (48, 100, 119.88 drop-frame, 120 fps...).
+// production rates that have no display mode: 47.952, 48, 95.904, 96, 100, 119.88
+// drop-frame and non-drop, and 120 fps. Any other rate of n or n x 1000/1001 frames a
+// second has a format too (TimecodeFormatForRate), outside the table.
 //
 //   using namespace vemtari;
 //   const TimecodeFormat* df = FindTimecodeFormat("29.97df");
@@ -53,7 +55,10 @@ enum class TimecodeDays : std::uint8_t {
 // a row is completed with AtRate before it writes or reads.
 inline constexpr std::int64_t kTimecodeCallersRate = 0;
 
-// One way of writing time as text. A small value, copied freely.
+// One way of writing time as text. A small value, copied freely. The functions below take
+// any value; one built by hand whose fields contradict each other (a last field wider than
+// 20 digits, as many labels dropped as a second has, a foot of no frames, a form outside
+// the enumeration) is refused with kInvalidFormat, never trusted.
 struct TimecodeFormat {
     std::string_view mName;          // command-line name: "29.97df", "25", "frames", "ms"
     TimeDisplay mTimeDisplay;        // the display mode this row is; kTimeDisplay_FromFrameRate for none
@@ -80,8 +85,10 @@ struct TimecodeFormat {
 };
 
 // A row completed with a rate: a row that counts in the caller's rate takes inFrameRate
-// (samples take its whole labels a second and last-field width); other rows are returned
-// unchanged.
+// (samples take its whole samples a second and the display mode's last-field width);
+// other rows are returned unchanged, and so is every row for the zero rate, a rate of no
+// or negative ticks, or samples of 2^32 or more a second (writing and reading then answer
+// kNoRate).
 VEMTARI_API TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -138,15 +145,34 @@ struct TimecodeFormatResult {
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
 
-// The timecode format of a rate: the table's row where it has one (the display mode's row
-// for the display modes' rates), else non-drop timecode labelled n to the second for n or
-// n x 1000/1001 frames a second (n whole, a whole number of ticks per frame).
-// Drop-frame only at multiples of 30000/1001 (2, 4 and 8 labels at 29.97, 59.94, 119.88).
+// The timecode format of a rate, labelling days as inDays says: the table's row where it
+// has one (the display mode's row for the display modes' rates), else non-drop timecode
+// labelled n to the second for n or n x 1000/1001 frames a second (n whole, the rate a
+// whole number of ticks per frame), with no name, no display key and mTimeDisplay 999.
+//
+// Example: 29.97 with inDropFrame is the "29.97df" row; 240 fps is timecode labelled 240
+// to the second with a three-digit last field.
+//
+// Edge cases:
+//   - drop-frame only at multiples of 30000/1001, with n/15 labels dropped (2, 4 and 8 at
+//     29.97, 59.94, 119.88); elsewhere kDropFrameUnavailable (25, 23.976);
+//   - rates of neither kind (12.5 fps, a rate built from the decimal 29.97), the zero rate
+//     and rates of no or negative ticks: kNoTimecodeFormat, asked for drop-frame or not.
 VEMTARI_API TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bool inDropFrame,
                                                        TimecodeDays inDays = TimecodeDays::kWrap) noexcept;
 
 // The production rate a decimal or a fraction as files and users write it stands for
 // ("23.976", "23.98", 24000/1001, 2997/100, a double read from a container).
+//
+// The production rates are those of the table's fixed-rate timecode rows: 23.976, 24, 25,
+// 29.97, 30, 47.952, 48, 50, 59.94, 60, 95.904, 96, 100, 119.88 and 120 fps. A value x is
+// near a rate r when |x - r| <= r x 3/4000 (0.075 %), measured exactly for fractions and
+// in double precision for doubles. Found: x is near exactly one rate. Not found: near none
+// (12.5, 25.1, 1000, zero, negative, NaN, infinite, a zero denominator; no candidates) or
+// near two of the pairs 0.1 % apart (23.99 between 23.976 and 24; both are the candidates,
+// in table order).
+//
+// Example: 23.98 and 24000/1001 give 23.976 fps; 29.985 gives the candidates 29.97 and 30.
 struct NearestFrameRateResult {
     FrameRate mRate;                // the exact rate when found
     bool mFound;
@@ -170,7 +196,11 @@ struct TimecodeLabel {
 };
 
 // The label of frame inFrame (counted in the format's rate from zero), drop-frame
-// counting included; a wrapping format brings the frame into one day of labels first.
+// counting included. A wrapping timecode format brings the frame into one day of labels
+// first (frame -1 at 25 fps is 23:59:59:24, unlike the display modes' text of a negative
+// time); a linear one labels the magnitude and sets mNegative. Frame counts put the
+// magnitude in mFrames, feet and frames the feet in mHours and the frames in mFrames.
+// A format that contradicts itself gives the zero label.
 VEMTARI_API TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
 
 struct TimecodeFrameResult {
@@ -178,8 +208,11 @@ struct TimecodeFrameResult {
     TimecodeError mError;
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
-// The frame number of a label: kFieldOutOfRange, kDroppedLabel or kHoursOutOfRange for a
-// label the format never shows.
+// The frame number of a label, the inverse of FrameToTimecodeLabel. A label the format
+// never shows is refused: kFieldOutOfRange (minutes or seconds above 59, a last field of a
+// second or a foot, hours, minutes or seconds in a frame count), kDroppedLabel,
+// kHoursOutOfRange (24 or more in a wrapping format), kUnexpectedSign (mNegative in a
+// wrapping timecode format), kTooLarge beyond 2^63-1 frames.
 VEMTARI_API TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel,
                                                      const TimecodeFormat& inFormat) noexcept;
 
@@ -196,10 +229,19 @@ struct TimecodeWriteResult {
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
 
-// inTime as text in inFormat, into a caller's buffer; allocates nothing. Times between
-// frames truncate toward zero. Flags: kTimecodeFlag_OmitHours, kTimecodeFlag_NoLeadingZeros,
-// kTimecodeFlag_ShowSign (a linear format always writes "-" before a negative time).
-// For the display modes' rows the text equals TimeToTimecode's.
+// inTime as text in inFormat, into a caller's buffer of inCapacity units; allocates
+// nothing and writes no terminator. Times between frames truncate toward zero.
+// Flags: kTimecodeFlag_OmitHours, kTimecodeFlag_NoLeadingZeros, kTimecodeFlag_ShowSign.
+// A wrapping format writes what TimeToTimecode writes (for the display modes' rows the
+// same text, negative times included); a linear one writes hours past 23 and "-" before a
+// negative frame whatever the flags say ("+" before a positive one with ShowSign), so a
+// time less than a frame from zero is written unsigned.
+//
+// Example: frame 1800 at 29.97 drop-frame is "00;01;00;02"; 100 hours at 25 fps linear
+// is "100:00:00:00".
+//
+// Errors (nothing written): kBufferTooSmall, kNoRate (a row of the caller's rate not
+// completed by AtRate), kInvalidFormat. kTimecodeTextCapacity units always suffice.
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
                                               char* outText, std::size_t inCapacity) noexcept;
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
@@ -230,10 +272,32 @@ struct TimecodeReadResult {
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
 
-// Reads text in inFormat; never reads past the text and allocates nothing. Separators are
-// interchangeable (":" ";" "." as timecode separators, "+" too in feet and frames), so
-// "01:00:00;02" reads as drop-frame text. Never answers kTime_Invalid for a failure: the
-// error is in the result.
+// Reads text in inFormat; never reads past the text and allocates nothing. Never answers
+// kTime_Invalid for a failure: the error is in the result, with the position of the first
+// unit at fault. UTF-8 text is read as bytes: any byte outside ASCII is a stray character.
+//
+// Both readings accept the spellings TimecodeToTime accepts: ":" ";" "." interchangeable
+// ("+" too in feet and frames), so "01:00:00;02" reads as drop-frame text; fields without
+// zero fill; fewer fields, right-aligned ("5:10"); packed digits ("1234"); a leading
+// separator, after which a single number is a last field ("::12").
+//
+// Strict reading refuses what the format never writes, at the field at fault: minutes or
+// seconds above 59 and a last field of a second or more (kFieldOutOfRange, also frames of a
+// foot or more), a label drop-frame drops (kDroppedLabel), hours of 24 or more in a
+// wrapping format (kHoursOutOfRange), a "-" in a wrapping timecode format (kUnexpectedSign:
+// there a time before zero is a label of the day before; "+" is accepted).
+//
+// Lenient reading accepts what TimecodeToTime accepts at the format's own rate, with the
+// same time, and sets a bit for each normalisation: a field above its range carried (also
+// a single number of a second or more, and feet frames of a foot or more), a dropped label
+// read as the minute's first frame (00) or the frames before it, hours wrapped into the day.
+//
+// Example at 29.97 drop-frame: "00;01;00;01" strictly is kDroppedLabel at 9; leniently
+// frame 1799 with kTimecodeNormalized_DroppedLabel.
+//
+// Edge cases: empty text and a sign alone are kEmpty in both readings (TimecodeToTime reads
+// a lone sign as zero feet); a field above 2^63-1, or a frame count whose ticks leave 64
+// bits, is kTooLarge; a row not completed by AtRate is kNoRate.
 VEMTARI_API TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
                                             TimecodeReading inReading = TimecodeReading::kStrict) noexcept;
 VEMTARI_API TimecodeReadResult ReadTimecode(orlisk::UTF16StringView inText, const TimecodeFormat& inFormat,

@@ -483,19 +483,15 @@ constexpr bool IsFeetFramesSeparator(std::uint32_t inUnit) noexcept {
     return IsTimecodeSeparator(inUnit) || inUnit == '+';
 }
 
-// One field of a text: its value and the units it spans.
-struct Field {
-    std::uint64_t value = 0;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-};
-
-// The fields of a timecode or frame-count text, in text order.
+// The fields of a timecode or frame-count text, in text order: their values and the
+// units they begin at. Filled by ScanTimecode as far as count says.
 struct ScannedText {
-    std::array<Field, 4> fields{};
-    std::size_t count = 0;
-    bool negative = false;
-    bool leadingSeparator = false;
+    std::array<std::uint64_t, 4> values;
+    std::array<std::size_t, 4> begins;
+    std::size_t count;
+    std::size_t size;  // the text's units, where its last field ends
+    bool negative;
+    bool leadingSeparator;
 };
 
 // What a scan found wrong, and where.
@@ -542,9 +538,8 @@ template <typename Unit>
         if (digit > 9) return false;
         last = last * 10 + digit;  // at most 18 digits: below 2^63
     }
-    const std::size_t end = inOffset + static_cast<std::size_t>(length);
-    outText.fields = {Field{h0 * 10 + h1, inOffset, inOffset + 2}, Field{m0 * 10 + m1, inOffset + 3, inOffset + 5},
-                      Field{s0 * 10 + s1, inOffset + 6, inOffset + 8}, Field{last, inOffset + 9, end}};
+    outText.values = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last};
+    outText.begins = {inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
     outText.count = 4;
     return true;
 }
@@ -555,15 +550,17 @@ template <typename Unit>
 // unit, a separator after a separator (the leading one aside, so "::12" reads), a fifth
 // field, a field above 2^63-1. A separator at the end adds an empty last field.
 template <typename Unit>
-ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount, ScannedText& outText) noexcept {
+[[gnu::always_inline]] inline ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount,
+                                                     ScannedText& outText) noexcept {
     const auto size = static_cast<std::size_t>(inEnd - inBegin);
+    outText.size = size;
     const Unit* p = inBegin;
     if (p == inEnd) return {TimecodeError::kEmpty, 0};
     outText.negative = UnitValue(*p) == '-';
     if (outText.negative || UnitValue(*p) == '+') ++p;
     if (p == inEnd) return {TimecodeError::kEmpty, size};
-    if (IsTimecodeSeparator(UnitValue(*p))) {
-        outText.leadingSeparator = true;
+    outText.leadingSeparator = IsTimecodeSeparator(UnitValue(*p));
+    if (outText.leadingSeparator) {
         ++p;
         if (p == inEnd) return {TimecodeError::kEmpty, size};
     }
@@ -571,21 +568,25 @@ ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount
     if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText)) return {};
 
     std::size_t count = 0;  // fields ended by a separator
-    Field field{0, offset, offset};
+    std::uint64_t field = 0;
+    std::size_t fieldBegin = offset;
     bool afterSeparator = false;
     for (; p != inEnd; ++p) {
         const std::uint32_t unit = UnitValue(*p);
-        const auto position = static_cast<std::size_t>(p - inBegin);
         const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
         if (digit <= 9) {
-            if (!AppendDigit(field.value, digit)) return {TimecodeError::kTooLarge, field.begin};
+            if (!AppendDigit(field, digit)) return {TimecodeError::kTooLarge, fieldBegin};
             afterSeparator = false;
-        } else if (IsTimecodeSeparator(unit)) {
+            continue;
+        }
+        const auto position = static_cast<std::size_t>(p - inBegin);
+        if (IsTimecodeSeparator(unit)) {
             if (afterSeparator || inFrameCount) return {TimecodeError::kUnexpectedCharacter, position};
-            if (count == outText.fields.size() - 1) return {TimecodeError::kTooManyFields, position};
-            field.end = position;
-            outText.fields[count++] = field;
-            field = Field{0, position + 1, position + 1};
+            if (count == outText.values.size() - 1) return {TimecodeError::kTooManyFields, position};
+            outText.values[count] = field;
+            outText.begins[count++] = fieldBegin;
+            field = 0;
+            fieldBegin = position + 1;
             afterSeparator = true;
         } else if (unit == '+' || unit == '-') {
             return {TimecodeError::kUnexpectedSign, position};
@@ -593,11 +594,18 @@ ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount
             return {TimecodeError::kUnexpectedCharacter, position};
         }
     }
-    field.end = size;
-    outText.fields[count++] = field;
+    outText.values[count] = field;
+    outText.begins[count++] = fieldBegin;
     outText.count = count;
     return {};
 }
+
+// One field of feet-and-frames text: its value and the units it spans.
+struct Field {
+    std::uint64_t value = 0;
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
 
 // The feet and frames of a text.
 struct ScannedFeet {
@@ -672,13 +680,16 @@ bool FeetAndFrames(const ScannedFeet& inText, Field& outFeet, Field& outFrames) 
 // the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
 // above 1000, 5 above 10000), then two digits each for seconds and minutes.
 struct PlacedFields {
-    Field hours, minutes, seconds, frames;
+    std::uint64_t hours, minutes, seconds, frames;
+    std::size_t hoursAt, minutesAt, secondsAt, framesAt;  // the units the fields begin at
 };
-PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
-    PlacedFields placed;
+[[gnu::always_inline]] inline PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
     const std::size_t count = inText.count;
-    const Field& first = inText.fields[0];
-    placed.hours = placed.minutes = placed.seconds = Field{0, first.begin, first.begin};
+    const std::size_t first = inText.begins[0];
+    if (count == 4) {
+        return {inText.values[0], inText.values[1], inText.values[2], inText.values[3],
+                inText.begins[0], inText.begins[1], inText.begins[2], inText.begins[3]};
+    }
     if (count == 1) {
         std::uint64_t divisor = 100;
         std::size_t width = 2;
@@ -690,22 +701,21 @@ PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) no
             divisor = 1000, width = 3;
         }
         // The digits' positions, from the right (a shorter text starts them at its first unit).
-        const auto at = [&first](std::size_t inFromRight) {
-            return first.end - std::min(inFromRight, first.end - first.begin);
-        };
-        const std::uint64_t value = first.value;
+        const std::size_t end = inText.size;
+        const auto at = [first, end](std::size_t inFromRight) { return end - std::min(inFromRight, end - first); };
+        const std::uint64_t value = inText.values[0];
         const std::uint64_t rest = value / divisor;
-        placed.frames = Field{value % divisor, at(width), first.end};
-        placed.seconds = Field{rest % 100, at(width + 2), at(width)};
-        placed.minutes = Field{rest / 100 % 100, at(width + 4), at(width + 2)};
-        placed.hours = Field{rest / 10000, first.begin, at(width + 4)};
-        return placed;
+        return {rest / 10000, rest / 100 % 100, rest % 100, value % divisor, first, at(width + 4), at(width + 2),
+                at(width)};
     }
-    placed.frames = inText.fields[count - 1];
-    placed.seconds = inText.fields[count - 2];
-    if (count >= 3) placed.minutes = inText.fields[count - 3];
-    if (count == 4) placed.hours = inText.fields[0];
-    return placed;
+    return {0,
+            count == 3 ? inText.values[0] : 0,
+            inText.values[count - 2],
+            inText.values[count - 1],
+            first,
+            first,
+            inText.begins[count - 2],
+            inText.begins[count - 1]};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -836,7 +846,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     // signed first, so that the adjustment moves it away from zero, and a count whose ticks
     // leave 64 bits, before or after the adjustment, is refused.
     if (frameCount || (text.count == 1 && text.leadingSeparator)) {
-        const auto value = static_cast<std::int64_t>(text.fields[0].value);
+        const auto value = static_cast<std::int64_t>(text.values[0]);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
         if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
@@ -847,10 +857,10 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     const FrameRate countingRate =
         inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
     const PlacedFields placed = PlaceFields(text, countingRate);
-    std::uint64_t hours = placed.hours.value;
-    std::uint64_t minutes = placed.minutes.value;
-    std::uint64_t seconds = placed.seconds.value;
-    std::uint64_t frames = placed.frames.value;
+    std::uint64_t hours = placed.hours;
+    std::uint64_t minutes = placed.minutes;
+    std::uint64_t seconds = placed.seconds;
+    std::uint64_t frames = placed.frames;
 
     const std::size_t rowIndex = timecode::DisplayRowIndex(inTimeDisplay);
     const CarryRule rule = rowIndex < kRowCarryRules.size() &&
@@ -945,24 +955,23 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
     // A single number after a separator is a count of frames: in strict reading a last
     // field, below a second.
     if (text.count == 1 && text.leadingSeparator) {
-        const Field& field = text.fields[0];
-        if (perSecond != 0 && field.value >= perSecond) {
-            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, field.begin);
+        if (perSecond != 0 && text.values[0] >= perSecond) {
+            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, text.begins[0]);
             normalized |= kTimecodeNormalized_CarriedField;
         }
-        const auto value = static_cast<std::int64_t>(field.value);
-        return FrameResult(text.negative ? -value : value, inFormat, field.begin, normalized);
+        const auto value = static_cast<std::int64_t>(text.values[0]);
+        return FrameResult(text.negative ? -value : value, inFormat, text.begins[0], normalized);
     }
 
     const PlacedFields placed = PlaceFields(text, inFormat.GetFrameRate());
-    HMSF fields{placed.hours.value, placed.minutes.value, placed.seconds.value, placed.frames.value};
+    HMSF fields{placed.hours, placed.minutes, placed.seconds, placed.frames};
     if (inStrict) {
         // In text order, so that the position is that of the first field at fault.
-        if (wraps && fields.hours >= 24) return Refused(TimecodeError::kHoursOutOfRange, placed.hours.begin);
-        if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutes.begin);
-        if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.seconds.begin);
+        if (wraps && fields.hours >= 24) return Refused(TimecodeError::kHoursOutOfRange, placed.hoursAt);
+        if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutesAt);
+        if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.secondsAt);
         if (perSecond != 0 && fields.frames >= perSecond)
-            return Refused(TimecodeError::kFieldOutOfRange, placed.frames.begin);
+            return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
     } else {
         // Each field above its range carries into the next; the hours of a wrapping format
         // wrap into one day.
@@ -988,13 +997,13 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
     }
     if (inFormat.IsDropFrame() && fields.minutes % 10 != 0 && fields.seconds == 0 &&
         fields.frames < inFormat.mDroppedLabels) {
-        if (inStrict) return Refused(TimecodeError::kDroppedLabel, placed.frames.begin);
+        if (inStrict) return Refused(TimecodeError::kDroppedLabel, placed.framesAt);
         normalized |= kTimecodeNormalized_DroppedLabel;
     }
     std::uint64_t frame = 0;
-    if (!FrameOfLabel(fields, inFormat, frame)) return Refused(TimecodeError::kTooLarge, placed.hours.begin);
+    if (!FrameOfLabel(fields, inFormat, frame)) return Refused(TimecodeError::kTooLarge, placed.hoursAt);
     const auto signedFrame = static_cast<std::int64_t>(frame);
-    return FrameResult(text.negative ? -signedFrame : signedFrame, inFormat, placed.hours.begin, normalized);
+    return FrameResult(text.negative ? -signedFrame : signedFrame, inFormat, placed.hoursAt, normalized);
 }
 
 // Frame-count text: one signed number.
@@ -1003,8 +1012,8 @@ TimecodeReadResult ReadFrameCountText(const Unit* inBegin, const Unit* inEnd, co
     ScannedText text;
     if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, text); fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const auto value = static_cast<std::int64_t>(text.fields[0].value);
-    return FrameResult(text.negative ? -value : value, inFormat, text.fields[0].begin, 0);
+    const auto value = static_cast<std::int64_t>(text.values[0]);
+    return FrameResult(text.negative ? -value : value, inFormat, text.begins[0], 0);
 }
 
 // Feet-and-frames text: frames of a foot or more are refused in strict reading and add in
