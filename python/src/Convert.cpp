@@ -75,7 +75,7 @@ void BindConvert(py::module_& ioModule) {
 #if VEMTARI_PYTHON_CONVERT
     ioModule.def(
         "convert",
-        [](const py::handle& inValue, const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
+        [](const py::object& inValue, const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
            bool inRound, bool inShowSign, bool inLenient) -> py::object {
             const cli::ValueConverter converter =
                 MakeConverter(inFrom, inTo, inKeepFrames, inRound, inShowSign, inLenient);

@@ -191,7 +191,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
     format
         .def_static(
             "find",
-            [](const py::handle& inKey) {
+            [](const py::object& inKey) {
                 const TimecodeFormat* row = nullptr;
                 if (PyUnicode_Check(inKey.ptr())) {
                     row = FindTimecodeFormat(std::string_view(inKey.cast<std::string>()));
@@ -269,7 +269,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             "TimecodeError with the reason and position.")
         .def(
             "format_frames",
-            [](const TimecodeFormat& f, const py::handle& inFrames, std::uint32_t inFlags) {
+            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags) {
                 RequireRate(f);
                 return FormatMany(f, inFrames, inFlags, false);
             },
@@ -283,14 +283,14 @@ numpy arrays); the work runs without the GIL.
 ['00:00:00:00', '00:00:01:00', '01:00:00:00'])")
         .def(
             "format_ticks",
-            [](const TimecodeFormat& f, const py::handle& inTicks, std::uint32_t inFlags) {
+            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags) {
                 RequireRate(f);
                 return FormatMany(f, inTicks, inFlags, true);
             },
             py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
         .def(
             "read_frames",
-            [](const TimecodeFormat& f, const py::handle& inTexts, bool inLenient) {
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
                 RequireRate(f);
                 return ReadMany(f, inTexts, inLenient, false);
             },
@@ -302,7 +302,7 @@ texts is a sequence of str, or bytes / any byte buffer of lines ("\n" or "\r\n")
 runs without the GIL.)")
         .def(
             "read_ticks",
-            [](const TimecodeFormat& f, const py::handle& inTexts, bool inLenient) {
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
                 RequireRate(f);
                 return ReadMany(f, inTexts, inLenient, true);
             },
@@ -337,7 +337,7 @@ runs without the GIL.)")
 
     ioModule.def(
         "nearest_frame_rate",
-        [](const py::handle& inValue) {
+        [](const py::object& inValue) {
             NearestFrameRateResult result;
             if (PyFloat_Check(inValue.ptr())) {
                 result = NearestFrameRate(inValue.cast<double>());

@@ -113,7 +113,7 @@ std::string Hex(std::uint32_t inValue) {
     return text;
 }
 
-std::uint32_t FourCCFromPython(const py::handle& inCode) {
+std::uint32_t FourCCFromPython(const py::object& inCode) {
     if (PyLong_Check(inCode.ptr())) return inCode.cast<std::uint32_t>();
     const std::string code = inCode.cast<std::string>();
     if (code.size() != 4) throw py::value_error("a FourCC is four ASCII characters or an int");
@@ -206,7 +206,7 @@ vemtari.PixelAspectRatio(10, 11)
     ratio.def(py::init<std::uint32_t, std::uint32_t>(), py::arg("numerator") = 1u, py::arg("denominator") = 1u)
         .def_static(
             "from_fraction",
-            [](const py::handle& inValue) {
+            [](const py::object& inValue) {
                 std::int64_t numerator = 0, denominator = 1;
                 SplitFraction(inValue, numerator, denominator);
                 if (numerator < 0 || numerator > UINT32_MAX || denominator > UINT32_MAX)
@@ -336,7 +336,7 @@ The catalogue's 61 formats are class attributes named as in C++
 ('bgra', 'BGRA 4444 8u', 1382400))");
     format.attr("__module__") = "vemtari";
     format
-        .def(py::init([](const py::handle& inFourCC, PixelFormatProperties inProperties) {
+        .def(py::init([](const py::object& inFourCC, PixelFormatProperties inProperties) {
                  return PixelFormat(FourCCFromPython(inFourCC), inProperties);
              }),
              py::arg("fourcc"), py::arg("properties"), "fourcc: four ASCII characters or the int code.")
@@ -367,7 +367,7 @@ The catalogue's 61 formats are class attributes named as in C++
         return all;
     }, "The catalogue's 61 formats in order, as a tuple.");
     ioModule.def(
-        "lookup_properties_for_fourcc", [](const py::handle& inFourCC) { return LookupPropertiesForFourCC(FourCCFromPython(inFourCC)); },
+        "lookup_properties_for_fourcc", [](const py::object& inFourCC) { return LookupPropertiesForFourCC(FourCCFromPython(inFourCC)); },
         py::arg("fourcc"), "The properties of a FourCC (str or int); unknown codes give PixelFormatProperties.INVALID.");
     ioModule.def("guess_fourcc_for_properties", &GuessFourCCForProperties, py::arg("properties"),
                  "The FourCC of a properties word: 0 for any, make_fourcc('badf') for unknown words.");

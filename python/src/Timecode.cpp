@@ -163,7 +163,7 @@ void BindTimecode(py::module_& ioModule) {
 '+1800')");
     ioModule.def(
         "ratio_time_to_timecode",
-        [](const py::handle& inSeconds, FrameRate inRate, std::int32_t inDisplay, std::uint32_t inFlags) {
+        [](const py::object& inSeconds, FrameRate inRate, std::int32_t inDisplay, std::uint32_t inFlags) {
             return ToPython(RatioTimeToTimecode(FractionToRatio(inSeconds), inRate, ToDisplay(inDisplay), inFlags));
         },
         py::arg("seconds"), py::arg("rate"), py::arg("display") = static_cast<std::int32_t>(kTimeDisplay_FromFrameRate),

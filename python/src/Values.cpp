@@ -84,7 +84,7 @@ True)");
                     "The rate of exactly ticks_per_frame ticks per frame (any 64-bit value).")
         .def_static(
             "from_fraction",
-            [](const py::handle& inValue) {
+            [](const py::object& inValue) {
                 const Ratio fps = FractionToRatio(inValue);
                 if (fps.numerator() <= 0) throw py::value_error("a rate from a fraction must be positive");
                 // ticks per frame = 254016000000 / fps, which must be whole.
@@ -158,7 +158,7 @@ Fraction(3003, 1000))");
             py::arg("frames"), py::arg("rate"), Guard(),
             "frames frames of rate (wrapping); ContractError for the zero rate.")
         .def_static(
-            "from_fraction", [](const py::handle& inSeconds) { return RatioTimeToTime(FractionToRatio(inSeconds)); },
+            "from_fraction", [](const py::object& inSeconds) { return RatioTimeToTime(FractionToRatio(inSeconds)); },
             py::arg("seconds"), Guard(),
             "The nearest tick to seconds (a Fraction or an int), exactly; halves round up. Beyond 64 bits "
             "saturates.\n\n>>> vemtari.TickTime.from_fraction(Fraction(1001, 30000)).ticks\n8475667200")
@@ -238,14 +238,14 @@ Fraction(3003, 1000))");
 
     // Rational times ---------------------------------------------------------------------
     ioModule.def(
-        "ratio_time_to_time", [](const py::handle& inSeconds) { return RatioTimeToTime(FractionToRatio(inSeconds)); },
+        "ratio_time_to_time", [](const py::object& inSeconds) { return RatioTimeToTime(FractionToRatio(inSeconds)); },
         py::arg("seconds"), "The nearest tick to seconds (a Fraction), exactly; halves round up.");
     ioModule.def(
         "time_to_ratio_time", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); },
         py::arg("time"), "The exact seconds of time as a Fraction.");
     ioModule.def(
         "ratio_time_to_legacy_ratio_time",
-        [](const py::handle& inSeconds) {
+        [](const py::object& inSeconds) {
             const boost::rational<std::int32_t> legacy = RatioTimeToLegacyRatioTime(FractionToRatio(inSeconds));
             return MakeFraction(legacy.numerator(), legacy.denominator());
         },
