@@ -26,6 +26,10 @@ py::tuple FormatKey(const TimecodeFormat& inFormat) {
                           static_cast<int>(inFormat.mDays));
 }
 
+py::tuple LabelKey(const TimecodeLabel& inLabel) {
+    return py::make_tuple(inLabel.mHours, inLabel.mMinutes, inLabel.mSeconds, inLabel.mFrames, inLabel.mNegative);
+}
+
 bool SameFormat(const TimecodeFormat& inLHS, const TimecodeFormat& inRHS) {
     return inLHS.mName == inRHS.mName && inLHS.mTimeDisplay == inRHS.mTimeDisplay && inLHS.mForm == inRHS.mForm &&
            inLHS.mTicksPerFrame == inRHS.mTicksPerFrame && inLHS.mLabelsPerSecond == inRHS.mLabelsPerSecond &&
@@ -326,6 +330,64 @@ runs without the GIL.)")
                 return Rebuild(inState[0].cast<std::string>(), inState[1].cast<std::int64_t>(), inState[2].cast<bool>(),
                                inState[3].cast<bool>());
             }));
+
+    // TimecodeLabel --------------------------------------------------------------------
+    py::class_<TimecodeLabel> label(ioModule, "TimecodeLabel",
+                                    "The fields of one timecode label (hours past 23 only in linear formats). "
+                                    "Immutable.\n\n>>> vemtari.TimecodeFormat.find(\"29.97df\").frame_to_label(1800)\n"
+                                    "vemtari.TimecodeLabel(0, 1, 0, 2)");
+    label.attr("__module__") = "vemtari";
+    label
+        .def(py::init([](std::uint64_t inHours, std::uint32_t inMinutes, std::uint32_t inSeconds, std::uint64_t inFrames,
+                         bool inNegative) { return TimecodeLabel{inHours, inMinutes, inSeconds, inFrames, inNegative}; }),
+             py::arg("hours"), py::arg("minutes"), py::arg("seconds"), py::arg("frames"), py::arg("negative") = false)
+        .def_property_readonly("hours", [](const TimecodeLabel& l) { return l.mHours; })
+        .def_property_readonly("minutes", [](const TimecodeLabel& l) { return l.mMinutes; })
+        .def_property_readonly("seconds", [](const TimecodeLabel& l) { return l.mSeconds; })
+        .def_property_readonly("frames", [](const TimecodeLabel& l) { return l.mFrames; }, "The last field.")
+        .def_property_readonly("negative", [](const TimecodeLabel& l) { return l.mNegative; })
+        .def("__eq__", [](const TimecodeLabel& a, const TimecodeLabel& b) { return LabelKey(a).equal(LabelKey(b)); },
+             py::is_operator())
+        .def("__hash__", [](const TimecodeLabel& l) { return py::hash(LabelKey(l)); })
+        .def("__repr__", [](const TimecodeLabel& l) {
+            return "vemtari.TimecodeLabel(" + std::to_string(l.mHours) + ", " + std::to_string(l.mMinutes) + ", " +
+                   std::to_string(l.mSeconds) + ", " + std::to_string(l.mFrames) + (l.mNegative ? ", negative=True)" : ")");
+        })
+        .def(py::pickle([](const TimecodeLabel& l) { return LabelKey(l); },
+                        [](py::tuple inState) {
+                            return TimecodeLabel{inState[0].cast<std::uint64_t>(), inState[1].cast<std::uint32_t>(),
+                                                 inState[2].cast<std::uint32_t>(), inState[3].cast<std::uint64_t>(),
+                                                 inState[4].cast<bool>()};
+                        }));
+    format
+        .def(
+            "frame_to_label",
+            [](const TimecodeFormat& f, std::int64_t inFrame) {
+                RequireRate(f);
+                return FrameToTimecodeLabel(inFrame, f);
+            },
+            py::arg("frame"), Guard(),
+            "The label of a frame number (counted in the format's rate), drop-frame counting included; a wrapping "
+            "format brings it into one day first.")
+        .def(
+            "label_to_frame",
+            [](const TimecodeFormat& f, const TimecodeLabel& inLabel) {
+                RequireRate(f);
+                const TimecodeFrameResult result = TimecodeLabelToFrame(inLabel, f);
+                if (!result) {
+                    py::handle type(Objects().mTimecodeError);
+                    py::object error = type(std::string(TimecodeErrorText(result.mError)));
+                    error.attr("reason") = py::handle(Objects().mTimecodeErrorReason)(static_cast<int>(result.mError));
+                    error.attr("position") = py::none();
+                    error.attr("text") = py::repr(py::cast(inLabel));
+                    error.attr("index") = py::none();
+                    PyErr_SetObject(type.ptr(), error.ptr());
+                    throw py::error_already_set();
+                }
+                return result.mFrame;
+            },
+            py::arg("label"), Guard(),
+            "The frame number of a label; TimecodeError (position None) for a label the format never shows.");
 
     ioModule.def("timecode_formats", []() {
         const TimecodeFormatList all = TimecodeFormats();

@@ -58,6 +58,15 @@ Ratio FractionToRatio(const py::handle& inValue) {
     return Ratio(numerator, denominator);
 }
 
+// A Fraction whose terms fit 32 bits, as legacy data stores times.
+boost::rational<std::int32_t> FractionToLegacy(const py::handle& inValue) {
+    std::int64_t numerator = 0, denominator = 1;
+    SplitFraction(inValue, numerator, denominator);
+    if (numerator < INT32_MIN || numerator > INT32_MAX || denominator > INT32_MAX)
+        throw py::value_error("a legacy rational time has 32-bit terms");
+    return boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator));
+}
+
 }  // namespace
 
 void BindValues(py::module_& ioModule) {
@@ -254,15 +263,22 @@ Fraction(3003, 1000))");
     ioModule.def("is_legacy_time_scale", &IsLegacyTimeScale, py::arg("time_scale"),
                  "True when time_scale (units a second) is a multiple of 2997.");
     ioModule.def(
+        "legacy_ratio_time_to_ratio_time",
+        [](const py::object& inSeconds) {
+            const boost::rational<std::int32_t> legacy = FractionToLegacy(inSeconds);
+            return RatioToFraction(LegacyRatioTimeToRatioTime(legacy));
+        },
+        py::arg("seconds"), "A legacy (32-bit) rational time as a 64-bit one: the same value.");
+    ioModule.def(
         "correct_legacy_ratio_time_at_time_scale",
-        [](std::int32_t inNumerator, std::int32_t inDenominator, std::int32_t inTimeScale) {
-            const boost::rational<std::int32_t> corrected = CorrectLegacyRatioTimeAtTimeScale(
-                boost::rational<std::int32_t>(inNumerator, inDenominator), inTimeScale);
+        [](const py::object& inSeconds, std::int32_t inTimeScale) {
+            const boost::rational<std::int32_t> corrected =
+                CorrectLegacyRatioTimeAtTimeScale(FractionToLegacy(inSeconds), inTimeScale);
             return MakeFraction(corrected.numerator(), corrected.denominator());
         },
-        py::arg("numerator"), py::arg("denominator"), py::arg("time_scale"), Guard(),
-        "numerator/denominator seconds x 999999/1000000 at a legacy time scale, unchanged at others (32-bit "
-        "terms).");
+        py::arg("seconds"), py::arg("time_scale"), Guard(),
+        "seconds (a Fraction with 32-bit terms) x 999999/1000000 at a legacy time scale (a multiple of 2997), "
+        "unchanged at others.");
 }
 
 }  // namespace vemtari::python

@@ -3,6 +3,7 @@ with reasons and positions, bulk calls over sequences and buffers, threads, the 
 production rate."""
 
 import array
+import pickle
 import threading
 from fractions import Fraction
 
@@ -103,8 +104,19 @@ def test_every_format_reads_back_the_frame_it_wrote(fmt, data):
     text = fmt.format(t)
     result = fmt.read(text)
     assert (result.frame, result.time, result.normalizations) == (frame, t, 0), text
-    # the bulk calls agree with the single ones
+    # the bulk calls agree with the single ones, and labels give their frames back
     assert fmt.format_frames([frame]) == [text] and list(fmt.read_frames([text])) == [frame]
+    if fmt.form == vemtari.TimecodeForm.TIMECODE:
+        label = fmt.frame_to_label(frame)
+        assert fmt.label_to_frame(label) == frame and pickle.loads(pickle.dumps(label)) == label
+
+
+def test_labels_the_format_never_shows_are_refused():
+    df = vemtari.TimecodeFormat.find("29.97df")
+    assert df.frame_to_label(1800) == vemtari.TimecodeLabel(0, 1, 0, 2)
+    with pytest.raises(vemtari.TimecodeError) as error:
+        df.label_to_frame(vemtari.TimecodeLabel(0, 1, 0, 1))
+    assert error.value.reason == vemtari.TimecodeErrorReason.DROPPED_LABEL and error.value.position is None
 
 
 @pytest.mark.parametrize("fmt", [f for f in FORMATS if f.form == vemtari.TimecodeForm.TIMECODE], ids=str)

@@ -206,3 +206,23 @@ def test_ratio_corrections_and_sizes(reports):
     assert not reports
     assert vemtari.PixelAspectRatio.ANY.value == 0.0
     assert [w.message.condition for w in reports] == ["mNumerator > 0"]
+
+
+@pytest.mark.parametrize("seconds, scale, corrected", [
+    (Fraction(1), 2997, Fraction(999999, 1000000)),  # a legacy NTSC-family scale moves to the exact family
+    (Fraction(1), 5994, Fraction(999999, 1000000)),
+    (Fraction(1), 25, Fraction(1)),                  # other scales are left alone
+])
+def test_legacy_ratio_times(seconds, scale, corrected):
+    assert vemtari.correct_legacy_ratio_time_at_time_scale(seconds, scale) == corrected
+    assert vemtari.legacy_ratio_time_to_ratio_time(seconds) == seconds
+    assert vemtari.is_legacy_time_scale(scale) == (scale % 2997 == 0)
+
+
+def test_ratio_time_to_legacy_keeps_small_terms_and_approximates_large_ones():
+    assert vemtari.ratio_time_to_legacy_ratio_time(Fraction(1001, 30000)) == Fraction(1001, 30000)
+    large = Fraction(10**12 + 7, 3 * 10**11)
+    legacy = vemtari.ratio_time_to_legacy_ratio_time(large)
+    assert max(abs(legacy.numerator), legacy.denominator) <= 2**31 - 2 and abs(legacy - large) / large < 1e-9
+    with pytest.raises(ValueError):
+        vemtari.legacy_ratio_time_to_ratio_time(Fraction(2**40, 3))

@@ -33,7 +33,8 @@ def _reduce_ex(self, protocol):
     return (_copyreg.__newobj__, (type(self),), self.__getstate__())
 
 
-for _type in (TickTime, FrameRate, PixelAspectRatio, PixelFormatProperties, PixelFormat, TimecodeFormat):  # noqa: F405
+for _type in (TickTime, FrameRate, PixelAspectRatio, PixelFormatProperties, PixelFormat, TimecodeFormat,
+              TimecodeLabel):  # noqa: F405
     _type.__reduce_ex__ = _reduce_ex
 del _type
 
