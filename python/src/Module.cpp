@@ -33,11 +33,43 @@ bool PythonIsUsable() noexcept {
 #endif
 }
 
+// A Python error taken out of the interpreter's error indicator, to put back later.
+class TakenError {
+public:
+    bool IsSet() const noexcept { return mType != nullptr; }
+    // Takes the error that is set now (none: stays empty).
+    void Take() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+        mType = PyErr_GetRaisedException();
+#else
+        PyErr_Fetch(&mType, &mValue, &mTraceback);
+#endif
+    }
+    // Sets the error again (an empty one clears the indicator) and empties this.
+    void Restore() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+        PyErr_SetRaisedException(mType);
+#else
+        PyErr_Restore(mType, mValue, mTraceback);
+#endif
+        mType = mValue = mTraceback = nullptr;
+    }
+    void Drop() noexcept {
+        Py_XDECREF(mType);
+        Py_XDECREF(mValue);
+        Py_XDECREF(mTraceback);
+        mType = mValue = mTraceback = nullptr;
+    }
+
+private:
+    PyObject* mType = nullptr;  // the exception itself from Python 3.12 on
+    PyObject* mValue = nullptr;
+    PyObject* mTraceback = nullptr;
+};
+
 // The binding calls running on this thread, and the exception kept for the outermost.
 thread_local int tBindingDepth = 0;
-thread_local PyObject* tDeferredType = nullptr;
-thread_local PyObject* tDeferredValue = nullptr;
-thread_local PyObject* tDeferredTraceback = nullptr;
+thread_local TakenError tDeferred;
 // The condition of the last contract report on this thread, for the error that follows it.
 thread_local std::string tContractCondition;
 
@@ -58,8 +90,8 @@ orlisk::debug::Answer HandleReport(const orlisk::debug::Report& inReport) {
     }
     if (!PythonIsUsable()) return sPreviousHandler ? sPreviousHandler(inReport) : orlisk::debug::Answer{};
     const PyGILState_STATE state = PyGILState_Ensure();
-    PyObject *savedType, *savedValue, *savedTraceback;
-    PyErr_Fetch(&savedType, &savedValue, &savedTraceback);
+    TakenError saved;
+    saved.Take();
     const ModuleObjects& objects = Objects();
     // Messages may end in a line break meant for the default handler's output.
     std::string message = inReport.message ? inReport.message : "";
@@ -87,7 +119,7 @@ orlisk::debug::Answer HandleReport(const orlisk::debug::Report& inReport) {
     Py_XDECREF(result);
     Py_XDECREF(warning);
     Py_XDECREF(text);
-    PyErr_Restore(savedType, savedValue, savedTraceback);
+    saved.Restore();
     PyGILState_Release(state);
     // Python's warning filters decide what is shown how often; the site stays live.
     return {};
@@ -171,37 +203,29 @@ ModuleObjects& Objects() {
 RaiseDeferred::RaiseDeferred() noexcept : mUncaught(std::uncaught_exceptions()) {
     // An error kept while no binding call ran here (a report from a call without a guard)
     // belongs to no call: it is written as unraisable rather than raised from this one.
-    if (tBindingDepth++ == 0 && tDeferredType) {
-        PyErr_Restore(tDeferredType, tDeferredValue, tDeferredTraceback);
-        tDeferredType = tDeferredValue = tDeferredTraceback = nullptr;
+    if (tBindingDepth++ == 0 && tDeferred.IsSet()) {
+        tDeferred.Restore();
         PyErr_WriteUnraisable(nullptr);
     }
 }
 
 RaiseDeferred::~RaiseDeferred() noexcept(false) {
     --tBindingDepth;
-    if (tBindingDepth != 0 || !tDeferredType) return;
-    PyObject* type = tDeferredType;
-    tDeferredType = nullptr;
+    if (tBindingDepth != 0 || !tDeferred.IsSet()) return;
     if (std::uncaught_exceptions() != mUncaught) {
-        // The call is already failing; its own exception wins.
-        Py_XDECREF(type);
-        Py_XDECREF(tDeferredValue);
-        Py_XDECREF(tDeferredTraceback);
-        tDeferredValue = tDeferredTraceback = nullptr;
+        tDeferred.Drop();  // the call is already failing; its own exception wins
         return;
     }
-    PyErr_Restore(type, tDeferredValue, tDeferredTraceback);
-    tDeferredValue = tDeferredTraceback = nullptr;
+    tDeferred.Restore();
     throw py::error_already_set();
 }
 
 void DeferCurrentError() {
-    if (tBindingDepth == 0 || tDeferredType) {
+    if (tBindingDepth == 0 || tDeferred.IsSet()) {
         PyErr_WriteUnraisable(nullptr);
         return;
     }
-    PyErr_Fetch(&tDeferredType, &tDeferredValue, &tDeferredTraceback);
+    tDeferred.Take();
 }
 
 py::str ToPython(const UTF16String& inText) {
