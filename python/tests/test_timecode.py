@@ -55,17 +55,20 @@ def test_fixed_reader_marks_unreadable_text_invalid():
 
 
 @pytest.mark.parametrize("display", [d for d in TD if d != TD.FROM_FRAME_RATE])
-def test_display_mode_rows_write_as_the_fixed_functions(display):
+@given(data=st.data())
+def test_display_mode_rows_write_and_read_as_the_fixed_functions(display, data):
     row = vemtari.TimecodeFormat.find(display)
     assert row.time_display == display and vemtari.TimecodeFormat.find(row.name) == row
     rate = vemtari.get_frame_rate_for_time_display(display, NTSC if display != TD.AUDIO_SAMPLES else vemtari.FrameRate.AUDIO_48000)
     fmt = row.at_rate(rate)
-    for frame in (0, 1, 1799, 1800, 17982, 2589407, 123456):
-        t = vemtari.TickTime.from_frames(frame, fmt.rate)
-        text = vemtari.time_to_timecode(t, rate, display)
-        assert fmt.format(t) == text, (display, frame)
-        if fmt.labels_per_day == 0 or frame < fmt.labels_per_day:
-            assert vemtari.timecode_to_time(text, rate, display).to_frame(fmt.rate) == frame, text
+    last = (fmt.labels_per_day or 10**9) - 1
+    # minute and ten-minute boundaries of drop-frame, and the last label of the day
+    edges = st.sampled_from([f for f in (0, 1799, 1800, 17981, 17982, 107892, last) if f <= last])
+    frame = data.draw(edges | st.integers(0, last))
+    t = vemtari.TickTime.from_frames(frame, fmt.rate)
+    text = vemtari.time_to_timecode(t, rate, display)
+    assert fmt.format(t) == text
+    assert vemtari.timecode_to_time(text, rate, display).to_frame(fmt.rate) == frame, text
 
 
 def test_display_predicates():
