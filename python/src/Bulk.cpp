@@ -37,8 +37,8 @@ public:
             throw py::error_already_set();
         mHeld = true;
         std::string_view format = mView.format ? mView.format : "B";
-        if (!format.empty() && (format[0] == '@' || format[0] == '=' || format[0] == '<' || format[0] == '!' ||
-                                format[0] == '>')) {
+        if (!format.empty() &&
+            (format[0] == '@' || format[0] == '=' || format[0] == '<' || format[0] == '!' || format[0] == '>')) {
             if (format[0] == '>' || format[0] == '!') Fail("big-endian integers are not read");
             format.remove_prefix(1);
         }
@@ -229,8 +229,8 @@ py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, b
 
     py::object array = py::module_::import("array").attr("array")("q");
     if (!values.empty())
-        array.attr("frombytes")(py::memoryview::from_memory(values.data(),
-                                                            static_cast<py::ssize_t>(values.size() * sizeof(std::int64_t))));
+        array.attr("frombytes")(
+            py::memoryview::from_memory(values.data(), static_cast<py::ssize_t>(values.size() * sizeof(std::int64_t))));
     return array;
 }
 

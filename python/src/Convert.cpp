@@ -48,8 +48,9 @@ py::str ConvertOne(const cli::ValueConverter& inConverter, std::string_view inTe
         error.attr("text") = py::str(inText.data(), inText.size());
         const bool timecode = result.mError == cli::ConvertError::kTimecode;
         error.attr("position") = timecode ? py::object(py::int_(result.mPosition)) : py::object(py::none());
-        error.attr("reason") = timecode ? py::handle(Objects().mTimecodeErrorReason)(static_cast<int>(result.mTimecodeError))
-                                        : py::object(py::none());
+        error.attr("reason") = timecode
+                                   ? py::handle(Objects().mTimecodeErrorReason)(static_cast<int>(result.mTimecodeError))
+                                   : py::object(py::none());
         PyErr_SetObject(type.ptr(), error.ptr());
         throw py::error_already_set();
     }
@@ -83,7 +84,8 @@ void BindConvert(py::module_& ioModule) {
                 return ConvertOne(converter, ValueText(inValue));
             const py::sequence values = py::reinterpret_borrow<py::sequence>(inValue);
             py::list converted(values.size());
-            for (std::size_t i = 0; i < converted.size(); ++i) converted[i] = ConvertOne(converter, ValueText(values[i]));
+            for (std::size_t i = 0; i < converted.size(); ++i)
+                converted[i] = ConvertOne(converter, ValueText(values[i]));
             return converted;
         },
         py::arg("value"), py::arg("from_mode"), py::arg("to_mode"), py::kw_only(), py::arg("keep_frames") = false,

@@ -97,7 +97,8 @@ struct PythonText {
 PythonText TextOf(const py::str& inText) {
     PyObject* text = inText.ptr();
     if (PyUnicode_IS_ASCII(text))
-        return {{static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))}, true};
+        return {{static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))},
+                true};
     Py_ssize_t size = 0;
     const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
     if (!bytes) throw py::error_already_set();
@@ -115,7 +116,8 @@ std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition) 
 
 void RaiseReadError(const TimecodeReadResult& inResult, std::string_view inUTF8, bool inASCII, std::int64_t inIndex) {
     const std::size_t position = inASCII ? inResult.mPosition : CharacterIndex(inUTF8, inResult.mPosition);
-    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position, inUTF8, inIndex);
+    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position, inUTF8,
+                       inIndex);
 }
 
 void RequireRate(const TimecodeFormat& inFormat) {
@@ -125,10 +127,11 @@ void RequireRate(const TimecodeFormat& inFormat) {
 }
 
 void BindFormats(py::module_& ioModule) {
-    const py::object form = MakeEnum(ioModule, "TimecodeForm",
-             {VEMTARI_PY_SCOPED(TimecodeForm, kTimecode), VEMTARI_PY_SCOPED(TimecodeForm, kFrameCount),
-              VEMTARI_PY_SCOPED(TimecodeForm, kFeetFrames)},
-             "The shape of a format's text: hours-minutes-seconds-last field, a frame count, or feet+frames.");
+    const py::object form =
+        MakeEnum(ioModule, "TimecodeForm",
+                 {VEMTARI_PY_SCOPED(TimecodeForm, kTimecode), VEMTARI_PY_SCOPED(TimecodeForm, kFrameCount),
+                  VEMTARI_PY_SCOPED(TimecodeForm, kFeetFrames)},
+                 "The shape of a format's text: hours-minutes-seconds-last field, a frame count, or feet+frames.");
     const py::object days = MakeEnum(ioModule, "TimecodeDays",
                                      {VEMTARI_PY_SCOPED(TimecodeDays, kWrap), VEMTARI_PY_SCOPED(TimecodeDays, kLinear)},
                                      "How a format labels time past a day and before zero: WRAP at 24 hours, or "
@@ -146,14 +149,15 @@ void BindFormats(py::module_& ioModule) {
                  "Why a timecode text was refused (TimecodeError.reason).")
             .release()
             .ptr();
-    const py::object normalization = MakeEnum(ioModule, "TimecodeNormalization",
-             {{"CARRIED_FIELD", kTimecodeNormalized_CarriedField},
-              {"DROPPED_LABEL", kTimecodeNormalized_DroppedLabel},
-              {"WRAPPED_HOURS", kTimecodeNormalized_WrappedHours}},
-             "What a lenient reading changed (TimecodeReadResult.normalizations).", true);
-    ioModule.def("timecode_error_text", [](int inReason) {
-        return TimecodeErrorText(static_cast<TimecodeError>(inReason));
-    }, py::arg("reason"), "The English text of a TimecodeErrorReason.");
+    const py::object normalization =
+        MakeEnum(ioModule, "TimecodeNormalization",
+                 {{"CARRIED_FIELD", kTimecodeNormalized_CarriedField},
+                  {"DROPPED_LABEL", kTimecodeNormalized_DroppedLabel},
+                  {"WRAPPED_HOURS", kTimecodeNormalized_WrappedHours}},
+                 "What a lenient reading changed (TimecodeReadResult.normalizations).", true);
+    ioModule.def(
+        "timecode_error_text", [](int inReason) { return TimecodeErrorText(static_cast<TimecodeError>(inReason)); },
+        py::arg("reason"), "The English text of a TimecodeErrorReason.");
 
     // TimecodeReadResult ------------------------------------------------------------------
     py::class_<TimecodeReadResult> read(ioModule, "TimecodeReadResult",
@@ -162,17 +166,20 @@ void BindFormats(py::module_& ioModule) {
     read.attr("__module__") = "vemtari";
     read.def_property_readonly("time", [](const TimecodeReadResult& r) { return r.mTime; })
         .def_property_readonly("frame", [](const TimecodeReadResult& r) { return r.mFrame; })
-        .def_property_readonly("normalizations", [normalization](const TimecodeReadResult& r) {
-            return normalization(r.mNormalizations);
-        })
+        .def_property_readonly("normalizations",
+                               [normalization](const TimecodeReadResult& r) {
+                                   return normalization(r.mNormalizations);
+                               })
         .def("__repr__", [](const TimecodeReadResult& r) {
             return "<vemtari.TimecodeReadResult time=" + std::to_string(r.mTime.GetTicks()) +
-                   " ticks frame=" + std::to_string(r.mFrame) + " normalizations=" + std::to_string(r.mNormalizations) + ">";
+                   " ticks frame=" + std::to_string(r.mFrame) + " normalizations=" + std::to_string(r.mNormalizations) +
+                   ">";
         });
 
     // TimecodeFormat -------------------------------------------------------------------
     const py::object display = ioModule.attr("TimeDisplay");
-    py::class_<TimecodeFormat> format(ioModule, "TimecodeFormat", R"(One way of writing time as text: a row of the library's format table,
+    py::class_<TimecodeFormat> format(ioModule, "TimecodeFormat",
+                                      R"(One way of writing time as text: a row of the library's format table,
 or the format of a rate. Immutable, hashable, picklable.
 
 Find a row by its command-line name or display mode, iterate them all with
@@ -208,43 +215,55 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             py::arg("key"),
             "The table's row of a command-line name ('29.97df', 'frames', 'ms') or a TimeDisplay; KeyError for "
             "others.")
-        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false, Guard(),
+        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false,
+                    Guard(),
                     "The timecode format of a rate: the table's row where it has one, else non-drop labelled n to "
                     "the second; FrameRateError for a rate without one, or drop-frame where it has none.")
-        .def("at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"), Guard(),
-             "A row that counts in the caller's rate completed with rate; other formats unchanged.")
-        .def("with_days", [](const TimecodeFormat& f, int inDays) { return f.WithDays(static_cast<TimecodeDays>(inDays)); },
-             py::arg("days"), "The same format labelling days as days (a TimecodeDays) says.")
-        .def_property_readonly("name", [](const TimecodeFormat& f) { return py::str(f.mName.data(), f.mName.size()); },
-                               "The command-line name ('' for a rate's format outside the table).")
-        .def_property_readonly("time_display", [display](const TimecodeFormat& f) -> py::object {
-            if (f.mTimeDisplay == kTimeDisplay_FromFrameRate) return py::none();
-            return display(static_cast<std::int32_t>(f.mTimeDisplay));
-        }, "The TimeDisplay this row is, or None.")
+        .def(
+            "at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"), Guard(),
+            "A row that counts in the caller's rate completed with rate; other formats unchanged.")
+        .def(
+            "with_days",
+            [](const TimecodeFormat& f, int inDays) { return f.WithDays(static_cast<TimecodeDays>(inDays)); },
+            py::arg("days"), "The same format labelling days as days (a TimecodeDays) says.")
+        .def_property_readonly(
+            "name", [](const TimecodeFormat& f) { return py::str(f.mName.data(), f.mName.size()); },
+            "The command-line name ('' for a rate's format outside the table).")
+        .def_property_readonly(
+            "time_display",
+            [display](const TimecodeFormat& f) -> py::object {
+                if (f.mTimeDisplay == kTimeDisplay_FromFrameRate) return py::none();
+                return display(static_cast<std::int32_t>(f.mTimeDisplay));
+            },
+            "The TimeDisplay this row is, or None.")
         .def_property_readonly("form", [form](const TimecodeFormat& f) { return form(static_cast<int>(f.mForm)); })
-        .def_property_readonly("ticks_per_frame", [](const TimecodeFormat& f) { return f.mTicksPerFrame; },
-                               "The counting rate's frame length; 0 while it counts in the caller's rate.")
+        .def_property_readonly(
+            "ticks_per_frame", [](const TimecodeFormat& f) { return f.mTicksPerFrame; },
+            "The counting rate's frame length; 0 while it counts in the caller's rate.")
         .def_property_readonly("rate", &TimecodeFormat::GetFrameRate,
                                "The counting rate (FrameRate.ZERO while it counts in the caller's rate).")
         .def_property_readonly("labels_per_second", [](const TimecodeFormat& f) { return f.mLabelsPerSecond; })
-        .def_property_readonly("dropped_labels", [](const TimecodeFormat& f) { return f.mDroppedLabels; },
-                               "Labels left out at the start of each minute not divisible by ten; 0 for non-drop.")
+        .def_property_readonly(
+            "dropped_labels", [](const TimecodeFormat& f) { return f.mDroppedLabels; },
+            "Labels left out at the start of each minute not divisible by ten; 0 for non-drop.")
         .def_property_readonly("is_drop_frame", &TimecodeFormat::IsDropFrame)
         .def_property_readonly("counts_callers_rate", &TimecodeFormat::CountsCallersRate)
-        .def_property_readonly("separator", [](const TimecodeFormat& f) {
-            return f.mSeparator ? std::string(1, f.mSeparator) : std::string();
-        })
-        .def_property_readonly("last_separator", [](const TimecodeFormat& f) {
-            return f.mLastSeparator ? std::string(1, f.mLastSeparator) : std::string();
-        })
+        .def_property_readonly("separator",
+                               [](const TimecodeFormat& f) {
+                                   return f.mSeparator ? std::string(1, f.mSeparator) : std::string();
+                               })
+        .def_property_readonly("last_separator",
+                               [](const TimecodeFormat& f) {
+                                   return f.mLastSeparator ? std::string(1, f.mLastSeparator) : std::string();
+                               })
         .def_property_readonly("last_field_width", [](const TimecodeFormat& f) { return f.mLastFieldWidth; })
         .def_property_readonly("frames_per_foot", [](const TimecodeFormat& f) { return f.mFramesPerFoot; })
         .def_property_readonly("days", [days](const TimecodeFormat& f) { return days(static_cast<int>(f.mDays)); })
         .def_property_readonly("labels_per_day", &TimecodeFormat::LabelsPerDay,
                                "Frame labels in 24 hours (2589408 at 29.97 drop-frame); 0 without hours.")
-        .def_property_readonly("display_key", [](const TimecodeFormat& f) {
-            return py::str(f.mDisplayKey.data(), f.mDisplayKey.size());
-        }, "The localisation key of the display name ('' for rows without a mode).")
+        .def_property_readonly(
+            "display_key", [](const TimecodeFormat& f) { return py::str(f.mDisplayKey.data(), f.mDisplayKey.size()); },
+            "The localisation key of the display name ('' for rows without a mode).")
         .def(
             "format",
             [](const TimecodeFormat& f, TickTime inTime, std::uint32_t inFlags) {
@@ -311,16 +330,22 @@ runs without the GIL.)")
                 return ReadMany(f, inTexts, inLenient, true);
             },
             py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(), "read_frames giving times in ticks.")
-        .def("__eq__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return SameFormat(a, b); }, py::is_operator())
-        .def("__ne__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return !SameFormat(a, b); }, py::is_operator())
+        .def(
+            "__eq__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return SameFormat(a, b); },
+            py::is_operator())
+        .def(
+            "__ne__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return !SameFormat(a, b); },
+            py::is_operator())
         .def("__hash__", [](const TimecodeFormat& f) { return py::hash(FormatKey(f)); })
         .def("__repr__", &FormatRepr)
-        .def("__str__", [](const TimecodeFormat& f) {
-            const std::string name = f.mName.empty() ? RateText(f.GetFrameRate()) : std::string(f.mName);
-            return name + (f.mDays == TimecodeDays::kLinear ? " (linear)" : "");
-        })
+        .def("__str__",
+             [](const TimecodeFormat& f) {
+                 const std::string name = f.mName.empty() ? RateText(f.GetFrameRate()) : std::string(f.mName);
+                 return name + (f.mDays == TimecodeDays::kLinear ? " (linear)" : "");
+             })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle(
             [](const TimecodeFormat& f) {
                 return py::make_tuple(std::string(f.mName), f.mTicksPerFrame, f.IsDropFrame(),
@@ -338,21 +363,27 @@ runs without the GIL.)")
                                     "vemtari.TimecodeLabel(0, 1, 0, 2)");
     label.attr("__module__") = "vemtari";
     label
-        .def(py::init([](std::uint64_t inHours, std::uint32_t inMinutes, std::uint32_t inSeconds, std::uint64_t inFrames,
-                         bool inNegative) { return TimecodeLabel{inHours, inMinutes, inSeconds, inFrames, inNegative}; }),
+        .def(py::init([](std::uint64_t inHours, std::uint32_t inMinutes, std::uint32_t inSeconds,
+                         std::uint64_t inFrames, bool inNegative) {
+                 return TimecodeLabel{inHours, inMinutes, inSeconds, inFrames, inNegative};
+             }),
              py::arg("hours"), py::arg("minutes"), py::arg("seconds"), py::arg("frames"), py::arg("negative") = false)
         .def_property_readonly("hours", [](const TimecodeLabel& l) { return l.mHours; })
         .def_property_readonly("minutes", [](const TimecodeLabel& l) { return l.mMinutes; })
         .def_property_readonly("seconds", [](const TimecodeLabel& l) { return l.mSeconds; })
-        .def_property_readonly("frames", [](const TimecodeLabel& l) { return l.mFrames; }, "The last field.")
+        .def_property_readonly(
+            "frames", [](const TimecodeLabel& l) { return l.mFrames; }, "The last field.")
         .def_property_readonly("negative", [](const TimecodeLabel& l) { return l.mNegative; })
-        .def("__eq__", [](const TimecodeLabel& a, const TimecodeLabel& b) { return LabelKey(a).equal(LabelKey(b)); },
-             py::is_operator())
+        .def(
+            "__eq__", [](const TimecodeLabel& a, const TimecodeLabel& b) { return LabelKey(a).equal(LabelKey(b)); },
+            py::is_operator())
         .def("__hash__", [](const TimecodeLabel& l) { return py::hash(LabelKey(l)); })
-        .def("__repr__", [](const TimecodeLabel& l) {
-            return "vemtari.TimecodeLabel(" + std::to_string(l.mHours) + ", " + std::to_string(l.mMinutes) + ", " +
-                   std::to_string(l.mSeconds) + ", " + std::to_string(l.mFrames) + (l.mNegative ? ", negative=True)" : ")");
-        })
+        .def("__repr__",
+             [](const TimecodeLabel& l) {
+                 return "vemtari.TimecodeLabel(" + std::to_string(l.mHours) + ", " + std::to_string(l.mMinutes) + ", " +
+                        std::to_string(l.mSeconds) + ", " + std::to_string(l.mFrames) +
+                        (l.mNegative ? ", negative=True)" : ")");
+             })
         .def(py::pickle([](const TimecodeLabel& l) { return LabelKey(l); },
                         [](py::tuple inState) {
                             return TimecodeLabel{inState[0].cast<std::uint64_t>(), inState[1].cast<std::uint32_t>(),
@@ -389,13 +420,16 @@ runs without the GIL.)")
             py::arg("label"), Guard(),
             "The frame number of a label; TimecodeError (position None) for a label the format never shows.");
 
-    ioModule.def("timecode_formats", []() {
-        const TimecodeFormatList all = TimecodeFormats();
-        py::tuple rows(all.size());
-        std::size_t i = 0;
-        for (const TimecodeFormat& row : all) rows[i++] = row;
-        return rows;
-    }, "Every row of the library's format table, in order: the 15 display modes, then the production rates without one.");
+    ioModule.def(
+        "timecode_formats",
+        []() {
+            const TimecodeFormatList all = TimecodeFormats();
+            py::tuple rows(all.size());
+            std::size_t i = 0;
+            for (const TimecodeFormat& row : all) rows[i++] = row;
+            return rows;
+        },
+        "Every row of the library's format table, in order: the 15 display modes, then the production rates without one.");
 
     ioModule.def(
         "nearest_frame_rate",

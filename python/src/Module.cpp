@@ -147,8 +147,7 @@ public:
                 py::object get = source.attr("get");
                 value = get(py::str(key.data(), key.size()));
                 const std::size_t equals = key.find('=');
-                if (value.is_none() && equals != std::string_view::npos)
-                    value = get(py::str(key.data(), equals));
+                if (value.is_none() && equals != std::string_view::npos) value = get(py::str(key.data(), equals));
             }
             if (PyUnicode_Check(value.ptr())) {
                 text = ToUTF16(py::reinterpret_borrow<py::str>(value));
@@ -265,8 +264,8 @@ py::object MakeEnum(py::module_& ioModule, const char* inName, const EnumMembers
                     bool inFlag) {
     py::list members;
     for (const auto& [name, value] : inMembers) members.append(py::make_tuple(name, value));
-    py::object type = py::module_::import("enum").attr(inFlag ? "IntFlag" : "IntEnum")(
-        inName, members, py::arg("module") = "vemtari", py::arg("qualname") = inName);
+    py::object type = py::module_::import("enum").attr(
+        inFlag ? "IntFlag" : "IntEnum")(inName, members, py::arg("module") = "vemtari", py::arg("qualname") = inName);
     type.attr("__doc__") = inDoc;
     ioModule.attr(inName) = type;
     return type;
@@ -283,8 +282,9 @@ std::string PythonName(std::string_view inSuffix, std::string_view inDigitPrefix
         if (i > 0 && inSuffix[i - 1] != '_') {
             const char previous = inSuffix[i - 1];
             const bool nextLower = i + 1 < inSuffix.size() && lower(inSuffix[i + 1]);
-            const bool wordStart = (upper(c) && (lower(previous) || digit(previous) || (upper(previous) && nextLower))) ||
-                                   (digit(c) && lower(previous));
+            const bool wordStart =
+                (upper(c) && (lower(previous) || digit(previous) || (upper(previous) && nextLower))) ||
+                (digit(c) && lower(previous));
             if (wordStart) name += '_';
         }
         name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -296,7 +296,8 @@ void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPo
                         std::int64_t inIndex) {
     py::handle type(Objects().mTimecodeError);
     const py::str text(inText.data(), inText.size());
-    std::string message = "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
+    std::string message =
+        "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
     if (inIndex >= 0) message = "value " + std::to_string(inIndex) + " " + message;
     py::object error = type(message);
     error.attr("reason") = py::handle(Objects().mTimecodeErrorReason)(inReason);
@@ -311,35 +312,34 @@ void BindDiagnostics(py::module_& ioModule) {
     ModuleObjects& objects = Objects();
     objects.mFraction = py::object(py::module_::import("fractions").attr("Fraction")).release().ptr();
     objects.mWarn = py::object(py::module_::import("warnings").attr("warn")).release().ptr();
-    objects.mAssertionWarning = NewClass(
-        "vemtari.AssertionWarning", PyExc_RuntimeWarning,
-        "A failed assertion inside the library: the operation went on with its documented fallback.\n\n"
-        "Attributes: condition (the C++ condition text), detail, function, file, line.\n"
-        "Filter it like any warning: warnings.simplefilter('error', vemtari.AssertionWarning)\n"
-        "turns every report into an exception raised from the call that made it.");
-    objects.mContractError = NewClass(
-        "vemtari.ContractError", PyExc_ValueError,
-        "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
-        "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
-    objects.mTimecodeError = NewClass(
-        "vemtari.TimecodeError", PyExc_ValueError,
-        "Text that is not a label of its timecode format. Attributes: reason (a TimecodeErrorReason),\n"
-        "position (the first character at fault), text, and index (its place in a bulk call, or None).");
-    objects.mConvertError = NewClass(
-        "vemtari.ConvertError", PyExc_ValueError,
-        "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
-        "where. Attributes: text, position (where known, else None).");
-    objects.mModeError = NewClass(
-        "vemtari.ModeError", PyExc_ValueError,
-        "An unknown mode or rate name, or options that do not go with the modes.");
-    objects.mFrameRateError = NewClass(
-        "vemtari.FrameRateError", PyExc_ValueError,
-        "A rate that has no timecode format, drop-frame where the rate has none, or a value near no\n"
-        "production rate or near two. Attribute: candidates (a tuple of FrameRate).");
-    objects.mConvertWarning = NewClass(
-        "vemtari.ConvertWarning", PyExc_UserWarning,
-        "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
-        "what a lenient reading changed), as the command line warns.");
+    objects.mAssertionWarning =
+        NewClass("vemtari.AssertionWarning", PyExc_RuntimeWarning,
+                 "A failed assertion inside the library: the operation went on with its documented fallback.\n\n"
+                 "Attributes: condition (the C++ condition text), detail, function, file, line.\n"
+                 "Filter it like any warning: warnings.simplefilter('error', vemtari.AssertionWarning)\n"
+                 "turns every report into an exception raised from the call that made it.");
+    objects.mContractError =
+        NewClass("vemtari.ContractError", PyExc_ValueError,
+                 "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
+                 "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
+    objects.mTimecodeError =
+        NewClass("vemtari.TimecodeError", PyExc_ValueError,
+                 "Text that is not a label of its timecode format. Attributes: reason (a TimecodeErrorReason),\n"
+                 "position (the first character at fault), text, and index (its place in a bulk call, or None).");
+    objects.mConvertError =
+        NewClass("vemtari.ConvertError", PyExc_ValueError,
+                 "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
+                 "where. Attributes: text, position (where known, else None).");
+    objects.mModeError = NewClass("vemtari.ModeError", PyExc_ValueError,
+                                  "An unknown mode or rate name, or options that do not go with the modes.");
+    objects.mFrameRateError =
+        NewClass("vemtari.FrameRateError", PyExc_ValueError,
+                 "A rate that has no timecode format, drop-frame where the rate has none, or a value near no\n"
+                 "production rate or near two. Attribute: candidates (a tuple of FrameRate).");
+    objects.mConvertWarning =
+        NewClass("vemtari.ConvertWarning", PyExc_UserWarning,
+                 "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
+                 "what a lenient reading changed), as the command line warns.");
     ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
     ioModule.attr("ContractError") = py::handle(objects.mContractError);
     ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);

@@ -22,15 +22,23 @@ struct NamedRatio {
     const char* mSuffix;
     const PixelAspectRatio* mRatio;
 };
-#define VEMTARI_PY_RATIO(name) NamedRatio{#name, &kPixelAspectRatio_##name}
+#define VEMTARI_PY_RATIO(name) \
+    NamedRatio { #name, &kPixelAspectRatio_##name }
 const NamedRatio kNamedRatios[] = {
-    VEMTARI_PY_RATIO(Unknown),          VEMTARI_PY_RATIO(Any),
-    VEMTARI_PY_RATIO(Square),           VEMTARI_PY_RATIO(DVNTSC_Incorrect),
-    VEMTARI_PY_RATIO(DVNTSCWide_Incorrect), VEMTARI_PY_RATIO(DVPAL_Incorrect),
-    VEMTARI_PY_RATIO(DVPAL_TooPrecise), VEMTARI_PY_RATIO(DVPALWide_Incorrect),
-    VEMTARI_PY_RATIO(DVNTSC),           VEMTARI_PY_RATIO(DVNTSCWide),
-    VEMTARI_PY_RATIO(DVPAL),            VEMTARI_PY_RATIO(DVPALWide),
-    VEMTARI_PY_RATIO(Anamorphic),       VEMTARI_PY_RATIO(HDAnamorphic1080),
+    VEMTARI_PY_RATIO(Unknown),
+    VEMTARI_PY_RATIO(Any),
+    VEMTARI_PY_RATIO(Square),
+    VEMTARI_PY_RATIO(DVNTSC_Incorrect),
+    VEMTARI_PY_RATIO(DVNTSCWide_Incorrect),
+    VEMTARI_PY_RATIO(DVPAL_Incorrect),
+    VEMTARI_PY_RATIO(DVPAL_TooPrecise),
+    VEMTARI_PY_RATIO(DVPALWide_Incorrect),
+    VEMTARI_PY_RATIO(DVNTSC),
+    VEMTARI_PY_RATIO(DVNTSCWide),
+    VEMTARI_PY_RATIO(DVPAL),
+    VEMTARI_PY_RATIO(DVPALWide),
+    VEMTARI_PY_RATIO(Anamorphic),
+    VEMTARI_PY_RATIO(HDAnamorphic1080),
     VEMTARI_PY_RATIO(DVCProHD),
 };
 #undef VEMTARI_PY_RATIO
@@ -39,7 +47,8 @@ struct NamedFormat {
     const char* mSuffix;
     const PixelFormat* mFormat;
 };
-#define VEMTARI_PY_FORMAT(name) NamedFormat{#name, &kPixelFormat_##name}
+#define VEMTARI_PY_FORMAT(name) \
+    NamedFormat { #name, &kPixelFormat_##name }
 const NamedFormat kNamedFormats[] = {
     VEMTARI_PY_FORMAT(Any),
     VEMTARI_PY_FORMAT(Invalid),
@@ -160,20 +169,29 @@ Rect ToRect(const py::tuple& inRect) {
 }  // namespace
 
 void BindPixels(py::module_& ioModule) {
-    MakeEnum(ioModule, "ColorSpace", {{"RGB", kColorSpace_RGB}, {"YUV", kColorSpace_YUV}}, "PixelFormatProperties.color_space.");
+    MakeEnum(ioModule, "ColorSpace", {{"RGB", kColorSpace_RGB}, {"YUV", kColorSpace_YUV}},
+             "PixelFormatProperties.color_space.");
     MakeEnum(ioModule, "ChannelBitDepth",
-             {{"BITS_8", kChannelBitDepth_8}, {"BITS_10", kChannelBitDepth_10}, {"BITS_15", kChannelBitDepth_15},
-              {"BITS_16", kChannelBitDepth_16}, {"BITS_24", kChannelBitDepth_24}, {"BITS_32", kChannelBitDepth_32}},
+             {{"BITS_8", kChannelBitDepth_8},
+              {"BITS_10", kChannelBitDepth_10},
+              {"BITS_15", kChannelBitDepth_15},
+              {"BITS_16", kChannelBitDepth_16},
+              {"BITS_24", kChannelBitDepth_24},
+              {"BITS_32", kChannelBitDepth_32}},
              "PixelFormatProperties.channel_bit_depth (6 and 7 are unnamed).");
     MakeEnum(ioModule, "Colorimetry", {{"REC_601", kColorimetry_601}, {"REC_709", kColorimetry_709}},
              "PixelFormatProperties.colorimetry.");
     MakeEnum(ioModule, "Alpha",
-             {{"NONE", kAlpha_None}, {"STRAIGHT", kAlpha_Straight}, {"PREMULTIPLIED", kAlpha_Premultiplied},
+             {{"NONE", kAlpha_None},
+              {"STRAIGHT", kAlpha_Straight},
+              {"PREMULTIPLIED", kAlpha_Premultiplied},
               {"IGNORED", kAlpha_Ignored}},
              "PixelFormatProperties.alpha (4 to 7 are unnamed).");
     MakeEnum(ioModule, "Subsampling",
-             {{"CHROMA_4444", kSubsampling_4444}, {"CHROMA_422", kSubsampling_422},
-              {"COMPRESSED", kSubsampling_Compressed}, {"CHROMA_420", kSubsampling_420}},
+             {{"CHROMA_4444", kSubsampling_4444},
+              {"CHROMA_422", kSubsampling_422},
+              {"COMPRESSED", kSubsampling_Compressed},
+              {"CHROMA_420", kSubsampling_420}},
              "PixelFormatProperties.subsampling.");
     MakeEnum(ioModule, "ChannelOrder", {{"BGRA", kChannelOrder_BGRA}, {"ARGB", kChannelOrder_ARGB}},
              "PixelFormatProperties.channel_order.");
@@ -192,7 +210,8 @@ void BindPixels(py::module_& ioModule) {
              "PixelFormatProperties.kind (3 is unnamed).");
 
     // PixelAspectRatio -----------------------------------------------------------------
-    py::class_<PixelAspectRatio> ratio(ioModule, "PixelAspectRatio", R"(The shape of one pixel: width / height, kept as the two integers given.
+    py::class_<PixelAspectRatio> ratio(ioModule, "PixelAspectRatio",
+                                       R"(The shape of one pixel: width / height, kept as the two integers given.
 
 Immutable. Equality is the library's: values within 0.001 are equal, so
 PixelAspectRatio(1920, 1440) == PixelAspectRatio(4, 3). That equality is not transitive,
@@ -234,12 +253,13 @@ vemtari.PixelAspectRatio(10, 11)
         .def("__repr__", &RatioRepr)
         .def("__str__", [](PixelAspectRatio inRatio) { return ToPython(inRatio.GetDisplayString()); })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle(
-            [](PixelAspectRatio inRatio) { return py::make_tuple(inRatio.GetNumerator(), inRatio.GetDenominator()); },
-            [](py::tuple inState) {
-                return PixelAspectRatio(inState[0].cast<std::uint32_t>(), inState[1].cast<std::uint32_t>());
-            }));
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(py::pickle([](PixelAspectRatio
+                               inRatio) { return py::make_tuple(inRatio.GetNumerator(), inRatio.GetDenominator()); },
+                        [](py::tuple inState) {
+                            return PixelAspectRatio(inState[0].cast<std::uint32_t>(), inState[1].cast<std::uint32_t>());
+                        }));
     ratio.attr("__hash__") = py::none();
     for (const NamedRatio& named : kNamedRatios) ratio.attr(PythonName(named.mSuffix, "").c_str()) = *named.mRatio;
 
@@ -274,11 +294,13 @@ vemtari.PixelAspectRatio(10, 11)
             const Rect r = AdjustSquarePixelRectToPixelAspectRect(ToRect(inRect), inRatio);
             return py::make_tuple(r.left, r.top, r.width, r.height);
         },
-        py::arg("rect"), py::arg("ratio"), "(left, top, width, height) with square-pixel x and width made ratio-shaped.");
+        py::arg("rect"), py::arg("ratio"),
+        "(left, top, width, height) with square-pixel x and width made ratio-shaped.");
 
     // PixelFormatProperties ------------------------------------------------------------
-    py::class_<PixelFormatProperties> properties(ioModule, "PixelFormatProperties",
-                                                 R"(What a pixel format's pixels hold: ten fields packed in one 32-bit word.
+    py::class_<PixelFormatProperties>
+        properties(ioModule, "PixelFormatProperties",
+                   R"(What a pixel format's pixels hold: ten fields packed in one 32-bit word.
 
 Immutable; equality and hash are the word's. Each field takes its width's low bits.
 
@@ -318,15 +340,19 @@ vemtari.PixelFormatProperties.from_word(0x20040)
         .def("__hash__", [](PixelFormatProperties p) { return py::hash(py::int_(p.GetWord())); })
         .def("__repr__", &PropertiesRepr)
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](PixelFormatProperties p) { return py::make_tuple(p.GetWord()); },
-                        [](py::tuple inState) { return PixelFormatProperties::FromWord(inState[0].cast<std::uint32_t>()); }));
+                        [](py::tuple inState) {
+                            return PixelFormatProperties::FromWord(inState[0].cast<std::uint32_t>());
+                        }));
     properties.attr("ANY") = kPixelFormatProperties_Any;
     properties.attr("INVALID") = kPixelFormatProperties_Invalid;
     properties.attr("UNKNOWN_COMPRESSED") = kPixelFormatProperties_UnknownCompressed;
 
     // PixelFormat ----------------------------------------------------------------------
-    py::class_<PixelFormat> format(ioModule, "PixelFormat", R"(A FourCC and its properties. Immutable; equal when both are.
+    py::class_<PixelFormat> format(ioModule, "PixelFormat",
+                                   R"(A FourCC and its properties. Immutable; equal when both are.
 
 The catalogue's 61 formats are class attributes named as in C++
 (PixelFormat.BGRA_4444_8U is kPixelFormat_BGRA_4444_8u) and all_pixel_formats() in order.
@@ -340,17 +366,20 @@ The catalogue's 61 formats are class attributes named as in C++
                  return PixelFormat(FourCCFromPython(inFourCC), inProperties);
              }),
              py::arg("fourcc"), py::arg("properties"), "fourcc: four ASCII characters or the int code.")
-        .def_property_readonly("fourcc", [](PixelFormat f) { return f.mFourCC; }, "The code, first character lowest.")
-        .def_property_readonly("fourcc_text", [](PixelFormat f) { return FourCCText(f.mFourCC); },
-                               "The code's four characters (Latin-1).")
+        .def_property_readonly(
+            "fourcc", [](PixelFormat f) { return f.mFourCC; }, "The code, first character lowest.")
+        .def_property_readonly(
+            "fourcc_text", [](PixelFormat f) { return FourCCText(f.mFourCC); }, "The code's four characters (Latin-1).")
         .def_property_readonly("properties", [](PixelFormat f) { return f.mProperties; })
         .def(py::self == py::self)
         .def(py::self != py::self)
         .def("__hash__", [](PixelFormat f) { return py::hash(py::make_tuple(f.mFourCC, f.mProperties.GetWord())); })
         .def("__repr__", &FormatRepr)
-        .def("__str__", [](PixelFormat f) { return ToPython(PixelFormatDescription(f)); }, Guard())
+        .def(
+            "__str__", [](PixelFormat f) { return ToPython(PixelFormatDescription(f)); }, Guard())
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](PixelFormat f) { return py::make_tuple(f.mFourCC, f.mProperties.GetWord()); },
                         [](py::tuple inState) {
                             return PixelFormat(inState[0].cast<std::uint32_t>(),
@@ -358,17 +387,23 @@ The catalogue's 61 formats are class attributes named as in C++
                         }));
     for (const NamedFormat& named : kNamedFormats) format.attr(PythonName(named.mSuffix, "").c_str()) = *named.mFormat;
 
-    ioModule.def("make_fourcc", &FourCCFromPython, py::arg("code"),
-                 "The FourCC of four ASCII characters, the first in the lowest byte: make_fourcc('badf') == 0x66646162.");
-    ioModule.def("all_pixel_formats", []() {
-        py::tuple all(static_cast<std::size_t>(AllPixelFormatsEnd() - AllPixelFormatsBegin()));
-        std::size_t i = 0;
-        for (const PixelFormat* f = AllPixelFormatsBegin(); f != AllPixelFormatsEnd(); ++f) all[i++] = *f;
-        return all;
-    }, "The catalogue's 61 formats in order, as a tuple.");
+    ioModule
+        .def("make_fourcc", &FourCCFromPython, py::arg("code"),
+             "The FourCC of four ASCII characters, the first in the lowest byte: make_fourcc('badf') == 0x66646162.");
     ioModule.def(
-        "lookup_properties_for_fourcc", [](const py::object& inFourCC) { return LookupPropertiesForFourCC(FourCCFromPython(inFourCC)); },
-        py::arg("fourcc"), "The properties of a FourCC (str or int); unknown codes give PixelFormatProperties.INVALID.");
+        "all_pixel_formats",
+        []() {
+            py::tuple all(static_cast<std::size_t>(AllPixelFormatsEnd() - AllPixelFormatsBegin()));
+            std::size_t i = 0;
+            for (const PixelFormat* f = AllPixelFormatsBegin(); f != AllPixelFormatsEnd(); ++f) all[i++] = *f;
+            return all;
+        },
+        "The catalogue's 61 formats in order, as a tuple.");
+    ioModule.def(
+        "lookup_properties_for_fourcc",
+        [](const py::object& inFourCC) { return LookupPropertiesForFourCC(FourCCFromPython(inFourCC)); },
+        py::arg("fourcc"),
+        "The properties of a FourCC (str or int); unknown codes give PixelFormatProperties.INVALID.");
     ioModule.def("guess_fourcc_for_properties", &GuessFourCCForProperties, py::arg("properties"),
                  "The FourCC of a properties word: 0 for any, make_fourcc('badf') for unknown words.");
     ioModule.def("is_dv", &IsDV, py::arg("format"));
@@ -396,16 +431,17 @@ The catalogue's 61 formats are class attributes named as in C++
             return py::make_tuple(width, height);
         },
         py::arg("format"), Guard(), "(width, height) of a DV format's fixed frame; None (with a warning) for others.");
-    ioModule.def(
-        "is_rect_valid_for_format", &IsRectValidForFormat, py::arg("format"), py::arg("width"), py::arg("height"),
-        py::arg("ratio"), "For DV: whether the size and ratio are the format's; True for every other format.");
+    ioModule.def("is_rect_valid_for_format", &IsRectValidForFormat, py::arg("format"), py::arg("width"),
+                 py::arg("height"), py::arg("ratio"),
+                 "For DV: whether the size and ratio are the format's; True for every other format.");
 
     // Descriptions ---------------------------------------------------------------------
-    ioModule.def("pixel_format_description", [](PixelFormat f) { return ToPython(PixelFormatDescription(f)); },
-                 py::arg("format"), Guard(), "The display name of a pixel format, e.g. 'BGRX 4444 32f Linear'.");
-    ioModule.def("pixel_aspect_ratio_description",
-                 [](PixelAspectRatio r) { return ToPython(PixelAspectRatioDescription(r)); }, py::arg("ratio"), Guard(),
-                 "The name of a ratio with its value: 'D1/DV PAL (1.0940)'.");
+    ioModule.def(
+        "pixel_format_description", [](PixelFormat f) { return ToPython(PixelFormatDescription(f)); },
+        py::arg("format"), Guard(), "The display name of a pixel format, e.g. 'BGRX 4444 32f Linear'.");
+    ioModule.def(
+        "pixel_aspect_ratio_description", [](PixelAspectRatio r) { return ToPython(PixelAspectRatioDescription(r)); },
+        py::arg("ratio"), Guard(), "The name of a ratio with its value: 'D1/DV PAL (1.0940)'.");
     ioModule.def(
         "video_frame_size_description",
         [](std::int32_t inWidth, std::int32_t inHeight, PixelAspectRatio inRatio) {

@@ -21,15 +21,15 @@ namespace py = pybind11;
 // Python objects the module keeps for the life of the process. They are never released:
 // the library may call back (reports, localizer) from any thread until the very end.
 struct ModuleObjects {
-    PyObject* mFraction = nullptr;          // fractions.Fraction
-    PyObject* mWarn = nullptr;              // warnings.warn
-    PyObject* mAssertionWarning = nullptr;  // vemtari.AssertionWarning
-    PyObject* mContractError = nullptr;     // vemtari.ContractError
-    PyObject* mTimecodeError = nullptr;     // vemtari.TimecodeError
-    PyObject* mConvertError = nullptr;      // vemtari.ConvertError
-    PyObject* mModeError = nullptr;         // vemtari.ModeError
-    PyObject* mFrameRateError = nullptr;    // vemtari.FrameRateError
-    PyObject* mConvertWarning = nullptr;    // vemtari.ConvertWarning
+    PyObject* mFraction = nullptr;             // fractions.Fraction
+    PyObject* mWarn = nullptr;                 // warnings.warn
+    PyObject* mAssertionWarning = nullptr;     // vemtari.AssertionWarning
+    PyObject* mContractError = nullptr;        // vemtari.ContractError
+    PyObject* mTimecodeError = nullptr;        // vemtari.TimecodeError
+    PyObject* mConvertError = nullptr;         // vemtari.ConvertError
+    PyObject* mModeError = nullptr;            // vemtari.ModeError
+    PyObject* mFrameRateError = nullptr;       // vemtari.FrameRateError
+    PyObject* mConvertWarning = nullptr;       // vemtari.ConvertWarning
     PyObject* mTimecodeErrorReason = nullptr;  // vemtari.TimecodeErrorReason
 };
 ModuleObjects& Objects();

@@ -45,11 +45,16 @@ EnumMembers TimeDisplayMembers() {
 
 EnumMembers CadenceMembers() {
     return {
-        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase1, ""),   VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase2, ""),
-        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase3, ""),   VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase4, ""),
-        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase5, ""),   VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase1, ""),
-        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase2, ""), VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase3, ""),
-        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase4, ""), VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase5, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase1, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase2, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase3, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase4, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, MarkedPhase5, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase1, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase2, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase3, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase4, ""),
+        VEMTARI_PY_MEMBER(kPulldownCadence_, UnmarkedPhase5, ""),
     };
 }
 
@@ -134,13 +139,19 @@ void BindTimecode(py::module_& ioModule) {
         "The display mode that suits rate; other rates warn and give TimeDisplay.FPS_2997_DF.");
     ioModule.def(
         "get_frame_rate_for_time_display",
-        [](std::int32_t inDisplay, FrameRate inRate) { return GetFrameRateForTimeDisplay(ToDisplay(inDisplay), inRate); },
+        [](std::int32_t inDisplay, FrameRate inRate) {
+            return GetFrameRateForTimeDisplay(ToDisplay(inDisplay), inRate);
+        },
         py::arg("display"), py::arg("rate") = kFrameRate_Zero, Guard(),
         "The rate display counts in: its own for the fixed timecode modes, rate for frames, feet and samples.");
-    ioModule.def("is_time_display_format_audio", [](std::int32_t inDisplay) { return IsTimeDisplayFormatAudio(ToDisplay(inDisplay)); },
-                 py::arg("display"), "True for AUDIO_SAMPLES and MILLISECONDS.");
-    ioModule.def("is_time_display_drop_frame", [](std::int32_t inDisplay) { return IsTimeDisplayDropFrame(ToDisplay(inDisplay)); },
-                 py::arg("display"), "True for FPS_2997_DF and FPS_5994_DF.");
+    ioModule.def(
+        "is_time_display_format_audio",
+        [](std::int32_t inDisplay) { return IsTimeDisplayFormatAudio(ToDisplay(inDisplay)); }, py::arg("display"),
+        "True for AUDIO_SAMPLES and MILLISECONDS.");
+    ioModule.def(
+        "is_time_display_drop_frame",
+        [](std::int32_t inDisplay) { return IsTimeDisplayDropFrame(ToDisplay(inDisplay)); }, py::arg("display"),
+        "True for FPS_2997_DF and FPS_5994_DF.");
     ioModule.def(
         "is_drop_frame_applicable_for_time_display",
         [](std::int32_t inDisplay) { return IsDropFrameApplicableForTimeDisplay(ToDisplay(inDisplay)); },
@@ -205,10 +216,13 @@ TickTime.INVALID (TimecodeFormat.read refuses instead, with the reason and posit
     ioModule.def(
         "time_display_description",
         [](std::int32_t inDisplay) { return ToPython(TimeDisplayDescription(ToDisplay(inDisplay))); },
-        py::arg("display"), Guard(), "The display name of a mode, e.g. '25fps Timecode'; '' (with a warning) for others.");
+        py::arg("display"), Guard(),
+        "The display name of a mode, e.g. '25fps Timecode'; '' (with a warning) for others.");
     ioModule.def(
         "render_quality_description",
-        [](std::int32_t inQuality) { return ToPython(RenderQualityDescription(static_cast<RenderQuality>(inQuality))); },
+        [](std::int32_t inQuality) {
+            return ToPython(RenderQualityDescription(static_cast<RenderQuality>(inQuality)));
+        },
         py::arg("quality"), Guard(), "The display name of a render quality.");
     ioModule.def(
         "field_type_description",

@@ -24,16 +24,17 @@ struct NamedRate {
     const char* mSuffix;
     const FrameRate* mRate;
 };
-#define VEMTARI_PY_RATE(name) NamedRate{#name, &kFrameRate_##name}
+#define VEMTARI_PY_RATE(name) \
+    NamedRate { #name, &kFrameRate_##name }
 const NamedRate kNamedRates[] = {
-    VEMTARI_PY_RATE(Zero),        VEMTARI_PY_RATE(Video10),       VEMTARI_PY_RATE(Video12),
-    VEMTARI_PY_RATE(Video12_5),   VEMTARI_PY_RATE(Video15),       VEMTARI_PY_RATE(23976),
-    VEMTARI_PY_RATE(Film24),      VEMTARI_PY_RATE(VideoPAL),      VEMTARI_PY_RATE(VideoNTSC),
-    VEMTARI_PY_RATE(Video30),     VEMTARI_PY_RATE(VideoPAL_HD),   VEMTARI_PY_RATE(VideoNTSC_HD),
-    VEMTARI_PY_RATE(Video60),     VEMTARI_PY_RATE(Video100),      VEMTARI_PY_RATE(Video1000),
-    VEMTARI_PY_RATE(Audio8000),   VEMTARI_PY_RATE(Audio11025),    VEMTARI_PY_RATE(Audio22050),
-    VEMTARI_PY_RATE(Audio32000),  VEMTARI_PY_RATE(Audio44100),    VEMTARI_PY_RATE(Audio48000),
-    VEMTARI_PY_RATE(Audio88200),  VEMTARI_PY_RATE(Audio96000),    VEMTARI_PY_RATE(Audio192000),
+    VEMTARI_PY_RATE(Zero),       VEMTARI_PY_RATE(Video10),     VEMTARI_PY_RATE(Video12),
+    VEMTARI_PY_RATE(Video12_5),  VEMTARI_PY_RATE(Video15),     VEMTARI_PY_RATE(23976),
+    VEMTARI_PY_RATE(Film24),     VEMTARI_PY_RATE(VideoPAL),    VEMTARI_PY_RATE(VideoNTSC),
+    VEMTARI_PY_RATE(Video30),    VEMTARI_PY_RATE(VideoPAL_HD), VEMTARI_PY_RATE(VideoNTSC_HD),
+    VEMTARI_PY_RATE(Video60),    VEMTARI_PY_RATE(Video100),    VEMTARI_PY_RATE(Video1000),
+    VEMTARI_PY_RATE(Audio8000),  VEMTARI_PY_RATE(Audio11025),  VEMTARI_PY_RATE(Audio22050),
+    VEMTARI_PY_RATE(Audio32000), VEMTARI_PY_RATE(Audio44100),  VEMTARI_PY_RATE(Audio48000),
+    VEMTARI_PY_RATE(Audio88200), VEMTARI_PY_RATE(Audio96000),  VEMTARI_PY_RATE(Audio192000),
 };
 #undef VEMTARI_PY_RATE
 
@@ -73,7 +74,8 @@ void BindValues(py::module_& ioModule) {
     ioModule.attr("TICKS_PER_SECOND") = kTicksPerSecond;
 
     // FrameRate ------------------------------------------------------------------------
-    py::class_<FrameRate> rate(ioModule, "FrameRate", R"(A frame or sample rate, held exactly as the length of one frame in ticks.
+    py::class_<FrameRate> rate(ioModule, "FrameRate",
+                               R"(A frame or sample rate, held exactly as the length of one frame in ticks.
 
 Immutable; equal rates have equal hashes. A greater rate has fewer ticks per frame, and
 order follows the rate: FrameRate.FILM_24 < FrameRate.VIDEO_PAL. The zero rate ("no rate")
@@ -98,8 +100,8 @@ True)");
                 if (fps.numerator() <= 0) throw py::value_error("a rate from a fraction must be positive");
                 // ticks per frame = 254016000000 / fps, which must be whole.
                 const py::int_ ticks(kTicksPerSecond);
-                const py::object length = py::reinterpret_borrow<py::object>(Objects().mFraction)(
-                    ticks * py::int_(fps.denominator()), py::int_(fps.numerator()));
+                const py::object length = py::reinterpret_borrow<py::object>(
+                    Objects().mFraction)(ticks * py::int_(fps.denominator()), py::int_(fps.numerator()));
                 if (!py::object(length.attr("denominator")).equal(py::int_(1)))
                     throw py::value_error("the rate is not a whole number of ticks per frame");
                 return FrameRate::Create(length.attr("numerator").cast<std::int64_t>());
@@ -109,8 +111,7 @@ True)");
             "whole number of ticks.\n\n>>> vemtari.FrameRate.from_fraction(Fraction(24000, 1001)) == "
             "vemtari.FrameRate.FPS_23976\nTrue")
         .def_property_readonly("ticks_per_frame", &FrameRate::GetTicksPerFrame, "Ticks in one frame.")
-        .def_property_readonly("value", &FrameRate::GetValue,
-                               "Frames per second as a float; 0.0 for the zero rate.")
+        .def_property_readonly("value", &FrameRate::GetValue, "Frames per second as a float; 0.0 for the zero rate.")
         .def(
             "to_fraction",
             [](FrameRate inRate) -> py::object {
@@ -127,23 +128,30 @@ True)");
         .def(py::self > py::self)
         .def(py::self >= py::self)
         .def("__hash__", [](FrameRate inRate) { return py::hash(py::int_(inRate.GetTicksPerFrame())); })
-        .def("__mul__", [](FrameRate inRate, int inFactor) { return inRate * inFactor; }, py::is_operator())
-        .def("__mul__", [](FrameRate inRate, double inFactor) { return inRate * inFactor; }, py::is_operator())
-        .def("__rmul__", [](FrameRate inRate, int inFactor) { return inRate * inFactor; }, py::is_operator())
-        .def("__rmul__", [](FrameRate inRate, double inFactor) { return inRate * inFactor; }, py::is_operator())
-        .def("__truediv__", [](FrameRate inRate, int inDivisor) { return inRate / inDivisor; }, py::is_operator())
-        .def("__truediv__", [](FrameRate inRate, double inDivisor) { return inRate / inDivisor; },
-             py::is_operator())
+        .def(
+            "__mul__", [](FrameRate inRate, int inFactor) { return inRate * inFactor; }, py::is_operator())
+        .def(
+            "__mul__", [](FrameRate inRate, double inFactor) { return inRate * inFactor; }, py::is_operator())
+        .def(
+            "__rmul__", [](FrameRate inRate, int inFactor) { return inRate * inFactor; }, py::is_operator())
+        .def(
+            "__rmul__", [](FrameRate inRate, double inFactor) { return inRate * inFactor; }, py::is_operator())
+        .def(
+            "__truediv__", [](FrameRate inRate, int inDivisor) { return inRate / inDivisor; }, py::is_operator())
+        .def(
+            "__truediv__", [](FrameRate inRate, double inDivisor) { return inRate / inDivisor; }, py::is_operator())
         .def("__repr__", &RateRepr)
         .def("__str__", [](FrameRate inRate) { return StreamText(inRate) + " fps"; })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](FrameRate inRate) { return py::make_tuple(inRate.GetTicksPerFrame()); },
                         [](py::tuple inState) { return FrameRate::Create(inState[0].cast<std::int64_t>()); }));
     for (const NamedRate& named : kNamedRates) rate.attr(PythonName(named.mSuffix, "FPS_").c_str()) = *named.mRate;
 
     // TickTime -------------------------------------------------------------------------
-    py::class_<TickTime> time(ioModule, "TickTime", R"(A point on a timeline or a duration: a signed 64-bit count of ticks,
+    py::class_<TickTime> time(ioModule, "TickTime",
+                              R"(A point on a timeline or a duration: a signed 64-bit count of ticks,
 254016000000 to the second.
 
 Immutable. Arithmetic is the library's: + and - wrap modulo 2**64, * and / by an int or a
@@ -160,8 +168,9 @@ Fraction(3003, 1000))");
     time.attr("__module__") = "vemtari";
     time.def(py::init<>(), "Zero; build other times with from_ticks, from_frames, from_seconds or from_fraction.")
         .def_static("from_ticks", &TickTime::TicksToTime, py::arg("ticks"), "A time of exactly ticks ticks.")
-        .def_static("from_seconds", [](double inSeconds) { return TickTime(inSeconds); }, py::arg("seconds"),
-                    "seconds x 254016000000 ticks, truncated toward zero (beyond 64 bits saturates, NaN gives 0).")
+        .def_static(
+            "from_seconds", [](double inSeconds) { return TickTime(inSeconds); }, py::arg("seconds"),
+            "seconds x 254016000000 ticks, truncated toward zero (beyond 64 bits saturates, NaN gives 0).")
         .def_static(
             "from_frames", [](std::int64_t inFrames, FrameRate inRate) { return TickTime(inFrames, inRate); },
             py::arg("frames"), py::arg("rate"), Guard(),
@@ -172,17 +181,22 @@ Fraction(3003, 1000))");
             "The nearest tick to seconds (a Fraction or an int), exactly; halves round up. Beyond 64 bits "
             "saturates.\n\n>>> vemtari.TickTime.from_fraction(Fraction(1001, 30000)).ticks\n8475667200")
         .def_property_readonly("ticks", &TickTime::GetTicks, "The count of ticks.")
-        .def_property_readonly("seconds", [](TickTime inTime) { return static_cast<double>(inTime.GetTicks()) /
-                                                                       static_cast<double>(kTicksPerSecond); },
-                               "Seconds as a float (inexact beyond 2**53 ticks).")
-        .def("to_fraction", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); },
-             "The exact seconds as a Fraction.")
-        .def("as_integer_ratio",
-             [](TickTime inTime) {
-                 const Ratio seconds = TimeToRatioTime(inTime);
-                 return py::make_tuple(seconds.numerator(), seconds.denominator());
-             },
-             "The exact seconds as (numerator, denominator) in lowest terms.")
+        .def_property_readonly(
+            "seconds",
+            [](TickTime inTime) {
+                return static_cast<double>(inTime.GetTicks()) / static_cast<double>(kTicksPerSecond);
+            },
+            "Seconds as a float (inexact beyond 2**53 ticks).")
+        .def(
+            "to_fraction", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); },
+            "The exact seconds as a Fraction.")
+        .def(
+            "as_integer_ratio",
+            [](TickTime inTime) {
+                const Ratio seconds = TimeToRatioTime(inTime);
+                return py::make_tuple(seconds.numerator(), seconds.denominator());
+            },
+            "The exact seconds as (numerator, denominator) in lowest terms.")
         .def("to_frame", &TickTime::ToFrame64, py::arg("rate"), Guard(),
              "The frame this time falls in, truncated toward zero; 0 for the zero rate.")
         .def("to_frame32", &TickTime::ToFrame32, py::arg("rate"), Guard(),
@@ -223,21 +237,29 @@ Fraction(3003, 1000))");
         .def(-py::self)
         .def("__pos__", [](TickTime inTime) { return inTime; })
         .def("__abs__", [](TickTime inTime) { return inTime.Abs(); })
-        .def("__mul__", [](TickTime inTime, std::int64_t inFactor) { return inTime * inFactor; }, py::is_operator())
-        .def("__mul__", [](TickTime inTime, double inFactor) { return inTime * inFactor; }, py::is_operator())
-        .def("__rmul__", [](TickTime inTime, std::int64_t inFactor) { return inTime * inFactor; }, py::is_operator())
-        .def("__rmul__", [](TickTime inTime, double inFactor) { return inTime * inFactor; }, py::is_operator())
-        .def("__truediv__", [](TickTime inTime, std::int64_t inDivisor) { return inTime / inDivisor; },
-             py::is_operator(), Guard())
-        .def("__truediv__", [](TickTime inTime, double inDivisor) { return inTime / inDivisor; }, py::is_operator(),
-             Guard())
-        .def("__truediv__", [](TickTime inTime, TickTime inDivisor) { return inTime / inDivisor; },
-             py::is_operator(), Guard())
+        .def(
+            "__mul__", [](TickTime inTime, std::int64_t inFactor) { return inTime * inFactor; }, py::is_operator())
+        .def(
+            "__mul__", [](TickTime inTime, double inFactor) { return inTime * inFactor; }, py::is_operator())
+        .def(
+            "__rmul__", [](TickTime inTime, std::int64_t inFactor) { return inTime * inFactor; }, py::is_operator())
+        .def(
+            "__rmul__", [](TickTime inTime, double inFactor) { return inTime * inFactor; }, py::is_operator())
+        .def(
+            "__truediv__", [](TickTime inTime, std::int64_t inDivisor) { return inTime / inDivisor; },
+            py::is_operator(), Guard())
+        .def(
+            "__truediv__", [](TickTime inTime, double inDivisor) { return inTime / inDivisor; }, py::is_operator(),
+            Guard())
+        .def(
+            "__truediv__", [](TickTime inTime, TickTime inDivisor) { return inTime / inDivisor; }, py::is_operator(),
+            Guard())
         .def("__repr__",
              [](TickTime inTime) { return "vemtari.TickTime.from_ticks(" + std::to_string(inTime.GetTicks()) + ")"; })
         .def("__str__", [](TickTime inTime) { return StreamText(inTime) + " s"; })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
-        .def("__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](TickTime inTime) { return py::make_tuple(inTime.GetTicks()); },
                         [](py::tuple inState) { return TickTime::TicksToTime(inState[0].cast<std::int64_t>()); }));
     time.attr("ZERO") = kTime_Zero;
@@ -250,8 +272,8 @@ Fraction(3003, 1000))");
         "ratio_time_to_time", [](const py::object& inSeconds) { return RatioTimeToTime(FractionToRatio(inSeconds)); },
         py::arg("seconds"), "The nearest tick to seconds (a Fraction), exactly; halves round up.");
     ioModule.def(
-        "time_to_ratio_time", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); },
-        py::arg("time"), "The exact seconds of time as a Fraction.");
+        "time_to_ratio_time", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); }, py::arg("time"),
+        "The exact seconds of time as a Fraction.");
     ioModule.def(
         "ratio_time_to_legacy_ratio_time",
         [](const py::object& inSeconds) {
