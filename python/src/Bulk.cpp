@@ -45,6 +45,8 @@ public:
         if (format.size() != 1 || std::string_view("bBhHiIlLqQnN").find(format[0]) == std::string_view::npos)
             Fail("a buffer of frame numbers holds integers (array.array('q'), memoryview.cast('q'), ...)");
         mFormat = format[0];
+        if (static_cast<std::size_t>(mView.itemsize) != NativeSize(mFormat))
+            Fail("a buffer of frame numbers holds native-sized integers");
         mCount = static_cast<std::size_t>(mView.len / mView.itemsize);
     }
     ~IntegerBuffer() {
@@ -74,15 +76,31 @@ public:
     }
 
 private:
+    static std::size_t NativeSize(char inFormat) noexcept {
+        switch (inFormat) {
+            case 'b':
+            case 'B': return sizeof(char);
+            case 'h':
+            case 'H': return sizeof(short);
+            case 'i':
+            case 'I': return sizeof(int);
+            case 'l':
+            case 'L': return sizeof(long);
+            case 'q':
+            case 'Q': return sizeof(long long);
+            default: return sizeof(std::size_t);
+        }
+    }
+
     [[noreturn]] void Fail(const char* inMessage) {
         PyBuffer_Release(&mView);
         mHeld = false;
         throw py::type_error(inMessage);
     }
 
+    // The constructor checked that the items are T's size.
     template <typename T>
     void Copy(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
-        if (static_cast<std::size_t>(mView.itemsize) != sizeof(T)) return;
         const auto* base = static_cast<const unsigned char*>(mView.buf) + inBegin * sizeof(T);
         for (std::size_t i = 0; i < inCount; ++i) {
             T value;

@@ -3,6 +3,7 @@ with reasons and positions, bulk calls over sequences and buffers, threads, the 
 production rate."""
 
 import array
+import ctypes
 import pickle
 import threading
 from fractions import Fraction
@@ -227,6 +228,8 @@ def test_read_frames_takes_str_sequences_and_byte_buffers():
         DF.read_frames([texts[0], 5])
     with pytest.raises(TypeError):
         DF.format_frames(array.array("d", [1.0]))
+    # ctypes arrays describe their items with a byte-order prefix ('<q')
+    assert DF.format_frames((ctypes.c_int64 * 3)(0, 1800, 17982)) == ["00;00;00;00", "00;01;00;02", "00;10;00;00"]
 
 
 def test_many_threads_at_once_agree_with_one():
