@@ -67,8 +67,13 @@ private:
 bool RunTool(const std::string& inInput) {
     std::string tool = VEMTARI_CLI_PATH;
     std::string arguments[] = {"convert", "--from", "29.97df", "--to", "frames@29.97"};
-    char* argv[] = {tool.data(),         arguments[0].data(), arguments[1].data(), arguments[2].data(),
-                    arguments[3].data(), arguments[4].data(), nullptr};
+    char* argv[] = {tool.data(),
+                    arguments[0].data(),
+                    arguments[1].data(),
+                    arguments[2].data(),
+                    arguments[3].data(),
+                    arguments[4].data(),
+                    nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, inInput.c_str(), O_RDONLY, 0);

@@ -34,10 +34,10 @@ std::size_t ReadChunk(void* inContext, char* outBuffer, std::size_t inCapacity) 
 
 ColumnSelection Selection(std::uint8_t inChoice) {
     switch (inChoice % 4) {
-    case 0: return ColumnSelection::WholeLine();
-    case 1: return ColumnSelection::Fields({1u + inChoice / 4u % 4u, 2u});
-    case 2: return ColumnSelection::Csv(1u + inChoice / 4u % 4u);
-    default: return ColumnSelection::Csv(1);
+        case 0: return ColumnSelection::WholeLine();
+        case 1: return ColumnSelection::Fields({1u + inChoice / 4u % 4u, 2u});
+        case 2: return ColumnSelection::Csv(1u + inChoice / 4u % 4u);
+        default: return ColumnSelection::Csv(1);
     }
 }
 
@@ -67,8 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     std::string_view record;
     bool terminated = false;
     while (reader.Next(record, terminated)) {
-        FUZZ_CHECK(record.find('\n') == std::string_view::npos ||
-                   selection.GetKind() == ColumnSelection::Kind::kCsv);
+        FUZZ_CHECK(record.find('\n') == std::string_view::npos || selection.GetKind() == ColumnSelection::Kind::kCsv);
         std::string rewritten;
         std::size_t kept = 0;
         selection.ForEach(record, [&](const FieldSpan& inField) {

@@ -46,14 +46,17 @@ TimeDisplay GetTimeDisplayForFrameRate(FrameRate inFrameRate, bool inDropFrame) 
     return kTimeDisplay_2997DF;
 }
 
-FrameRate GetFrameRateForTimeDisplay(TimeDisplay inTimeDisplay, FrameRate inFrameRate) {
-    const std::size_t index = timecode::DisplayRowIndex(inTimeDisplay);
-    if (index >= kDisplayModeRows) {
+FrameRate timecode::CountingRate(std::size_t inIndex, FrameRate inFrameRate) {
+    if (inIndex >= kDisplayModeRows) {
         ORLISK_ASSERT(false, "false", "vemtari::GetFrameRateForTimeDisplay");
         return FrameRate();
     }
-    if (const CallersRateSite site = kCallersRateSites[index]) return site(inFrameRate);
-    return FrameRate::Create(kTimecodeFormatTable[index].mTicksPerFrame);
+    if (const CallersRateSite site = kCallersRateSites[inIndex]) return site(inFrameRate);
+    return FrameRate::Create(kTimecodeFormatTable[inIndex].mTicksPerFrame);
+}
+
+FrameRate GetFrameRateForTimeDisplay(TimeDisplay inTimeDisplay, FrameRate inFrameRate) {
+    return timecode::CountingRate(timecode::DisplayRowIndex(inTimeDisplay), inFrameRate);
 }
 
 bool IsTimeDisplayFormatAudio(TimeDisplay inTimeDisplay) { return timecode::IsAudioMode(inTimeDisplay); }

@@ -61,9 +61,9 @@ TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
     return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
 }
 
-const TimecodeFormat& RowOf(TimeDisplay inMode) noexcept {
-    const TimecodeFormat* row = timecode::FindDisplayRow(inMode);
-    return row != nullptr ? *row : kUnknownModeRow;
+// The row of a display row index (kDisplayModeRows for a value outside the table).
+const TimecodeFormat& RowAt(std::size_t inIndex) noexcept {
+    return inIndex < kDisplayModeRows ? kTimecodeFormatTable[inIndex] : kUnknownModeRow;
 }
 
 constexpr std::uint64_t Magnitude(std::int64_t inValue) noexcept {
@@ -158,7 +158,7 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 // the first second of a minute not divisible by ten) reads as a frame near the minute's
 // first frame B: 00 as B, label f from 01 as B + f - D. The display modes' reader reports
 // label 01 (inReport).
-std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
+[[gnu::always_inline]] inline std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
                                        std::uint64_t inFrames, const TimecodeFormat& inRow, bool inReport) {
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
     const std::uint64_t tens = inMinutes / 10;
@@ -176,7 +176,8 @@ std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMi
 
 // The frame number of a label (minutes and seconds below 60, the last field below the
 // labels a second) of a timecode row of a fixed rate, any hours; false beyond 2^63-1.
-bool FrameOfLabel(const HMSF& inFields, const TimecodeFormat& inRow, std::uint64_t& outFrame) noexcept {
+[[gnu::always_inline]] inline bool FrameOfLabel(const HMSF& inFields, const TimecodeFormat& inRow,
+                                                std::uint64_t& outFrame) noexcept {
     std::uint64_t hourStart = 0;
     std::uint64_t inHour = 0;
     if (inRow.IsDropFrame()) {
@@ -386,13 +387,13 @@ Unit* PutFeetFrames(Unit* ioText, TickTime inTime, std::uint64_t inFeet, std::ui
 
 // The timecode fields of inTime's magnitude in a mode counted in the caller's rate (or
 // the zero rate of a mode outside the table), and the width of the last field.
-HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
+HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
                 std::size_t& outLastFieldWidth) {
     ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
                   "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
                   "vemtari::TimeToHMSF");
     HMSF fields;
-    const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+    const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
     SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
     outLastFieldWidth = static_cast<std::size_t>(timecode::LastFieldWidth(rate.GetValue()));
     return fields;
@@ -484,12 +485,26 @@ constexpr bool IsFeetFramesSeparator(std::uint32_t inUnit) noexcept {
 }
 
 // The fields of a timecode or frame-count text, in text order: their values and the
-// units they begin at. Filled by ScanTimecode as far as count says.
+// units they begin at, as far as count says.
 struct ScannedText {
     std::array<std::uint64_t, 4> values;
     std::array<std::size_t, 4> begins;
     std::size_t count;
     std::size_t size;  // the text's units, where its last field ends
+};
+
+// The timecode fields right-aligned, as both readers take them (PlaceFields), with the
+// units they begin at; a single number after a leading separator, and a frame count, is
+// the last field alone.
+struct PlacedFields {
+    std::uint64_t hours, minutes, seconds, frames;
+    std::size_t hoursAt, minutesAt, secondsAt, framesAt;
+};
+
+// A scanned text: its fields placed, how many it had, its sign and leading separator.
+struct TimecodeText {
+    PlacedFields placed;
+    std::size_t count;
     bool negative;
     bool leadingSeparator;
 };
@@ -520,7 +535,7 @@ constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
 // both read the same fields from such text.
 template <typename Unit>
 [[gnu::always_inline]] inline bool ReadFourPlainFields(const Unit* inBegin, const Unit* inEnd, std::size_t inOffset,
-                                                       ScannedText& outText) noexcept {
+                                                       PlacedFields& outFields) noexcept {
     const std::ptrdiff_t length = inEnd - inBegin;
     if (length < 10 || length > 27) return false;
     const auto digitAt = [inBegin](std::size_t inIndex) {
@@ -538,10 +553,48 @@ template <typename Unit>
         if (digit > 9) return false;
         last = last * 10 + digit;  // at most 18 digits: below 2^63
     }
-    outText.values = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last};
-    outText.begins = {inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
-    outText.count = 4;
+    outFields = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last, inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
     return true;
+}
+
+// The timecode fields right-aligned, as both readers take them: the last field is always
+// the last, then seconds, minutes and hours; missing ones are 0 and sit at the first
+// field. One field without a leading separator is packed digits, split from the right:
+// the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
+// above 1000, 5 above 10000), then two digits each for seconds and minutes.
+[[gnu::always_inline]] inline PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
+    const std::size_t count = inText.count;
+    const std::size_t first = inText.begins[0];
+    if (count == 4) {
+        return {inText.values[0], inText.values[1], inText.values[2], inText.values[3],
+                inText.begins[0], inText.begins[1], inText.begins[2], inText.begins[3]};
+    }
+    if (count == 1) {
+        std::uint64_t divisor = 100;
+        std::size_t width = 2;
+        if (inCountingRate > FrameRate(10000.0)) {
+            divisor = 100000, width = 5;
+        } else if (inCountingRate > FrameRate(1000.0)) {
+            divisor = 10000, width = 4;
+        } else if (inCountingRate > FrameRate(100.0)) {
+            divisor = 1000, width = 3;
+        }
+        // The digits' positions, from the right (a shorter text starts them at its first unit).
+        const std::size_t end = inText.size;
+        const auto at = [first, end](std::size_t inFromRight) { return end - std::min(inFromRight, end - first); };
+        const std::uint64_t value = inText.values[0];
+        const std::uint64_t rest = value / divisor;
+        return {rest / 10000, rest / 100 % 100, rest % 100, value % divisor, first, at(width + 4), at(width + 2),
+                at(width)};
+    }
+    return {0,
+            count == 3 ? inText.values[0] : 0,
+            inText.values[count - 2],
+            inText.values[count - 1],
+            first,
+            first,
+            inText.begins[count - 2],
+            inText.begins[count - 1]};
 }
 
 // Splits timecode or frame-count text into its sign, a leading separator and up to four
@@ -551,9 +604,8 @@ template <typename Unit>
 // field, a field above 2^63-1. A separator at the end adds an empty last field.
 template <typename Unit>
 [[gnu::always_inline]] inline ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, bool inFrameCount,
-                                                     ScannedText& outText) noexcept {
+                                                     FrameRate inCountingRate, TimecodeText& outText) noexcept {
     const auto size = static_cast<std::size_t>(inEnd - inBegin);
-    outText.size = size;
     const Unit* p = inBegin;
     if (p == inEnd) return {TimecodeError::kEmpty, 0};
     outText.negative = UnitValue(*p) == '-';
@@ -565,8 +617,13 @@ template <typename Unit>
         if (p == inEnd) return {TimecodeError::kEmpty, size};
     }
     const auto offset = static_cast<std::size_t>(p - inBegin);
-    if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText)) return {};
+    if (!inFrameCount && !outText.leadingSeparator && ReadFourPlainFields(p, inEnd, offset, outText.placed)) {
+        outText.count = 4;
+        return {};
+    }
 
+    ScannedText text;
+    text.size = size;
     std::size_t count = 0;  // fields ended by a separator
     std::uint64_t field = 0;
     std::size_t fieldBegin = offset;
@@ -582,9 +639,9 @@ template <typename Unit>
         const auto position = static_cast<std::size_t>(p - inBegin);
         if (IsTimecodeSeparator(unit)) {
             if (afterSeparator || inFrameCount) return {TimecodeError::kUnexpectedCharacter, position};
-            if (count == outText.values.size() - 1) return {TimecodeError::kTooManyFields, position};
-            outText.values[count] = field;
-            outText.begins[count++] = fieldBegin;
+            if (count == text.values.size() - 1) return {TimecodeError::kTooManyFields, position};
+            text.values[count] = field;
+            text.begins[count++] = fieldBegin;
             field = 0;
             fieldBegin = position + 1;
             afterSeparator = true;
@@ -594,9 +651,16 @@ template <typename Unit>
             return {TimecodeError::kUnexpectedCharacter, position};
         }
     }
-    outText.values[count] = field;
-    outText.begins[count++] = fieldBegin;
+    text.values[count] = field;
+    text.begins[count++] = fieldBegin;
+    text.count = count;
     outText.count = count;
+    if (inFrameCount || (count == 1 && outText.leadingSeparator)) {
+        const std::size_t at = text.begins[0];
+        outText.placed = {0, 0, 0, text.values[0], at, at, at, at};
+    } else {
+        outText.placed = PlaceFields(text, inCountingRate);
+    }
     return {};
 }
 
@@ -674,50 +738,6 @@ bool FeetAndFrames(const ScannedFeet& inText, Field& outFeet, Field& outFrames) 
     return true;
 }
 
-// The timecode fields right-aligned, as both readers take them: the last field is always
-// the last, then seconds, minutes and hours; missing ones are 0 and sit at the first
-// field. One field without a leading separator is packed digits, split from the right:
-// the last field takes the digits the counting rate needs (2, or 3 above 100 a second, 4
-// above 1000, 5 above 10000), then two digits each for seconds and minutes.
-struct PlacedFields {
-    std::uint64_t hours, minutes, seconds, frames;
-    std::size_t hoursAt, minutesAt, secondsAt, framesAt;  // the units the fields begin at
-};
-[[gnu::always_inline]] inline PlacedFields PlaceFields(const ScannedText& inText, FrameRate inCountingRate) noexcept {
-    const std::size_t count = inText.count;
-    const std::size_t first = inText.begins[0];
-    if (count == 4) {
-        return {inText.values[0], inText.values[1], inText.values[2], inText.values[3],
-                inText.begins[0], inText.begins[1], inText.begins[2], inText.begins[3]};
-    }
-    if (count == 1) {
-        std::uint64_t divisor = 100;
-        std::size_t width = 2;
-        if (inCountingRate > FrameRate(10000.0)) {
-            divisor = 100000, width = 5;
-        } else if (inCountingRate > FrameRate(1000.0)) {
-            divisor = 10000, width = 4;
-        } else if (inCountingRate > FrameRate(100.0)) {
-            divisor = 1000, width = 3;
-        }
-        // The digits' positions, from the right (a shorter text starts them at its first unit).
-        const std::size_t end = inText.size;
-        const auto at = [first, end](std::size_t inFromRight) { return end - std::min(inFromRight, end - first); };
-        const std::uint64_t value = inText.values[0];
-        const std::uint64_t rest = value / divisor;
-        return {rest / 10000, rest / 100 % 100, rest % 100, value % divisor, first, at(width + 4), at(width + 2),
-                at(width)};
-    }
-    return {0,
-            count == 3 ? inText.values[0] : 0,
-            inText.values[count - 2],
-            inText.values[count - 1],
-            first,
-            first,
-            inText.begins[count - 2],
-            inText.begins[count - 1]};
-}
-
 // ---------------------------------------------------------------------------------------
 // Reading: the display modes
 // ---------------------------------------------------------------------------------------
@@ -765,7 +785,7 @@ constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) 
 
 // Joins carried fields (hours below 24, minutes and seconds below 60) into a time,
 // negated for negative text and brought into one day of labels.
-TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const TimecodeFormat& inRow,
+TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
                     std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
                     bool inNegative) {
     ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
@@ -784,7 +804,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, TimeDisplay inTimeDisplay, const Time
         const std::uint64_t frame = seconds * inRow.mLabelsPerSecond + inFrames;
         time = TickTime::TicksToTime(detail::WrapMul(inRow.mTicksPerFrame, static_cast<std::int64_t>(frame)));
     } else {
-        const FrameRate rate = GetFrameRateForTimeDisplay(inTimeDisplay, inFrameRate);
+        const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
         // At a rate that is not whole the carry can leave many frames; their ticks wrap like
         // those of the fixed rates above, and the day wrap below brings the time back.
         const std::uint64_t frame =
@@ -836,36 +856,35 @@ constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisp
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
-                           TimeDisplay inTimeDisplay, const TimecodeFormat& inRow, bool inAdjust) {
+                           std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
-    ScannedText text;
-    if (ScanTimecode(inBegin, inEnd, frameCount, text).error != TimecodeError::kNone) return kTime_Invalid;
+    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
+    const FrameRate countingRate =
+        inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+    TimecodeText text;
+    if (ScanTimecode(inBegin, inEnd, frameCount, countingRate, text).error != TimecodeError::kNone)
+        return kTime_Invalid;
     const bool negative = text.negative;
+    const PlacedFields& placed = text.placed;
 
     // A single number read as frames of the caller's rate: no carry, no wrap. The count is
     // signed first, so that the adjustment moves it away from zero, and a count whose ticks
     // leave 64 bits, before or after the adjustment, is refused.
     if (frameCount || (text.count == 1 && text.leadingSeparator)) {
-        const auto value = static_cast<std::int64_t>(text.values[0]);
+        const auto value = static_cast<std::int64_t>(placed.frames);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
         if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
         return time;
     }
 
-    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
-    const FrameRate countingRate =
-        inTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
-    const PlacedFields placed = PlaceFields(text, countingRate);
     std::uint64_t hours = placed.hours;
     std::uint64_t minutes = placed.minutes;
     std::uint64_t seconds = placed.seconds;
     std::uint64_t frames = placed.frames;
 
-    const std::size_t rowIndex = timecode::DisplayRowIndex(inTimeDisplay);
-    const CarryRule rule = rowIndex < kRowCarryRules.size() &&
-                                   countingRate.GetTicksPerFrame() == kTimecodeFormatTable[rowIndex].mTicksPerFrame
-                               ? kRowCarryRules[rowIndex]
+    const CarryRule rule = inIndex < kRowCarryRules.size() && countingRate.GetTicksPerFrame() == inRow.mTicksPerFrame
+                               ? kRowCarryRules[inIndex]
                                : CarryRuleOf(countingRate);
     if (frames > rule.above) {
         const std::uint64_t carried =
@@ -890,7 +909,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     }
     if (hours >= 24) hours %= 24;
 
-    TickTime time = HMSFToTime(inFrameRate, inTimeDisplay, inRow, hours, minutes, seconds, frames, negative);
+    TickTime time = HMSFToTime(inFrameRate, inIndex, inRow, hours, minutes, seconds, frames, negative);
     if (inAdjust) time.AddFrames(negative ? 1 : -1, inFrameRate);
     return time;
 }
@@ -939,14 +958,18 @@ TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFor
     return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
 }
 
-// Timecode text of a row with a rate, strict or lenient.
+// Timecode text of a row with a rate, strict or lenient, labelling days as inWraps says.
+// Always inlined, so that each row's reader sees its rate and labels as constants.
 template <typename Unit>
-TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
-                                    bool inStrict) noexcept {
-    ScannedText text;
-    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, false, text); fault.error != TimecodeError::kNone)
+[[gnu::always_inline]] inline TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd,
+                                                                  const TimecodeFormat& inFormat, bool inWraps,
+                                                                  bool inStrict) noexcept {
+    TimecodeText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, false, inFormat.GetFrameRate(), text);
+        fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const PlacedFields& placed = text.placed;
+    const bool wraps = inWraps;
     // A wrapping format labels times before zero as the day before: it has no minus.
     if (inStrict && wraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
     const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
@@ -955,15 +978,14 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
     // A single number after a separator is a count of frames: in strict reading a last
     // field, below a second.
     if (text.count == 1 && text.leadingSeparator) {
-        if (perSecond != 0 && text.values[0] >= perSecond) {
-            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, text.begins[0]);
+        if (perSecond != 0 && placed.frames >= perSecond) {
+            if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
             normalized |= kTimecodeNormalized_CarriedField;
         }
-        const auto value = static_cast<std::int64_t>(text.values[0]);
-        return FrameResult(text.negative ? -value : value, inFormat, text.begins[0], normalized);
+        const auto value = static_cast<std::int64_t>(placed.frames);
+        return FrameResult(text.negative ? -value : value, inFormat, placed.framesAt, normalized);
     }
 
-    const PlacedFields placed = PlaceFields(text, inFormat.GetFrameRate());
     HMSF fields{placed.hours, placed.minutes, placed.seconds, placed.frames};
     if (inStrict) {
         // In text order, so that the position is that of the first field at fault.
@@ -1009,11 +1031,12 @@ TimecodeReadResult ReadTimecodeText(const Unit* inBegin, const Unit* inEnd, cons
 // Frame-count text: one signed number.
 template <typename Unit>
 TimecodeReadResult ReadFrameCountText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat) noexcept {
-    ScannedText text;
-    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, text); fault.error != TimecodeError::kNone)
+    TimecodeText text;
+    if (const ScanFault fault = ScanTimecode(inBegin, inEnd, true, inFormat.GetFrameRate(), text);
+        fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const auto value = static_cast<std::int64_t>(text.values[0]);
-    return FrameResult(text.negative ? -value : value, inFormat, text.begins[0], 0);
+    const auto value = static_cast<std::int64_t>(text.placed.frames);
+    return FrameResult(text.negative ? -value : value, inFormat, text.placed.framesAt, 0);
 }
 
 // Feet-and-frames text: frames of a foot or more are refused in strict reading and add in
@@ -1040,14 +1063,39 @@ TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, co
     return FrameResult(text.negative ? -total : total, inFormat, feet.begin, normalized);
 }
 
+// The reader of one row of the table with a fixed rate, one instance per row and unit.
+template <std::size_t kIndex, typename Unit>
+TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    return ReadTimecodeText(inBegin, inEnd, kRow, inWraps, inStrict);
+}
+
+template <typename Unit>
+using FixedRateReading = TimecodeReadResult (*)(const Unit*, const Unit*, bool, bool) noexcept;
+
+template <typename Unit, std::size_t... kIndex>
+constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateReaders(std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateReader<kIndex, Unit> : nullptr)...}};
+}
+
+// By row index: the reader of each fixed-rate timecode row, null for the others.
+template <typename Unit>
+constexpr auto kFixedRateReaders =
+    MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
 template <typename Unit>
 TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
                             TimecodeReading inReading) noexcept {
-    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     const bool strict = inReading != TimecodeReading::kLenient;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
+    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
+        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
+            return reader(inBegin, inEnd, wraps, strict);
+    }
+    if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode:
-            return ReadTimecodeText(inBegin, inEnd, inFormat, strict);
+            return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
         case TimecodeForm::kFrameCount:
             return ReadFrameCountText(inBegin, inEnd, inFormat);
         case TimecodeForm::kFeetFrames:
@@ -1064,8 +1112,7 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                            TimecodeFlags inFlags) {
-    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
-    const std::size_t index = timecode::DisplayRowIndex(inTimeDisplay);
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
     if (index < kDisplayModeRows) {
@@ -1073,11 +1120,11 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
             return ToString(begin, writer(begin, inTime, inFlags, false));
     }
 
-    const TimecodeFormat& row = RowOf(inTimeDisplay);
+    const TimecodeFormat& row = RowAt(index);
     switch (row.mForm) {
         case TimecodeForm::kTimecode: {
             std::size_t lastFieldWidth = 0;
-            const HMSF fields = TimeToHMSF(inTime, inFrameRate, inTimeDisplay, row, lastFieldWidth);
+            const HMSF fields = TimeToHMSF(inTime, inFrameRate, index, row, lastFieldWidth);
             return ToString(begin, PutTimecode<UTF16Char>(begin, fields, inTime < kTime_Zero, inTime > kTime_Zero,
                                                           inFlags, static_cast<UTF16Char>(row.mSeparator),
                                                           static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth,
@@ -1104,13 +1151,13 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
                         TimecodeFlags inFlags) {
     ORLISK_ASSERT(!inTimecodeString.empty(), "!inTimecodeString.empty()", "vemtari::TimecodeToTime");
     if (inTimecodeString.empty()) return kTime_Zero;
-    inTimeDisplay = ResolvedMode(inTimeDisplay, inFrameRate);
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
-    const TimecodeFormat& row = RowOf(inTimeDisplay);
+    const TimecodeFormat& row = RowAt(index);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
     if (row.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
-    return SMPTEStringToTime(begin, end, inFrameRate, inTimeDisplay, row, adjust);
+    return SMPTEStringToTime(begin, end, inFrameRate, index, row, adjust);
 }
 
 boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
@@ -1127,7 +1174,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
     const TimecodeError fault = FormatFault(inFormat);
     if (fault == TimecodeError::kInvalidFormat) return label;
     std::uint64_t frame = Magnitude(inFrame);
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     if (inFormat.mForm == TimecodeForm::kTimecode && wraps && inFormat.LabelsPerDay() > 0) {
         const std::int64_t day = inFormat.LabelsPerDay();
         frame = static_cast<std::uint64_t>(inFrame % day + (inFrame % day < 0 ? day : 0));
@@ -1158,7 +1205,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
 
 TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
     if (FormatFault(inFormat) == TimecodeError::kInvalidFormat) return {0, TimecodeError::kInvalidFormat};
-    const bool wraps = inFormat.mDays == TimecodeDays::kWrap;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     std::uint64_t frame = 0;
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: {

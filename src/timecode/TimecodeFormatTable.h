@@ -140,6 +140,11 @@ constexpr const TimecodeFormat* FindDisplayRow(TimeDisplay inMode) noexcept {
     return index < kDisplayModeRows ? &kTimecodeFormatTable[index] : nullptr;
 }
 
+// The rate the display row inIndex counts in (kDisplayModeRows for a value outside the
+// table), as GetFrameRateForTimeDisplay gives it, with its reports; for callers that have
+// resolved the row already.
+FrameRate CountingRate(std::size_t inIndex, FrameRate inFrameRate);
+
 // The audio modes: samples and milliseconds.
 constexpr bool IsAudioMode(TimeDisplay inMode) noexcept {
     return inMode == kTimeDisplay_AudioSamples || inMode == kTimeDisplay_Milliseconds;
@@ -177,16 +182,14 @@ inline constexpr std::array<std::int64_t, 7> kAudioModeRates{TicksAt(22050), Tic
 // drop-frame row when asked for and there is one, the non-drop row otherwise.
 constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
     const std::int64_t ticks = inRate.GetTicksPerFrame();
-    // The other row of the rate by its mode, not by its address: gcc does not evaluate a
-    // comparison of a table row's address at compile time in sanitizer builds.
-    TimeDisplay match = kTimeDisplay_FromFrameRate;
+    std::size_t match = kDisplayModeRows;  // an index, not a pointer: sanitizer builds cannot compare those at compile time
     for (std::size_t i = 0; i < kDisplayModeRows; ++i) {
         const TimecodeFormat& row = kTimecodeFormatTable[i];
         if (row.mTicksPerFrame != ticks || row.CountsCallersRate() || IsAudioMode(row.mTimeDisplay)) continue;
         if (row.IsDropFrame() == inDropFrame) return row.mTimeDisplay;
-        match = row.mTimeDisplay;
+        match = i;
     }
-    if (match != kTimeDisplay_FromFrameRate) return match;
+    if (match != kDisplayModeRows) return kTimecodeFormatTable[match].mTimeDisplay;
     for (const std::int64_t audio : kAudioModeRates)
         if (audio == ticks) return kTimeDisplay_AudioSamples;
     return kTimeDisplay_FromFrameRate;

@@ -59,9 +59,9 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
         result.mWritten = TickTime::TicksToTime(result.mTarget.GetTicks() / length * length);
     }
     switch (WrapOf(result.mTarget, mTo, mOptions.mFlags)) {
-    case Wrap::None: break;
-    case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
-    case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
+        case Wrap::None: break;
+        case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
+        case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
     }
     result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
     return result;
@@ -69,8 +69,9 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
 
 std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {
     if (inResult.mError == ConvertError::kFrameTooLarge) {
-        const std::string what = mOptions.mKeepFrames ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()
-                                                      : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
+        const std::string what = mOptions.mKeepFrames
+                                     ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()
+                                     : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
         return what + " is beyond the 420 days or so that ticks can hold";
     }
     return ReadErrorText(inText, mFrom, inResult);
@@ -78,28 +79,30 @@ std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResu
 
 std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& inResult) const {
     switch (inNote) {
-    case kConvertNote_CarriedField:
-        return "read leniently: a field above its range was carried into the next, giving " + WriteTime(inResult.mTime, mFrom, 0);
-    case kConvertNote_DroppedLabel:
-        return "read leniently: a label that drop-frame never shows was read as " + WriteTime(inResult.mTime, mFrom, 0);
-    case kConvertNote_WrappedHours:
-        return "read leniently: hours of 24 or more were wrapped into one day, giving " + WriteTime(inResult.mTime, mFrom, 0);
-    case kConvertNote_NearestTick:
-        return "the seconds are not a whole number of ticks; the nearest tick is used";
-    case kConvertNote_PastADay:
-    case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags);
+        case kConvertNote_CarriedField:
+            return "read leniently: a field above its range was carried into the next, giving " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_DroppedLabel:
+            return "read leniently: a label that drop-frame never shows was read as " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_WrappedHours:
+            return "read leniently: hours of 24 or more were wrapped into one day, giving " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_NearestTick: return "the seconds are not a whole number of ticks; the nearest tick is used";
+        case kConvertNote_PastADay:
+        case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags);
     }
     return {};
 }
 
 std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
     switch (inNote) {
-    case kConvertNote_CarriedField: return "read leniently, a field above its range carried";
-    case kConvertNote_DroppedLabel: return "read leniently, a label drop-frame never shows moved to its neighbour";
-    case kConvertNote_WrappedHours: return "read leniently, hours of 24 or more wrapped";
-    case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
-    case kConvertNote_PastADay: return "past a day of labels, written with wrapped hours";
-    case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
+        case kConvertNote_CarriedField: return "read leniently, a field above its range carried";
+        case kConvertNote_DroppedLabel: return "read leniently, a label drop-frame never shows moved to its neighbour";
+        case kConvertNote_WrappedHours: return "read leniently, hours of 24 or more wrapped";
+        case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
+        case kConvertNote_PastADay: return "past a day of labels, written with wrapped hours";
+        case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
     }
     return {};
 }

@@ -10,8 +10,12 @@
 //                                  ParseTimeMode("frames@29.97", "--to", "convert"), {});
 //   char text[kConvertTextCapacity];
 //   const ConvertResult r = converter.Convert("00;01;00;02", text);  // text "1800", r.mSize 4
-//   converter.Convert("00;01;00;01", text);     // refused: drop-frame never shows that label
-//   converter.ErrorText("00;01;00;01", r2);     // the one-line message about it
+//   const ConvertResult bad = converter.Convert("00;01;00;01", text);  // refused: a skipped label,
+//   // bad.mTimecodeError == TimecodeError::kDroppedLabel, bad.mPosition == 9
+//   converter.ErrorText("00;01;00;01", bad);    // the one-line message about it
+//
+// ParseTimeMode and the constructor throw UsageError for a bad mode or options that do
+// not go together; a bad value is only ever a result.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +57,8 @@ enum class ConvertError : std::uint8_t {
     kNotTicks,         // not a whole number within 64 bits
     kSecondsTooLarge,  // beyond what 64-bit ticks hold
     kFinerThanMillisecond,
-    kFrameTooLarge,    // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
-    kRefused,          // the library refused the value for another reason
+    kFrameTooLarge,  // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
+    kRefused,        // the library refused the value for another reason
 };
 
 // Enough bytes for any value's text in any mode.

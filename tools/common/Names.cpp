@@ -26,10 +26,9 @@ struct Alias {
     std::string_view mName;
 };
 constexpr Alias kModeAliases[] = {
-    {"frame", "frames"},     {"sample", "samples"},   {"milliseconds", "ms"},  {"millis", "ms"},
-    {"s", "seconds"},        {"sec", "seconds"},      {"secs", "seconds"},     {"second", "seconds"},
-    {"tick", "ticks"},       {"feet35mm", "feet35"},  {"feet16mm", "feet16"},  {"35mm", "feet35"},
-    {"16mm", "feet16"},
+    {"frame", "frames"},    {"sample", "samples"}, {"milliseconds", "ms"}, {"millis", "ms"},  {"s", "seconds"},
+    {"sec", "seconds"},     {"secs", "seconds"},   {"second", "seconds"},  {"tick", "ticks"}, {"feet35mm", "feet35"},
+    {"feet16mm", "feet16"}, {"35mm", "feet35"},    {"16mm", "feet16"},
 };
 
 constexpr std::string_view kSecondsName = "seconds";
@@ -38,7 +37,8 @@ constexpr std::string_view kTicksName = "ticks";
 const std::vector<ModeRow>& Rows() {
     static const std::vector<ModeRow> sRows = [] {
         std::vector<ModeRow> rows;
-        for (const TimecodeFormat& format : TimecodeFormats()) rows.push_back({format.mName, ModeKind::Timecode, &format});
+        for (const TimecodeFormat& format : TimecodeFormats())
+            rows.push_back({format.mName, ModeKind::Timecode, &format});
         rows.push_back({kSecondsName, ModeKind::Seconds, nullptr});
         rows.push_back({kTicksName, ModeKind::Ticks, nullptr});
         return rows;
@@ -92,12 +92,11 @@ std::optional<FrameRate> DotlessRate(std::string_view inText) {
         if (name.find('.') == std::string::npos) continue;
         std::string rounded = name;
         if (const std::size_t point = name.find('.'); name.size() - point > 3) {
-            // 23.976 -> 23.98: the third decimal rounds the second.
-            char buffer[32];
-            const double value = rate.GetValue();
-            const auto hundredths = static_cast<long long>(value * 100.0 + 0.5);
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, hundredths);
-            rounded.assign(buffer, result.ptr);
+            // 23.976 -> 23.98: hundredths of a frame a second, rounded half up.
+            const std::int64_t ticks = rate.GetTicksPerFrame();
+            const Int128 hundredths =
+                (static_cast<Int128>(kTicksPerSecond) * 200 + ticks) / (2 * static_cast<Int128>(ticks));
+            rounded = IntText(static_cast<std::int64_t>(hundredths));
         }
         if (WithoutDots(name) == inText || WithoutDots(rounded) == inText) return rate;
     }
@@ -168,9 +167,15 @@ const ModeRow* ModeAtRate(std::string_view inName, std::string_view inText, cons
         for (const ModeRow& row : Rows()) {
             if (IsRateRow(row) && row.mFormat->IsDropFrame() &&
                 std::abs(static_cast<double>(row.mFormat->mLabelsPerSecond) - value) < 0.5 && !rows.empty()) {
-                throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +
-                                     " fps timecode has no drop-frame; did you mean " + std::string(row.mName) + "?",
-                                 inCommand);
+                std::string message = Quote(inText);
+                message += " for ";
+                message += inOption;
+                message += ": ";
+                message += rateName;
+                message += " fps timecode has no drop-frame; did you mean ";
+                message += row.mName;
+                message += '?';
+                throw UsageError(message, inCommand);
             }
         }
         throw UsageError(Quote(inText) + " for " + inOption + ": " + rateName +
@@ -186,8 +191,9 @@ const ModeRow* ModeAtRate(std::string_view inName, std::string_view inText, cons
                          inCommand);
     }
     if (nonDropRow != nullptr) return nonDropRow;
-    throw UsageError(Quote(inText) + " for " + inOption + " is a rate without a timecode mode of its own (timecode runs at " +
-                         RateNames(TableRates()) + " fps); to count frames at it write frames@" + rateName,
+    throw UsageError(Quote(inText) + " for " + inOption +
+                         " is a rate without a timecode mode of its own (timecode runs at " + RateNames(TableRates()) +
+                         " fps); to count frames at it write frames@" + rateName,
                      inCommand);
 }
 
@@ -203,14 +209,14 @@ std::span<const ModeForm> ModeForms() { return {}; }
 
 std::string ModeRow::Form() const {
     switch (mKind) {
-    case ModeKind::Seconds: return "seconds as a decimal or N/D";
-    case ModeKind::Ticks: return "a whole number of ticks";
-    case ModeKind::Timecode: break;
+        case ModeKind::Seconds: return "seconds as a decimal or N/D";
+        case ModeKind::Ticks: return "a whole number of ticks";
+        case ModeKind::Timecode: break;
     }
     switch (mFormat->mForm) {
-    case TimecodeForm::kFrameCount: return "a frame number";
-    case TimecodeForm::kFeetFrames: return "FEET" + std::string(1, mFormat->mLastSeparator) + "FF";
-    case TimecodeForm::kTimecode: break;
+        case TimecodeForm::kFrameCount: return "a frame number";
+        case TimecodeForm::kFeetFrames: return "FEET" + std::string(1, mFormat->mLastSeparator) + "FF";
+        case TimecodeForm::kTimecode: break;
     }
     const std::string separator(1, mFormat->mSeparator);
     std::string last = IsMilliseconds() ? "mmm" : TakesRate() ? "SSSSS" : std::string(mFormat->mLastFieldWidth, 'F');
@@ -219,19 +225,20 @@ std::string ModeRow::Form() const {
 
 std::string ModeRow::Words() const {
     switch (mKind) {
-    case ModeKind::Seconds: return "exact seconds";
-    case ModeKind::Ticks: return "ticks (" + IntText(kTicksPerSecond) + " a second)";
-    case ModeKind::Timecode: break;
+        case ModeKind::Seconds: return "exact seconds";
+        case ModeKind::Ticks: return "ticks (" + IntText(kTicksPerSecond) + " a second)";
+        case ModeKind::Timecode: break;
     }
     const TimecodeFormat& format = *mFormat;
     switch (format.mForm) {
-    case TimecodeForm::kFrameCount: return "a frame count";
-    case TimecodeForm::kFeetFrames: {
-        const std::size_t digits = mName.find_first_of("0123456789");
-        const std::string film = digits == std::string_view::npos ? "film" : std::string(mName.substr(digits)) + " mm film";
-        return "feet and frames of " + film + " (" + IntText(format.mFramesPerFoot) + " frames a foot)";
-    }
-    case TimecodeForm::kTimecode: break;
+        case TimecodeForm::kFrameCount: return "a frame count";
+        case TimecodeForm::kFeetFrames: {
+            const std::size_t digits = mName.find_first_of("0123456789");
+            const std::string film =
+                digits == std::string_view::npos ? "film" : std::string(mName.substr(digits)) + " mm film";
+            return "feet and frames of " + film + " (" + IntText(format.mFramesPerFoot) + " frames a foot)";
+        }
+        case TimecodeForm::kTimecode: break;
     }
     if (IsMilliseconds()) return "millisecond timecode";
     if (TakesRate()) return "audio sample timecode";
@@ -259,9 +266,9 @@ std::string TimeMode::Describe() const {
 std::string TimeMode::Example() const {
     const TickTime hour = TickTime::TicksToTime(3600 * kTicksPerSecond);
     switch (mRow->mKind) {
-    case ModeKind::Seconds: return "3600";
-    case ModeKind::Ticks: return IntText(hour.GetTicks());
-    case ModeKind::Timecode: break;
+        case ModeKind::Seconds: return "3600";
+        case ModeKind::Ticks: return IntText(hour.GetTicks());
+        case ModeKind::Timecode: break;
     }
     // Timecode labels its first hour as 01:00:00:00, which at the 1000/1001 rates is not
     // quite an hour.
@@ -316,7 +323,8 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
         }
         if (modeForm == nullptr) {
             std::string known;
-            for (const ModeForm& form : ModeForms()) known += (known.empty() ? "" : ", ") + std::string(form.mPrefix) + ":";
+            for (const ModeForm& form : ModeForms())
+                known += (known.empty() ? "" : ", ") + std::string(form.mPrefix) + ":";
             throw UsageError("unknown form " + Quote(prefix) + " in " + Quote(inText) + " for " + option +
                                  (known.empty() ? std::string("; no FORM: is known") : "; the forms are " + known),
                              command, "vemtari modes");
@@ -430,8 +438,8 @@ std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outErr
     if (nearest.mFound) return ParsedRate{nearest.mRate, RateName(nearest.mRate)};
     outError = Quote(inText) + " frames a second is not a whole number of ticks per frame";
     if (nearest.mCandidateCount >= 2) {
-        outError += ", and it is as near " + RateName(nearest.mCandidates[0]) + " as " + RateName(nearest.mCandidates[1]) +
-                    ": write the one you mean";
+        outError += ", and it is as near " + RateName(nearest.mCandidates[0]) + " as " +
+                    RateName(nearest.mCandidates[1]) + ": write the one you mean";
     } else if (const std::optional<FrameRate> dotless = DotlessRate(text); dotless && IsDecimalDigits(text)) {
         outError += "; did you mean " + RateName(*dotless) + "?";
     } else {
@@ -480,7 +488,8 @@ FrameSize ParseFrameSize(std::string_view inText, std::string_view inOption, std
         return result.ec == std::errc() && result.ptr == inDigits.data() + inDigits.size();
     };
     FrameSize size{0, 0};
-    if (x == std::string_view::npos || !side(text.substr(0, x), size.mWidth) || !side(text.substr(x + 1), size.mHeight)) {
+    if (x == std::string_view::npos || !side(text.substr(0, x), size.mWidth) ||
+        !side(text.substr(x + 1), size.mHeight)) {
         throw UsageError("bad size " + Quote(inText) + " for " + std::string(inOption) +
                              ": expected WIDTHxHEIGHT in pixels, e.g. 1920x1080",
                          std::string(inCommand));

@@ -39,9 +39,9 @@ enum class ModeKind {
 
 // One mode the tool names.
 struct ModeRow {
-    std::string_view mName;          // spelling in a mode name, before any "@RATE"
+    std::string_view mName;  // spelling in a mode name, before any "@RATE"
     ModeKind mKind;
-    const TimecodeFormat* mFormat;   // the library's row (timecode kind only)
+    const TimecodeFormat* mFormat;  // the library's row (timecode kind only)
 
     bool TakesRate() const { return mFormat != nullptr && mFormat->CountsCallersRate(); }
     // The library's display mode of the row; kTimeDisplay_FromFrameRate for none.
@@ -66,8 +66,8 @@ struct ModeForm {
     std::string_view mPrefix;  // before the ':', lowercase
     std::string_view mWords;   // what it is, for messages
     TimecodeReadResult (*mRead)(std::string_view inText, const TimecodeFormat& inFormat, TimecodeReading inReading);
-    TimecodeWriteResult (*mWrite)(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
-                                  char* outText, std::size_t inCapacity);
+    TimecodeWriteResult (*mWrite)(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, char* outText,
+                                  std::size_t inCapacity);
 };
 
 // The forms "FORM:MODE" may name; none yet.
@@ -76,10 +76,10 @@ std::span<const ModeForm> ModeForms();
 // A mode with the rate it reads and writes in.
 struct TimeMode {
     const ModeRow* mRow = nullptr;
-    FrameRate mFrameRate;            // the counting rate: the row's own or the one named after '@'
-    TimecodeFormat mFormat{};        // the row completed with the rate (timecode kind only)
+    FrameRate mFrameRate;                 // the counting rate: the row's own or the one named after '@'
+    TimecodeFormat mFormat{};             // the row completed with the rate (timecode kind only)
     const ModeForm* mModeForm = nullptr;  // a "FORM:" of the name, or nullptr
-    std::string mName;               // canonical spelling: "29.97df", "frames@25"
+    std::string mName;                    // canonical spelling: "29.97df", "frames@25"
 
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
     // Whether its text counts frames (or samples) that a frame count can be kept in: not

@@ -18,7 +18,6 @@ void AppendHexByte(std::string& ioText, unsigned char inByte) {
     ioText += kDigits[inByte & 0xF];
 }
 
-
 // The code point of a well-formed UTF-8 sequence of two to four bytes.
 char32_t DecodeUtf8(std::string_view inSequence) {
     const auto lead = static_cast<unsigned char>(inSequence[0]);
@@ -36,10 +35,9 @@ bool IsInvisible(char32_t inCode) {
         char32_t mLast;
     };
     static constexpr Range kRanges[] = {
-        {0x80, 0xA0},       {0xAD, 0xAD},       {0x34F, 0x34F},     {0x61C, 0x61C},     {0x115F, 0x1160},
-        {0x17B4, 0x17B5},   {0x180B, 0x180F},   {0x2000, 0x200F},   {0x2028, 0x202F},   {0x205F, 0x206F},
-        {0x3000, 0x3000},   {0x3164, 0x3164},   {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
-        {0xFFF0, 0xFFFB},   {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+        {0x80, 0xA0},     {0xAD, 0xAD},     {0x34F, 0x34F},   {0x61C, 0x61C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000},   {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
     };
     for (const Range& range : kRanges) {
         if (inCode >= range.mFirst && inCode <= range.mLast) return true;
@@ -63,7 +61,6 @@ void AppendCodePoint(std::string& ioText, char32_t inCode) {
 }
 
 }  // namespace
-
 
 std::size_t Utf8SequenceLength(std::string_view inText) {
     if (inText.empty()) return 0;
@@ -159,27 +156,20 @@ std::string Quote(std::string_view inText) {
             break;
         }
         const auto byte = static_cast<unsigned char>(inText[i]);
-        if (byte < 0x20 || byte == 0x7F) {
+        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(inText.substr(i));  // 0: malformed
+        if (byte < 0x20 || byte == 0x7F || length == 0) {
             AppendHexByte(quoted, byte);
             ++i;
         } else if (byte == '\'' || byte == '\\') {
             quoted += '\\';
             quoted += static_cast<char>(byte);
             ++i;
-        } else if (byte < 0x80) {
-            quoted += static_cast<char>(byte);
-            ++i;
-        } else if (const std::size_t length = Utf8SequenceLength(inText.substr(i)); length != 0) {
-            const char32_t code = DecodeUtf8(inText.substr(i, length));
-            if (IsInvisible(code)) {
-                AppendCodePoint(quoted, code);
-            } else {
-                quoted += inText.substr(i, length);
-            }
+        } else if (const char32_t code = length > 1 ? DecodeUtf8(inText.substr(i, length)) : 0; IsInvisible(code)) {
+            AppendCodePoint(quoted, code);
             i += length;
         } else {
-            AppendHexByte(quoted, byte);
-            ++i;
+            quoted += inText.substr(i, length);
+            i += length;
         }
         ++characters;
     }

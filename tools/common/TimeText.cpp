@@ -2,7 +2,6 @@
 #include "TimeText.h"
 
 #include <charconv>
-#include <cstring>
 #include <limits>
 
 #include <boost/config.hpp>
@@ -29,30 +28,32 @@ ConvertResult Refused(ConvertError inError, std::size_t inPosition = 0,
     return result;
 }
 
-// Millisecond text whose last field follows a ".": the field is a decimal fraction of a
-// second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s. Writes the text with the
-// fraction as three digits into outText (kConvertTextCapacity bytes) and returns its
-// size; 0 when the text is not of that shape (the reader then judges it), and sets
-// outFiner to the position of a digit finer than a millisecond.
-std::size_t MillisecondsText(std::string_view inText, char* outText, std::size_t& outFiner) noexcept {
-    outFiner = std::string_view::npos;
+// Millisecond text whose last field follows a "." reads that field as a decimal fraction
+// of a second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s; the reader counts the
+// field in milliseconds, so a fraction of fewer than three digits is scaled after reading.
+struct MillisecondFraction {
+    std::string_view mText;       // the text to read: trailing zeros past the third digit left out
+    std::int64_t mExtra = 0;      // milliseconds to add to what the reader gives
+    std::size_t mFiner = std::string_view::npos;  // the position of a digit finer than a millisecond
+};
+
+MillisecondFraction ReadMillisecondFraction(std::string_view inText) noexcept {
+    MillisecondFraction fraction{inText};
     const std::size_t point = inText.find_last_of(kSeparators);
-    if (point == std::string_view::npos || inText[point] != '.') return 0;
-    const std::string_view fraction = inText.substr(point + 1);
-    if (fraction.empty() || fraction.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    if (fraction.size() > 3) {
-        const std::size_t finer = fraction.find_first_not_of('0', 3);
-        if (finer != std::string_view::npos) {
-            outFiner = point + 1 + finer;
-            return 0;
-        }
+    if (point == std::string_view::npos || inText[point] != '.') return fraction;
+    const std::string_view digits = inText.substr(point + 1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return fraction;
+    if (digits.size() > 3) {
+        fraction.mFiner = digits.find_first_not_of('0', 3);
+        if (fraction.mFiner != std::string_view::npos) fraction.mFiner += point + 1;
+        fraction.mText = inText.substr(0, point + 4);
+        return fraction;
     }
-    const std::size_t kept = point + 1 + std::min<std::size_t>(fraction.size(), 3);
-    if (kept + 3 > kConvertTextCapacity) return 0;
-    std::memcpy(outText, inText.data(), kept);
-    std::size_t size = kept;
-    for (std::size_t digits = fraction.size(); digits < 3; ++digits) outText[size++] = '0';
-    return size;
+    std::int64_t value = 0;
+    for (const char digit : digits) value = value * 10 + (digit - '0');
+    const std::int64_t scale = digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1;
+    fraction.mExtra = value * (scale - 1);
+    return fraction;
 }
 
 // Whether timecode text is one number after a separator (":5"): a count of frames, which
@@ -85,25 +86,27 @@ ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode,
         text.remove_prefix(1);
         offset = 1;
     }
-    char scaled[kConvertTextCapacity];
+    std::int64_t extraMilliseconds = 0;
     if (inMode.mRow->IsMilliseconds()) {
-        std::size_t finer = 0;
-        if (const std::size_t size = MillisecondsText(text, scaled, finer); size != 0) {
-            text = std::string_view(scaled, size);
-        } else if (finer != std::string_view::npos) {
-            return Refused(ConvertError::kFinerThanMillisecond, offset + finer);
-        }
+        const MillisecondFraction fraction = ReadMillisecondFraction(text);
+        if (fraction.mFiner != std::string_view::npos)
+            return Refused(ConvertError::kFinerThanMillisecond, offset + fraction.mFiner);
+        text = fraction.mText;
+        extraMilliseconds = fraction.mExtra;
     }
     const TimecodeReadResult read =
         ReadFormat(text, inMode, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
-    if (!read) {
-        // A position past the end of the text is that of its end (the fraction was padded).
-        const std::size_t position = std::min(offset + read.mPosition, inText.size());
-        return Refused(ConvertError::kTimecode, position, read.mError);
-    }
+    if (!read) return Refused(ConvertError::kTimecode, offset + read.mPosition, read.mError);
     ConvertResult result;
     result.mFrame = read.mFrame;
     result.mTime = read.mTime;
+    if (extraMilliseconds != 0) {
+        std::int64_t ticks = 0;
+        if (__builtin_add_overflow(result.mFrame, extraMilliseconds, &result.mFrame) ||
+            __builtin_mul_overflow(result.mFrame, format.mTicksPerFrame, &ticks))
+            return Refused(ConvertError::kTimecode, 0, TimecodeError::kTooLarge);
+        result.mTime = TickTime::TicksToTime(ticks);
+    }
     if ((read.mNormalizations & kTimecodeNormalized_CarriedField) != 0) result.mNotes |= kConvertNote_CarriedField;
     if ((read.mNormalizations & kTimecodeNormalized_DroppedLabel) != 0) result.mNotes |= kConvertNote_DroppedLabel;
     if ((read.mNormalizations & kTimecodeNormalized_WrappedHours) != 0) result.mNotes |= kConvertNote_WrappedHours;
@@ -143,16 +146,16 @@ std::string FieldRange(std::string_view inText, std::size_t inPosition, const Ti
     if (format.mForm == TimecodeForm::kFeetFrames)
         return "frames of a foot run from 0 to " + IntText(format.mFramesPerFoot - 1);
     switch (after) {
-    case 0: {
-        if (format.mLabelsPerSecond == 0) return {};
-        const std::string_view unit = inMode.mRow->IsMilliseconds() ? "milliseconds"
-                                      : inMode.mRow->TakesRate()    ? "samples"
-                                                                    : "frames";
-        return std::string(unit) + " run from 0 to " + IntText(format.mLabelsPerSecond - 1);
-    }
-    case 1: return "seconds run from 00 to 59";
-    case 2: return "minutes run from 00 to 59";
-    default: return "hours run from 00 to 23";
+        case 0: {
+            if (format.mLabelsPerSecond == 0) return {};
+            const std::string_view unit = inMode.mRow->IsMilliseconds() ? "milliseconds"
+                                          : inMode.mRow->TakesRate()    ? "samples"
+                                                                        : "frames";
+            return std::string(unit) + " run from 0 to " + IntText(format.mLabelsPerSecond - 1);
+        }
+        case 1: return "seconds run from 00 to 59";
+        case 2: return "minutes run from 00 to 59";
+        default: return "hours run from 00 to 23";
     }
 }
 
@@ -180,30 +183,30 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
     const std::string head = Quote(inText) + " does not read as " + inMode.Describe() + ": ";
     const std::string expected = "; expected " + inMode.Form() + ", e.g. " + inMode.Example();
     switch (inResult.mTimecodeError) {
-    case TimecodeError::kUnexpectedCharacter: {
-        std::size_t length = 1;
-        if (position < inText.size() && static_cast<unsigned char>(inText[position]) >= 0x80) {
-            const std::size_t sequence = Utf8SequenceLength(inText.substr(position));
-            if (sequence != 0) length = sequence;
+        case TimecodeError::kUnexpectedCharacter: {
+            std::size_t length = 1;
+            if (position < inText.size() && static_cast<unsigned char>(inText[position]) >= 0x80) {
+                const std::size_t sequence = Utf8SequenceLength(inText.substr(position));
+                if (sequence != 0) length = sequence;
+            }
+            return head + "a stray character " + Quote(inText.substr(position, length)) + where + expected;
         }
-        return head + "a stray character " + Quote(inText.substr(position, length)) + where + expected;
-    }
-    case TimecodeError::kFieldOutOfRange: {
-        const std::string range = FieldRange(inText, position, inMode);
-        return head + Quote(FieldAt(inText, position)) + where + " is out of range" +
-               (range.empty() ? std::string() : ": " + range) + " (--lenient carries it into the next field)";
-    }
-    case TimecodeError::kDroppedLabel:
-        return head + "drop-frame timecode never shows this label" + where + ": it skips the labels " +
-               DroppedLabels(inMode.mFormat) +
-               " at the start of every minute not divisible by ten (--lenient reads it as a neighbour)";
-    case TimecodeError::kHoursOutOfRange:
-        return head + "hours " + Quote(FieldAt(inText, position)) + where +
-               " are 24 or more, and its hours run from 00 to 23 (--lenient wraps them)";
-    case TimecodeError::kUnexpectedSign: return head + "a sign where there can be none" + where + expected;
-    case TimecodeError::kTooLarge:
-        return Quote(inText) + " in " + inMode.Describe() + " is more frames than ticks can hold (about 420 days)";
-    default: return head + TimecodeErrorText(inResult.mTimecodeError) + where + expected;
+        case TimecodeError::kFieldOutOfRange: {
+            const std::string range = FieldRange(inText, position, inMode);
+            return head + Quote(FieldAt(inText, position)) + where + " is out of range" +
+                   (range.empty() ? std::string() : ": " + range) + " (--lenient carries it into the next field)";
+        }
+        case TimecodeError::kDroppedLabel:
+            return head + "drop-frame timecode never shows this label" + where + ": it skips the labels " +
+                   DroppedLabels(inMode.mFormat) +
+                   " at the start of every minute not divisible by ten (--lenient reads it as a neighbour)";
+        case TimecodeError::kHoursOutOfRange:
+            return head + "hours " + Quote(FieldAt(inText, position)) + where +
+                   " are 24 or more, and its hours run from 00 to 23 (--lenient wraps them)";
+        case TimecodeError::kUnexpectedSign: return head + "a sign where there can be none" + where + expected;
+        case TimecodeError::kTooLarge:
+            return Quote(inText) + " in " + inMode.Describe() + " is more frames than ticks can hold (about 420 days)";
+        default: return head + TimecodeErrorText(inResult.mTimecodeError) + where + expected;
     }
 }
 
@@ -221,51 +224,52 @@ std::size_t PutRational(RatioTime inValue, bool inPlus, char* outText) noexcept 
 
 }  // namespace
 
-ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags, bool inLenient) noexcept {
+ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                        bool inLenient) noexcept {
     if (inText.empty()) return Refused(ConvertError::kEmpty);
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
-    case ModeKind::Seconds: {
-        const std::optional<RatioTime> seconds = ParseSeconds(inText);
-        if (!seconds) return Refused(ConvertError::kNotSeconds);
-        const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
-        if (!ticks) return Refused(ConvertError::kSecondsTooLarge);
-        ConvertResult result;
-        result.mTime = TickTime::TicksToTime(ticks->mTicks);
-        if (!ticks->mExact) result.mNotes |= kConvertNote_NearestTick;
-        return result;
-    }
-    case ModeKind::Ticks: {
-        const std::optional<std::int64_t> ticks = ParseTicks(inText);
-        if (!ticks) return Refused(ConvertError::kNotTicks);
-        ConvertResult result;
-        result.mTime = TickTime::TicksToTime(*ticks);
-        return result;
-    }
+        case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
+        case ModeKind::Seconds: {
+            const std::optional<RatioTime> seconds = ParseSeconds(inText);
+            if (!seconds) return Refused(ConvertError::kNotSeconds);
+            const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
+            if (!ticks) return Refused(ConvertError::kSecondsTooLarge);
+            ConvertResult result;
+            result.mTime = TickTime::TicksToTime(ticks->mTicks);
+            if (!ticks->mExact) result.mNotes |= kConvertNote_NearestTick;
+            return result;
+        }
+        case ModeKind::Ticks: {
+            const std::optional<std::int64_t> ticks = ParseTicks(inText);
+            if (!ticks) return Refused(ConvertError::kNotTicks);
+            ConvertResult result;
+            result.mTime = TickTime::TicksToTime(*ticks);
+            return result;
+        }
     }
     return Refused(ConvertError::kRefused);
 }
 
 std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult) {
     switch (inResult.mError) {
-    case ConvertError::kNone: return {};
-    case ConvertError::kEmpty: return "empty text does not read as " + inMode.Describe();
-    case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult);
-    case ConvertError::kNotSeconds:
-        return Quote(inText) + " does not read as " + inMode.Describe() +
-               "; expected a decimal such as 1.5 or a fraction such as 1001/30000";
-    case ConvertError::kNotTicks:
-        return Quote(inText) + " does not read as " + inMode.Describe() +
-               "; expected a whole number within 64 bits, e.g. 254016000000";
-    case ConvertError::kSecondsTooLarge:
-        return Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold";
-    case ConvertError::kFinerThanMillisecond:
-        return Quote(inText) + " does not read as " + inMode.Describe() + ": the digit " +
-               Quote(inText.substr(inResult.mPosition, 1)) + " (character " +
-               IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
-               ") is finer than a millisecond, which the mode cannot show";
-    case ConvertError::kFrameTooLarge:
-    case ConvertError::kRefused: break;
+        case ConvertError::kNone: return {};
+        case ConvertError::kEmpty: return "empty text does not read as " + inMode.Describe();
+        case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult);
+        case ConvertError::kNotSeconds:
+            return Quote(inText) + " does not read as " + inMode.Describe() +
+                   "; expected a decimal such as 1.5 or a fraction such as 1001/30000";
+        case ConvertError::kNotTicks:
+            return Quote(inText) + " does not read as " + inMode.Describe() +
+                   "; expected a whole number within 64 bits, e.g. 254016000000";
+        case ConvertError::kSecondsTooLarge:
+            return Quote(inText) + " seconds is beyond the 420 days or so that ticks can hold";
+        case ConvertError::kFinerThanMillisecond:
+            return Quote(inText) + " does not read as " + inMode.Describe() + ": the digit " +
+                   Quote(inText.substr(inResult.mPosition, 1)) + " (character " +
+                   IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
+                   ") is finer than a millisecond, which the mode cannot show";
+        case ConvertError::kFrameTooLarge:
+        case ConvertError::kRefused: break;
     }
     return Quote(inText) + " cannot be used in " + inMode.Describe();
 }
@@ -273,20 +277,20 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
 std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, char* outText) noexcept {
     const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero;
     switch (inMode.mRow->mKind) {
-    case ModeKind::Timecode: {
-        const TimecodeWriteResult written =
-            inMode.mModeForm != nullptr
-                ? inMode.mModeForm->mWrite(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity)
-                : WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
-        return written ? written.mSize : 0;
-    }
-    case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
-    case ModeKind::Ticks: {
-        char* out = outText;
-        if (plus) *out++ = '+';
-        return static_cast<std::size_t>(std::to_chars(out, outText + kConvertTextCapacity, inTime.GetTicks()).ptr -
-                                        outText);
-    }
+        case ModeKind::Timecode: {
+            const TimecodeWriteResult written =
+                inMode.mModeForm != nullptr
+                    ? inMode.mModeForm->mWrite(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity)
+                    : WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
+            return written ? written.mSize : 0;
+        }
+        case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
+        case ModeKind::Ticks: {
+            char* out = outText;
+            if (plus) *out++ = '+';
+            return static_cast<std::size_t>(std::to_chars(out, outText + kConvertTextCapacity, inTime.GetTicks()).ptr -
+                                            outText);
+        }
     }
     return 0;
 }
@@ -307,7 +311,8 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     const std::int64_t labelsPerDay = inMode.LabelsPerDay();
     if (labelsPerDay == 0) return Wrap::None;
     const std::int64_t frame = FrameIndex(inTime, inMode);
-    const std::uint64_t magnitude = frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
+    const std::uint64_t magnitude =
+        frame < 0 ? 0 - static_cast<std::uint64_t>(frame) : static_cast<std::uint64_t>(frame);
     if (magnitude >= static_cast<std::uint64_t>(labelsPerDay)) return Wrap::PastADay;
     if (inTime < kTime_Zero && !inFlags.IsSet(kTimecodeFlag_ShowSign)) return Wrap::BeforeZero;
     return Wrap::None;
@@ -315,20 +320,20 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
 
 std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
-    case Wrap::None: return {};
-    case Wrap::PastADay: {
-        const Int128 dayTicks = static_cast<Int128>(inMode.LabelsPerDay()) * inMode.mFrameRate.GetTicksPerFrame();
-        const std::string day = dayTicks <= std::numeric_limits<std::int64_t>::max()
-                                    ? SecondsPhrase(TickTime::TicksToTime(static_cast<std::int64_t>(dayTicks)))
-                                    : std::string("more than ticks hold");
-        return "the time, " + SecondsPhrase(inTime) + ", is past the last label of a day of " + inMode.mName +
-               " timecode, whose " + IntText(inMode.LabelsPerDay()) + " labels last " + day +
-               ": its hours wrap, and it is written as the label of the same frame of another day";
-    }
-    case Wrap::BeforeZero:
-        return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
-               " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
-               "as another time (--show-sign writes it signed)";
+        case Wrap::None: return {};
+        case Wrap::PastADay: {
+            const Int128 dayTicks = static_cast<Int128>(inMode.LabelsPerDay()) * inMode.mFrameRate.GetTicksPerFrame();
+            const std::string day = dayTicks <= std::numeric_limits<std::int64_t>::max()
+                                        ? SecondsPhrase(TickTime::TicksToTime(static_cast<std::int64_t>(dayTicks)))
+                                        : std::string("more than ticks hold");
+            return "the time, " + SecondsPhrase(inTime) + ", is past the last label of a day of " + inMode.mName +
+                   " timecode, whose " + IntText(inMode.LabelsPerDay()) + " labels last " + day +
+                   ": its hours wrap, and it is written as the label of the same frame of another day";
+        }
+        case Wrap::BeforeZero:
+            return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
+                   " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
+                   "as another time (--show-sign writes it signed)";
     }
     return {};
 }

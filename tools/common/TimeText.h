@@ -25,7 +25,8 @@ namespace vemtari::cli {
 // kTimecodeFlag_AdjustOneFrame matters. Millisecond text after a "." is a decimal
 // fraction of a second ("00:00:00.5" is half a second). Sets mError, mTimecodeError and
 // mPosition for text that does not read, and the lenient and nearest-tick notes.
-ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags, bool inLenient) noexcept;
+ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                        bool inLenient) noexcept;
 
 // The message for a value inText that ReadValue (or a conversion) refused with inResult.
 std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult);

@@ -45,10 +45,10 @@ std::vector<std::string> Records(std::string_view inInput, bool inCsv, std::size
 // line feed outside quotes. However the stream is cut into reads, the records are the
 // same and give the input back.
 TEST(Columns, RecordsAreTheSameForEveryChunkSize) {
-    const std::string csv =
-        "name,\"in\",out\r\n\"a, \"\"quoted\"\"\nname\",01:00:00:00,\"01:00:10:00\"\n\nlast,1,2";
-    const std::vector<std::string> expected = {"name,\"in\",out\r", "\"a, \"\"quoted\"\"\nname\",01:00:00:00,\"01:00:10:00\"",
-                                               "", "last,1,2"};
+    const std::string csv = "name,\"in\",out\r\n\"a, \"\"quoted\"\"\nname\",01:00:00:00,\"01:00:10:00\"\n\nlast,1,2";
+    const std::vector<std::string> expected = {"name,\"in\",out\r",
+                                               "\"a, \"\"quoted\"\"\nname\",01:00:00:00,\"01:00:10:00\"", "",
+                                               "last,1,2"};
     std::string longLine(200000, 'x');  // longer than one read of the reader
     for (std::size_t chunk = 1; chunk <= 9; ++chunk) {
         std::string joined;
@@ -104,20 +104,30 @@ TEST(Columns, ConvertKeepsEveryOtherByte) {
     EXPECT_EQ(result.ErrLines()[0], "vemtari: error: line 3: the line has no field 4");
     EXPECT_EQ(result.ErrLines()[1], "vemtari: error: 1 of 2 lines failed");
 
-    // A CSV column by its header name: the header and every other field stay, quotes too.
-    const std::string csv = "\xEF\xBB\xBF" "event,\"record in\",comment\r\n"
-                            "1,\"00;01;00;02\",\"a, \"\"b\"\"\"\r\n"
-                            "2,00;10;00;00,\"two\nlines\"\r\n"
-                            "3,00;01;00;00,bad\r\n";
+    // A CSV column by its header name: the header and every other field stay, quotes too;
+    // blank lines and empty fields hold no value. Messages name the line a record begins on.
+    const std::string csv =
+        "\xEF\xBB\xBF"
+        "event,\"record in\",comment\r\n"
+        "1,\"00;01;00;02\",\"a, \"\"b\"\"\"\r\n"
+        "2,00;10;00;00,\"two\nlines\"\r\n"
+        "\r\n"
+        "3,00;01;00;00,bad\r\n"
+        "4,,empty\r\n";
     result = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97", "--csv", "record in"}, csv);
     EXPECT_EQ(result.mStatus, 1);
-    EXPECT_EQ(result.mOut, "\xEF\xBB\xBF" "event,\"record in\",comment\r\n"
-                           "1,\"1800\",\"a, \"\"b\"\"\"\r\n"
-                           "2,17982,\"two\nlines\"\r\n"
-                           "3,00;01;00;00,bad\r\n");
+    EXPECT_EQ(result.mOut,
+              "\xEF\xBB\xBF"
+              "event,\"record in\",comment\r\n"
+              "1,\"1800\",\"a, \"\"b\"\"\"\r\n"
+              "2,17982,\"two\nlines\"\r\n"
+              "\r\n"
+              "3,00;01;00;00,bad\r\n"
+              "4,,empty\r\n");
     ASSERT_EQ(result.ErrLines().size(), 2u) << result.mErr;
-    EXPECT_EQ(result.ErrLines()[0].rfind("vemtari: error: line 4, column 2: '00;01;00;00' does not read as", 0), 0u)
+    EXPECT_EQ(result.ErrLines()[0].rfind("vemtari: error: line 6, column 2: '00;01;00;00' does not read as", 0), 0u)
         << result.mErr;
+    EXPECT_EQ(result.ErrLines()[1], "vemtari: error: 1 of 4 lines failed");
 
     // The same column by number, and the identity conversion: the input comes back.
     const ToolResult same = RunTool({"convert", "--from", "29.97df", "--to", "29.97df", "--csv", "2"},
@@ -127,7 +137,8 @@ TEST(Columns, ConvertKeepsEveryOtherByte) {
 
     result = RunTool({"convert", "--from", "25", "--to", "24", "--csv", "nothing"}, "a,b\n1,2\n");
     EXPECT_EQ(result.mStatus, 2);
-    EXPECT_NE(result.mErr.find("has no column 'nothing' for --csv; it names 'a', 'b'"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("has no column 'nothing' for --csv; it names 'a', 'b'"), std::string::npos)
+        << result.mErr;
 }
 
 }  // namespace

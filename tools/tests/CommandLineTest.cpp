@@ -175,6 +175,19 @@ TEST(CommandLine, HelpExamplesAreTrue) {
     EXPECT_GE(checked, 10);
 }
 
+// The modes convert's help lists are the rows of the library's table, every one of them.
+TEST(CommandLine, ConvertHelpListsEveryMode) {
+    const std::string help = RunTool({"convert", "--help"}).mOut;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        const std::string name(format.mName);
+        const bool listed = help.find(" " + name + " ") != std::string::npos ||
+                            help.find(" " + name + "\n") != std::string::npos ||
+                            help.find(" " + name + "@RATE ") != std::string::npos;
+        EXPECT_TRUE(listed) << name << " is not in convert's help";
+    }
+    for (const char* name : {"seconds", "ticks"}) EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos);
+}
+
 TEST(CommandLine, Version) {
     const ToolResult result = RunTool({"--version"});
     EXPECT_EQ(result.mStatus, 0);

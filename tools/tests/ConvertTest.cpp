@@ -17,7 +17,7 @@ namespace {
 struct ConversionCase {
     const char* mFrom;
     const char* mTo;
-    const char* mInput;
+    std::string mInput;
     const char* mOutput;
     std::vector<std::string> mOptions = {};
 };
@@ -240,15 +240,19 @@ TEST(Convert, OddInputNeverStopsABatch) {
     }
 }
 
-TEST(Convert, ThousandsOfLinesInOneCall) {
+// Every frame of a day of 29.97 drop-frame in one call: each label the tool writes is one
+// the strict reader takes back as its frame, and the labels are the day's distinct ones.
+TEST(Convert, AWholeDayInOneCall) {
+    constexpr int kLabelsPerDay = 24 * 107892;
     std::string input;
-    for (int frame = 0; frame < 20000; ++frame) input += std::to_string(frame) + "\n";
+    for (int frame = 0; frame < kLabelsPerDay; ++frame) input += std::to_string(frame) + "\n";
     const ToolResult written = RunTool({"convert", "--from", "frames@29.97", "--to", "29.97df"}, input);
     ASSERT_EQ(written.mStatus, 0) << written.mErr;
     const ToolResult read = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"}, written.mOut);
     ASSERT_EQ(read.mStatus, 0) << read.mErr;
     EXPECT_EQ(read.mOut, input);
     EXPECT_NE(written.mOut.find("\n00;10;00;00\n"), std::string::npos);  // frame 17982
+    EXPECT_EQ(written.mOut.substr(written.mOut.size() - 12), "23;59;59;29\n");
 }
 
 TEST(Convert, WrappingTimecodeIsWarnedAbout) {
@@ -380,6 +384,8 @@ TEST(Convert, MillisecondsMeanWhatTheySay) {
         {"ms", "seconds", "00:01:23.45", "1669/20"},
         {"ms", "seconds", "00:00:00.050", "1/20"},
         {"ms", "seconds", "00:00:00.500000", "1/2"},
+        {"ms", "seconds", "-00:00:00.5", "-1/2"},
+        {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
         {"ms", "seconds", "00:00:01:500", "3/2"},
         {"seconds", "ms", "83.45", "00:01:23.450"},
     });

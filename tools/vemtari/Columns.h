@@ -43,10 +43,10 @@ private:
     bool mCsv;
     bool mEnded = false;
     std::vector<char> mBuffer;
-    std::size_t mBegin = 0;   // the first byte not handed out
-    std::size_t mEnd = 0;     // the end of what is buffered
-    std::size_t mScanned = 0; // bytes after mBegin already searched for the record's end
-    bool mInQuotes = false;   // CSV: the scanned part ends inside a quoted field
+    std::size_t mBegin = 0;    // the first byte not handed out
+    std::size_t mEnd = 0;      // the end of what is buffered
+    std::size_t mScanned = 0;  // bytes after mBegin already searched for the record's end
+    bool mInQuotes = false;    // CSV: the scanned part ends inside a quoted field
 };
 
 // A field to convert: its text, without surrounding blanks and without the quotes of a
@@ -106,7 +106,8 @@ std::size_t ColumnSelection::ForEach(std::string_view inRecord, Visit&& inVisit)
         std::size_t begin = 0;
         std::size_t end = inRecord.size();
         while (begin < end && (inRecord[begin] == ' ' || inRecord[begin] == '\t' || inRecord[begin] == '\r')) ++begin;
-        while (end > begin && (inRecord[end - 1] == ' ' || inRecord[end - 1] == '\t' || inRecord[end - 1] == '\r')) --end;
+        while (end > begin && (inRecord[end - 1] == ' ' || inRecord[end - 1] == '\t' || inRecord[end - 1] == '\r'))
+            --end;
         inVisit(FieldSpan{begin, end - begin, 1});
         return 0;
     }

@@ -5,6 +5,7 @@
 // converted straight into the write buffer: a line costs no allocation. Messages are made
 // only for the values that need one, and each kind of warning is printed once, with a
 // count at the end.
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -145,8 +146,9 @@ std::vector<std::size_t> FieldNumbers(const Arguments& inArguments) {
             const std::string_view item = Trim(rest.substr(0, comma));
             const std::optional<std::size_t> number = FieldNumber(item);
             if (!number) {
-                throw UsageError("bad field " + Quote(item) + " for --field: expected a field number from 1, e.g. "
-                                 "--field 2 or --field 2,4",
+                throw UsageError("bad field " + Quote(item) +
+                                     " for --field: expected a field number from 1, e.g. "
+                                     "--field 2 or --field 2,4",
                                  std::string(kName));
             }
             numbers.push_back(*number);
@@ -165,7 +167,8 @@ public:
                      ConvertOptionsOf(inArguments), kName) {
         const bool fields = inArguments.Has("--field");
         if (fields && inArguments.Has("--csv"))
-            throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV", std::string(kName));
+            throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV",
+                             std::string(kName));
         if (fields) {
             mSelection = ColumnSelection::Fields(FieldNumbers(inArguments));
         } else if (const std::string* column = inArguments.Value("--csv"); column != nullptr) {
@@ -195,7 +198,8 @@ public:
     }
 
     // One record (a line, a CSV record, an argument). inPlaceKey is "line" or "argument",
-    // inNumber counts from 1; inTerminated says whether a line feed ended it.
+    // inNumber the line the record begins on or the argument's number, from 1;
+    // inTerminated says whether a line feed ended it.
     void Record(std::string_view inRecord, std::string_view inPlaceKey, std::int64_t inNumber, bool inTerminated) {
         std::string_view record = inRecord;
         std::string_view mark;
@@ -223,8 +227,8 @@ public:
         for (std::size_t bit = 0; bit < kConvertNote_Count; ++bit) {
             if (mNoteCounts[bit] > 1) {
                 PrintWarning(IntText(mNoteCounts[bit]) + " values in all: " +
-                             std::string(ValueConverter::NoteSummary(static_cast<ConvertNote>(1u << bit))) + " (the first at " +
-                             mNoteFirst[bit] + ")");
+                             std::string(ValueConverter::NoteSummary(static_cast<ConvertNote>(1u << bit))) +
+                             " (the first at " + mNoteFirst[bit] + ")");
             }
         }
         if (mJson) {
@@ -234,8 +238,7 @@ public:
             mJson->Finish();
         }
         if (mFailedRecords > 0 && mRecords > 1) {
-            PrintError(IntText(mFailedRecords) + " of " + IntText(mRecords) + " " + mPlaceKey +
-                       (mRecords == 1 ? "" : "s") + " failed");
+            PrintError(IntText(mFailedRecords) + " of " + IntText(mRecords) + " " + mPlaceKey + "s failed");
         }
         return mFailedRecords == 0 ? kExitStatus_Success : kExitStatus_ValueFailed;
     }
@@ -284,7 +287,8 @@ private:
     }
 
     void Columns(std::string_view inRecord, std::string_view inPlaceKey, std::int64_t inNumber) {
-        if (Trim(inRecord).empty() && mSelection.GetKind() == ColumnSelection::Kind::kFields) {
+        // A blank line, like an empty CSV field, holds no value and stays as it is.
+        if (Trim(inRecord).empty()) {
             if (!mJson) WriteOut(stdout, inRecord);
             return;
         }
@@ -293,6 +297,7 @@ private:
         std::size_t kept = 0;  // the record up to here is written
         const std::size_t missing = mSelection.ForEach(inRecord, [&](const FieldSpan& inField) {
             const std::string_view text = inRecord.substr(inField.mBegin, inField.mSize);
+            if (text.empty()) return;
             if (mJson) {
                 failed |= !Value(text, inPlaceKey, inNumber, inField.mNumber);
                 return;
@@ -312,8 +317,9 @@ private:
         });
         if (!mJson) WriteOut(stdout, inRecord.substr(kept));
         if (missing != 0) {
-            Fail(Place(inPlaceKey, inNumber, 0), ReadsCsv() ? "the record has no column " + IntText(MissingNumber(inRecord))
-                                                           : "the line has no field " + IntText(MissingNumber(inRecord)));
+            Fail(Place(inPlaceKey, inNumber, 0), ReadsCsv()
+                                                     ? "the record has no column " + IntText(MissingNumber(inRecord))
+                                                     : "the line has no field " + IntText(MissingNumber(inRecord)));
             failed = true;
         }
         if (failed) ++mFailedRecords;
@@ -365,7 +371,8 @@ private:
 
     std::string Place(std::string_view inPlaceKey, std::int64_t inNumber, std::size_t inField) const {
         std::string place = std::string(inPlaceKey) + " " + IntText(inNumber);
-        if (inField != 0) place += (ReadsCsv() ? ", column " : ", field ") + IntText(static_cast<std::int64_t>(inField));
+        if (inField != 0)
+            place += (ReadsCsv() ? ", column " : ", field ") + IntText(static_cast<std::int64_t>(inField));
         return place;
     }
 
@@ -419,13 +426,16 @@ std::size_t ReadStandardInput(void*, char* outBuffer, std::size_t inCapacity) {
 }
 
 void ConvertStandardInput(Converter& ioConverter) {
-    if (isatty(STDIN_FILENO) != 0)
-        PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
+    if (isatty(STDIN_FILENO) != 0) PrintNote("reading values from standard input, one a line (end with Ctrl-D)");
     RecordReader reader(&ReadStandardInput, nullptr, ioConverter.ReadsCsv());
     std::string_view record;
     bool terminated = false;
-    for (std::int64_t number = 1; reader.Next(record, terminated); ++number)
-        ioConverter.Record(record, "line", number, terminated);
+    const bool csv = ioConverter.ReadsCsv();
+    for (std::int64_t line = 1; reader.Next(record, terminated); ++line) {
+        ioConverter.Record(record, "line", line, terminated);
+        // A CSV record can go on over the line feeds inside its quotes.
+        if (csv) line += std::count(record.begin(), record.end(), '\n');
+    }
 }
 
 int RunConvert(const Arguments& inArguments) {

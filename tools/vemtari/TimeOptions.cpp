@@ -41,11 +41,9 @@ std::string ModesHelp() {
         if (row.TakesRate()) others += "@RATE";
         others.append(others.size() - start < kColumn ? kColumn - (others.size() - start) : 1, ' ');
         others += row.Words();
+        // The look of the text where the words do not say it ("a frame count" does).
         const std::string form = row.Form();
-        if (row.mKind != ModeKind::Timecode) {
-            others += ", ";
-            others += form;
-        } else if (!form.empty() && form[0] >= 'A' && form[0] <= 'Z') {
+        if (row.mKind != ModeKind::Timecode || (!form.empty() && form[0] >= 'A' && form[0] <= 'Z')) {
             others += ", ";
             others += form;
         }
