@@ -95,5 +95,32 @@ TEST(TimecodeLocale, TextIgnoresAGroupingGlobalLocale) {
     EXPECT_EQ(capture.Count(), 0u);
 }
 
+// The format table's writer and reader ignore a grouping global locale too, in every format.
+TEST(TimecodeLocale, FormatsIgnoreAGroupingGlobalLocale) {
+    const TickTime time = TickTime(1.0) + TickTime(48001, kFrameRate_Audio96000);
+    std::vector<std::string> classic;
+    std::vector<std::int64_t> frames;
+    auto each = [&time](auto inCall) {
+        for (const TimecodeFormat& row : TimecodeFormats())
+            for (const TimecodeDays days : {TimecodeDays::kWrap, TimecodeDays::kLinear})
+                inCall(AtRate(row, kFrameRate_Audio96000).WithDays(days), time);
+    };
+    each([&](const TimecodeFormat& inFormat, TickTime inTime) {
+        classic.push_back(Narrow(FormatTimecode(inTime, inFormat)));
+        frames.push_back(ReadTimecode(classic.back(), inFormat).mFrame);
+    });
+    EXPECT_NE(std::find(classic.begin(), classic.end(), "00:00:01:48001"), classic.end());
+    const GlobalLocale grouping(std::locale(std::locale::classic(), new GroupingPunct));
+    std::size_t i = 0;
+    each([&](const TimecodeFormat& inFormat, TickTime inTime) {
+        const std::string text = Narrow(FormatTimecode(inTime, inFormat));
+        EXPECT_EQ(text, classic[i]) << inFormat.mName;
+        EXPECT_EQ(ReadTimecode(text, inFormat).mFrame, frames[i]) << inFormat.mName;
+        ++i;
+    });
+    EXPECT_EQ(ReadTimecode("48,001", AtRate(*FindTimecodeFormat("frames"), kFrameRate_Audio48000)).mError,
+              TimecodeError::kUnexpectedCharacter);
+}
+
 }  // namespace
 }  // namespace vemtari

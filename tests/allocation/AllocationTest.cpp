@@ -130,6 +130,44 @@ TEST_F(Allocations, ReadingArithmeticAndLookupsAllocateNothing) {
     for (const Call& call : calls) EXPECT_EQ(AllocationsOf(call.call), 0) << call.name;
 }
 
+// The format table's writer into a caller's buffer, its reader and its lookups allocate
+// nothing, in every format of the table, strict or lenient, at both unit widths.
+TEST_F(Allocations, TimecodeFormatsWriteAndReadWithoutTheHeap) {
+    const std::string narrowTexts[] = {"01:02:03:04", "00;01;00;01", "99:99:99:99", "-1+01", "1234", "x"};
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        for (const TimecodeFormat& format : {AtRate(row, kFrameRate_Audio48000),
+                                             AtRate(row, kFrameRate_Film24).WithDays(TimecodeDays::kLinear)}) {
+            const long count = AllocationsOf([&] {
+                char narrow[kTimecodeTextCapacity];
+                orlisk::UTF16Char wide[kTimecodeTextCapacity];
+                for (const std::int64_t ticks : {0LL, 123456789012LL, -987654321098765LL}) {
+                    (void)WriteTimecode(TickTime::TicksToTime(ticks), format, kTimecodeFlag_ShowSign, narrow, sizeof narrow);
+                    (void)WriteTimecode(TickTime::TicksToTime(ticks), format, 0, wide, kTimecodeTextCapacity);
+                    (void)FrameToTimecodeLabel(ticks, format);
+                }
+                for (const std::string& text : narrowTexts) {
+                    (void)ReadTimecode(text, format, TimecodeReading::kStrict);
+                    (void)ReadTimecode(text, format, TimecodeReading::kLenient);
+                    orlisk::UTF16Char units[16];
+                    for (std::size_t i = 0; i < text.size(); ++i) units[i] = static_cast<unsigned char>(text[i]);
+                    (void)ReadTimecode(orlisk::UTF16StringView(units, text.size()), format, TimecodeReading::kLenient);
+                }
+                (void)TimecodeLabelToFrame({1, 2, 3, 4, false}, format);
+            });
+            EXPECT_EQ(count, 0) << row.mName;
+        }
+    }
+    EXPECT_EQ(AllocationsOf([] {
+                  (void)FindTimecodeFormat("119.88df");
+                  (void)FindTimecodeFormat(kTimeDisplay_2997DF);
+                  (void)TimecodeFormatForRate(kFrameRate_VideoNTSC_HD, true);
+                  (void)NearestFrameRate(23.98);
+                  (void)NearestFrameRate(30000, 1001);
+                  (void)TimecodeErrorText(TimecodeError::kDroppedLabel);
+              }),
+              0);
+}
+
 TEST_F(Allocations, WritingTimecodeAllocatesOnlyItsResult) {
     struct Case {
         TimeDisplay mode;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -257,6 +258,13 @@ TEST(Concurrency, ValuesFromManyThreads) {
             const TickTime samples(frame * 17, kFrameRate_Audio48000);
             const orlisk::UTF16String audio = TimeToTimecode(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0);
             if (TimecodeToTime(audio, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0) != samples) wrong.fetch_add(1);
+            // The format table's writer and strict reader, at 119.88 drop-frame.
+            const TimecodeFormat& hfr = *FindTimecodeFormat("119.88df");
+            char text[kTimecodeTextCapacity];
+            const TimecodeWriteResult written =
+                WriteTimecode(TickTime(frame, hfr.GetFrameRate()), hfr, 0, text, sizeof text);
+            if (ReadTimecode(std::string_view(text, written.mSize), hfr).mFrame != frame % hfr.LabelsPerDay())
+                wrong.fetch_add(1);
             if (FrameRateDescription(kFrameRate_VideoNTSC) != orlisk::utility::AsciiToUTF16("29.97fps")) wrong.fetch_add(1);
             if (PixelFormatDescription(kPixelFormat_VUYA_4444_8u_709) != orlisk::utility::AsciiToUTF16("VUYA 4444 8u 709"))
                 wrong.fetch_add(1);
