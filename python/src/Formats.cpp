@@ -30,6 +30,19 @@ py::tuple LabelKey(const TimecodeLabel& inLabel) {
     return py::make_tuple(inLabel.mHours, inLabel.mMinutes, inLabel.mSeconds, inLabel.mFrames, inLabel.mNegative);
 }
 
+// A successful reading, and its fields for equality, hashing and pickling.
+TimecodeReadResult MakeReadResult(TickTime inTime, std::int64_t inFrame, std::uint32_t inNormalizations) {
+    TimecodeReadResult result{};
+    result.mTime = inTime;
+    result.mFrame = inFrame;
+    result.mError = TimecodeError::kNone;
+    result.mNormalizations = inNormalizations;
+    return result;
+}
+py::tuple ReadKey(const TimecodeReadResult& inResult) {
+    return py::make_tuple(inResult.mTime.GetTicks(), inResult.mFrame, inResult.mNormalizations);
+}
+
 bool SameFormat(const TimecodeFormat& inLHS, const TimecodeFormat& inRHS) {
     return inLHS.mName == inRHS.mName && inLHS.mTimeDisplay == inRHS.mTimeDisplay && inLHS.mForm == inRHS.mForm &&
            inLHS.mTicksPerFrame == inRHS.mTicksPerFrame && inLHS.mLabelsPerSecond == inRHS.mLabelsPerSecond &&
@@ -162,19 +175,37 @@ void BindFormats(py::module_& ioModule) {
     // TimecodeReadResult ------------------------------------------------------------------
     py::class_<TimecodeReadResult> read(ioModule, "TimecodeReadResult",
                                         "What TimecodeFormat.read found: the time, its frame in the format's counting "
-                                        "rate, and what a lenient reading changed.");
+                                        "rate, and what a lenient reading changed. Immutable; equal when all three "
+                                        "are.");
     read.attr("__module__") = "vemtari";
-    read.def_property_readonly("time", [](const TimecodeReadResult& r) { return r.mTime; })
+    read.def(py::init([](TickTime inTime, std::int64_t inFrame, std::uint32_t inNormalizations) {
+                 return MakeReadResult(inTime, inFrame, inNormalizations);
+             }),
+             py::arg("time"), py::arg("frame"), py::arg("normalizations") = 0u)
+        .def_property_readonly("time", [](const TimecodeReadResult& r) { return r.mTime; })
         .def_property_readonly("frame", [](const TimecodeReadResult& r) { return r.mFrame; })
         .def_property_readonly("normalizations",
                                [normalization](const TimecodeReadResult& r) {
                                    return normalization(r.mNormalizations);
                                })
-        .def("__repr__", [](const TimecodeReadResult& r) {
-            return "<vemtari.TimecodeReadResult time=" + std::to_string(r.mTime.GetTicks()) +
-                   " ticks frame=" + std::to_string(r.mFrame) + " normalizations=" + std::to_string(r.mNormalizations) +
-                   ">";
-        });
+        .def(
+            "__eq__",
+            [](const TimecodeReadResult& a, const TimecodeReadResult& b) { return ReadKey(a).equal(ReadKey(b)); },
+            py::is_operator())
+        .def("__hash__", [](const TimecodeReadResult& r) { return py::hash(ReadKey(r)); })
+        .def("__repr__",
+             [](const TimecodeReadResult& r) {
+                 return "vemtari.TimecodeReadResult(vemtari.TickTime.from_ticks(" + std::to_string(r.mTime.GetTicks()) +
+                        "), " + std::to_string(r.mFrame) + ", " + std::to_string(r.mNormalizations) + ")";
+             })
+        .def("__copy__", [](py::object inSelf) { return inSelf; })
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
+        .def(py::pickle([](const TimecodeReadResult& r) { return ReadKey(r); },
+                        [](py::tuple inState) {
+                            return MakeReadResult(TickTime::TicksToTime(inState[0].cast<std::int64_t>()),
+                                                  inState[1].cast<std::int64_t>(), inState[2].cast<std::uint32_t>());
+                        }));
 
     // TimecodeFormat -------------------------------------------------------------------
     const py::object display = ioModule.attr("TimeDisplay");
@@ -384,6 +415,9 @@ runs without the GIL.)")
                         std::to_string(l.mSeconds) + ", " + std::to_string(l.mFrames) +
                         (l.mNegative ? ", negative=True)" : ")");
              })
+        .def("__copy__", [](py::object inSelf) { return inSelf; })
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](const TimecodeLabel& l) { return LabelKey(l); },
                         [](py::tuple inState) {
                             return TimecodeLabel{inState[0].cast<std::uint64_t>(), inState[1].cast<std::uint32_t>(),

@@ -38,6 +38,13 @@ VALUES = (
     + list(vemtari.all_pixel_formats())
     + [vemtari.PixelFormat.ANY, vemtari.PixelFormat.INVALID, vemtari.PixelFormat("@abc", vemtari.PixelFormatProperties.UNKNOWN_COMPRESSED)]
     + [vemtari.TickTime.from_ticks(-1), vemtari.FrameRate.from_ticks_per_frame(-5), vemtari.PixelAspectRatio(7, 0)]
+    # the timecode formats, as rows, completed at a rate and with linear days, and what reading gives
+    + list(vemtari.timecode_formats())
+    + [vemtari.TimecodeFormat.find("samples").at_rate(vemtari.FrameRate.AUDIO_44100),
+       vemtari.TimecodeFormat.find("25").with_days(vemtari.TimecodeDays.LINEAR),
+       vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.from_ticks_per_frame(254016000000 // 72)),
+       vemtari.TimecodeFormat.find("29.97df").read("00;01;00;00", lenient=True),
+       vemtari.TimecodeFormat.find("119.88df").frame_to_label(-1)]
 )
 
 
