@@ -2,6 +2,8 @@
 localizers written in Python, including calls from many threads and from calls that run
 without the GIL."""
 
+import ctypes
+import sys
 import threading
 import warnings
 
@@ -98,3 +100,35 @@ def test_localizer_from_many_threads():
     for thread in threads:
         thread.join()
     assert texts == ["Zeitcode 25"] * 1600
+
+
+def library_function_without_the_gil():
+    """GetTimeDisplayForFrameRate of the library the module loaded, called through ctypes,
+    which releases the GIL around the call (FrameRate is one 64-bit integer in the
+    platform's calling convention)."""
+    library = ctypes.CDLL("libvemtari.so.1")
+    function = library["_ZN7vemtari26GetTimeDisplayForFrameRateENS_9FrameRateEb"]
+    function.argtypes = [ctypes.c_int64, ctypes.c_bool]
+    function.restype = ctypes.c_int32
+    return lambda rate: function(rate.ticks_per_frame, True)
+
+
+def test_reports_inside_calls_without_the_gil_and_on_other_threads(reports):
+    call = library_function_without_the_gil()
+    assert call(vemtari.FrameRate.VIDEO_12_5) == vemtari.TimeDisplay.FPS_2997_DF  # 12.5 fps has no mode: a report
+    thread = threading.Thread(target=call, args=(vemtari.FrameRate.VIDEO_12_5,))
+    thread.start()
+    thread.join()
+    assert [(w.category, w.message.condition) for w in reports] == [(vemtari.AssertionWarning, "false")] * 2
+
+
+def test_a_report_no_call_can_raise_is_unraisable(monkeypatch):
+    call = library_function_without_the_gil()
+    unraisable = []
+    monkeypatch.setattr(sys, "unraisablehook", unraisable.append)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error", vemtari.AssertionWarning)
+        call(vemtari.FrameRate.VIDEO_12_5)
+    assert [type(u.exc_value) for u in unraisable] == [vemtari.AssertionWarning]
+    # nothing is left for the next call
+    assert vemtari.time_display_description(vemtari.TimeDisplay.FPS_25) == "25fps Timecode"
