@@ -93,3 +93,19 @@ def test_convert_takes_lists_and_int_frame_counts():
     assert vemtari.convert(1800, "frames@29.97", "29.97df") == "00;01;00;02"
     with pytest.raises(TypeError):
         vemtari.convert(1.5, "seconds", "25")
+
+
+@needs_tool
+@pytest.mark.parametrize("source, target, options", [
+    ("29.97df", "frames@29.97", {}),
+    ("29.97df", "25", {"round": True}),
+    ("23.976", "24", {"keep_frames": True}),
+    ("59.94df", "ms", {}),
+])
+def test_convert_agrees_with_the_command_line_over_a_day(source, target, options):
+    fmt = vemtari.TimecodeFormat.find(source)
+    texts = fmt.format_frames(range(fmt.labels_per_day))  # every label of the day
+    args = [TOOL, "convert", "--quiet", "--from", source, "--to", target] + [OPTION_FLAGS[k] for k in options]
+    tool = subprocess.run(args, input="\n".join(texts) + "\n", capture_output=True, text=True)
+    assert tool.returncode == 0, tool.stderr
+    assert vemtari.convert(texts, source, target, **options) == tool.stdout.splitlines()
