@@ -48,9 +48,8 @@ py::str ConvertOne(const cli::ValueConverter& inConverter, std::string_view inTe
         error.attr("text") = py::str(inText.data(), inText.size());
         const bool timecode = result.mError == cli::ConvertError::kTimecode;
         error.attr("position") = timecode ? py::object(py::int_(result.mPosition)) : py::object(py::none());
-        error.attr("reason") = timecode
-                                   ? py::handle(Objects().mTimecodeErrorReason)(static_cast<int>(result.mTimecodeError))
-                                   : py::object(py::none());
+        error.attr("reason") =
+            timecode ? ReasonObject(static_cast<int>(result.mTimecodeError)) : py::object(py::none());
         PyErr_SetObject(type.ptr(), error.ptr());
         throw py::error_already_set();
     }

@@ -442,7 +442,7 @@ runs without the GIL.)")
                 if (!result) {
                     py::handle type(Objects().mTimecodeError);
                     py::object error = type(std::string(TimecodeErrorText(result.mError)));
-                    error.attr("reason") = py::handle(Objects().mTimecodeErrorReason)(static_cast<int>(result.mError));
+                    error.attr("reason") = ReasonObject(static_cast<int>(result.mError));
                     error.attr("position") = py::none();
                     error.attr("text") = py::repr(py::cast(inLabel));
                     error.attr("index") = py::none();

@@ -292,6 +292,13 @@ std::string PythonName(std::string_view inSuffix, std::string_view inDigitPrefix
     return name;
 }
 
+py::object ReasonObject(int inReason) {
+    PyObject* member = PyObject_CallFunction(Objects().mTimecodeErrorReason, "i", inReason);
+    if (member) return py::reinterpret_steal<py::object>(member);
+    PyErr_Clear();  // a reason newer than the enumeration: its number
+    return py::int_(inReason);
+}
+
 void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, std::string_view inText,
                         std::int64_t inIndex) {
     py::handle type(Objects().mTimecodeError);
@@ -300,7 +307,7 @@ void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPo
         "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
     if (inIndex >= 0) message = "value " + std::to_string(inIndex) + " " + message;
     py::object error = type(message);
-    error.attr("reason") = py::handle(Objects().mTimecodeErrorReason)(inReason);
+    error.attr("reason") = ReasonObject(inReason);
     error.attr("position") = inPosition;
     error.attr("text") = text;
     error.attr("index") = inIndex >= 0 ? py::object(py::int_(inIndex)) : py::object(py::none());

@@ -75,6 +75,10 @@ using Guard = py::call_guard<RaiseDeferred>;
 // REQUIRES: the GIL is held and an error is set.
 void DeferCurrentError();
 
+// The TimecodeErrorReason of a reader's error number (the int itself for a number the
+// enumeration does not name).
+py::object ReasonObject(int inReason);
+
 // Raises vemtari.TimecodeError for a refused reading: the reason's number and text, the
 // position of the first character at fault, the text, and its index in a bulk call (-1
 // for a single value).
