@@ -255,7 +255,12 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             "A row that counts in the caller's rate completed with rate; other formats unchanged.")
         .def(
             "with_days",
-            [](const TimecodeFormat& f, int inDays) { return f.WithDays(static_cast<TimecodeDays>(inDays)); },
+            [](const TimecodeFormat& f, int inDays) {
+                if (inDays != static_cast<int>(TimecodeDays::kWrap) &&
+                    inDays != static_cast<int>(TimecodeDays::kLinear))
+                    throw py::value_error("days is TimecodeDays.WRAP or TimecodeDays.LINEAR");
+                return f.WithDays(static_cast<TimecodeDays>(inDays));
+            },
             py::arg("days"), "The same format labelling days as days (a TimecodeDays) says.")
         .def_property_readonly(
             "name", [](const TimecodeFormat& f) { return py::str(f.mName.data(), f.mName.size()); },

@@ -169,6 +169,9 @@ def test_lenient_reading_reports_each_normalisation(name, text, frame, normaliza
     assert list(fmt.read_frames([text], lenient=True)) == [frame]
 
 
+PAL_FORMAT = vemtari.TimecodeFormat.find("25")
+
+
 def test_formats_of_rates_and_their_refusals():
     df = vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.from_fraction(Fraction(120000, 1001)), drop_frame=True)
     assert df == vemtari.TimecodeFormat.find("119.88df") and df.dropped_labels == 8 and df.last_field_width == 3
@@ -177,6 +180,8 @@ def test_formats_of_rates_and_their_refusals():
         vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.VIDEO_12_5)
     with pytest.raises(vemtari.FrameRateError):
         vemtari.TimecodeFormat.for_rate(PAL, drop_frame=True)
+    with pytest.raises(ValueError):
+        PAL_FORMAT.with_days(7)
     with pytest.raises(ValueError, match="at_rate"):
         vemtari.TimecodeFormat.find("frames").format(vemtari.TickTime.ZERO)
 
