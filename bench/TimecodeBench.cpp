@@ -47,8 +47,8 @@ const TimecodeCase kTimecodeCases[] = {
     {"59.94 drop-frame", kTimeDisplay_5994DF, &kFrameRate_VideoNTSC_HD, &kFrameRate_VideoNTSC_HD, 24 * 215784, 60000,
      1001, true},
     {"milliseconds", kTimeDisplay_Milliseconds, &kFrameRate_Audio48000, &kFrameRate_Video1000, 86400000, 0, 0, false},
-    {"audio samples 48000", kTimeDisplay_AudioSamples, &kFrameRate_Audio48000, &kFrameRate_Audio48000,
-     48000LL * 86400, 0, 0, false},
+    {"audio samples 48000", kTimeDisplay_AudioSamples, &kFrameRate_Audio48000, &kFrameRate_Audio48000, 48000LL * 86400,
+     0, 0, false},
     {"frames", kTimeDisplay_Frames, &kFrameRate_VideoPAL, &kFrameRate_VideoPAL, 25 * 86400, 0, 0, false},
 };
 
@@ -136,15 +136,16 @@ void CrossCheck(const TimecodeCase& inCase, const CaseInputs& inInputs) {
     for (std::size_t i = 0; i < kInputCount; ++i) {
         const std::int64_t frame = inInputs.frames[i];
         const UTF16String& text = inInputs.texts[i];
-        const std::string where = std::string(inCase.name) + ", frame " + std::to_string(frame) + " (\"" +
-                                  inInputs.narrowTexts[i] + "\")";
+        const std::string where =
+            std::string(inCase.name) + ", frame " + std::to_string(frame) + " (\"" + inInputs.narrowTexts[i] + "\")";
         if (TimecodeToTime(text, *inCase.callerRate, inCase.mode, 0).ToFrame64(*inCase.countingRate) != frame) {
             FailRun("vemtari does not read back its own text at " + where);
             return;
         }
         if (inCase.rateNumerator == 0) continue;
 #if VEMTARI_BENCH_FFMPEG
-        if (FFmpegWrite(FFmpegTimecode(inCase), frame) != text || FFmpegRead(inCase, inInputs.narrowTexts[i]) != frame) {
+        if (FFmpegWrite(FFmpegTimecode(inCase), frame) != text ||
+            FFmpegRead(inCase, inInputs.narrowTexts[i]) != frame) {
             FailRun("FFmpeg disagrees at " + where);
             return;
         }
@@ -163,14 +164,18 @@ void RegisterCase(const TimecodeCase& inCase) {
     CrossCheck(inCase, *inputs);
     const bool hasPeers = inCase.rateNumerator != 0;
 
-    Comparison writing{std::string("TimeToTimecode ") + inCase.name, BenchmarkName("Write", inCase, "vemtari"), {},
+    Comparison writing{std::string("TimeToTimecode ") + inCase.name,
+                       BenchmarkName("Write", inCase, "vemtari"),
+                       {},
                        hasPeers ? 5.0 : 0.0};
     benchmark::RegisterBenchmark(writing.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
         for (auto _ : ioState)
             benchmark::DoNotOptimize(TimeToTimecode(inputs->times[Next(i)], *inCase.callerRate, inCase.mode, 0));
     });
-    Comparison reading{std::string("TimecodeToTime ") + inCase.name, BenchmarkName("Read", inCase, "vemtari"), {},
+    Comparison reading{std::string("TimecodeToTime ") + inCase.name,
+                       BenchmarkName("Read", inCase, "vemtari"),
+                       {},
                        hasPeers ? 8.0 : 0.0};
     benchmark::RegisterBenchmark(reading.vemtariBenchmark.c_str(), [inputs, inCase](benchmark::State& ioState) {
         std::size_t i = 0;
@@ -181,28 +186,35 @@ void RegisterCase(const TimecodeCase& inCase) {
     if (hasPeers) {
 #if VEMTARI_BENCH_FFMPEG
         writing.peerBenchmarks.push_back(BenchmarkName("Write", inCase, "FFmpeg"));
-        benchmark::RegisterBenchmark(writing.peerBenchmarks.back().c_str(), [inputs, inCase](benchmark::State& ioState) {
-            const AVTimecode timecode = FFmpegTimecode(inCase);
-            std::size_t i = 0;
-            for (auto _ : ioState) benchmark::DoNotOptimize(FFmpegWrite(timecode, inputs->frames[Next(i)]));
-        });
+        benchmark::RegisterBenchmark(writing.peerBenchmarks.back().c_str(),
+                                     [inputs, inCase](benchmark::State& ioState) {
+                                         const AVTimecode timecode = FFmpegTimecode(inCase);
+                                         std::size_t i = 0;
+                                         for (auto _ : ioState)
+                                             benchmark::DoNotOptimize(FFmpegWrite(timecode, inputs->frames[Next(i)]));
+                                     });
         reading.peerBenchmarks.push_back(BenchmarkName("Read", inCase, "FFmpeg"));
-        benchmark::RegisterBenchmark(reading.peerBenchmarks.back().c_str(), [inputs, inCase](benchmark::State& ioState) {
-            std::size_t i = 0;
-            for (auto _ : ioState) benchmark::DoNotOptimize(FFmpegRead(inCase, inputs->narrowTexts[Next(i)]));
-        });
+        benchmark::RegisterBenchmark(reading.peerBenchmarks.back().c_str(),
+                                     [inputs, inCase](benchmark::State& ioState) {
+                                         std::size_t i = 0;
+                                         for (auto _ : ioState)
+                                             benchmark::DoNotOptimize(FFmpegRead(inCase, inputs->narrowTexts[Next(i)]));
+                                     });
 #else
         writing.peerBenchmarks.emplace_back();
         reading.peerBenchmarks.emplace_back();
 #endif
 #if VEMTARI_BENCH_GSTREAMER
         writing.peerBenchmarks.push_back(BenchmarkName("Write", inCase, "GStreamer"));
-        benchmark::RegisterBenchmark(writing.peerBenchmarks.back().c_str(), [inputs, inCase](benchmark::State& ioState) {
-            std::size_t i = 0;
-            for (auto _ : ioState) benchmark::DoNotOptimize(GStreamerWrite(inCase, inputs->frames[Next(i)]));
-        });
+        benchmark::RegisterBenchmark(writing.peerBenchmarks.back().c_str(),
+                                     [inputs, inCase](benchmark::State& ioState) {
+                                         std::size_t i = 0;
+                                         for (auto _ : ioState)
+                                             benchmark::DoNotOptimize(GStreamerWrite(inCase, inputs->frames[Next(i)]));
+                                     });
         reading.peerBenchmarks.push_back(BenchmarkName("Read", inCase, "GStreamer"));
-        benchmark::RegisterBenchmark(reading.peerBenchmarks.back().c_str(), [inputs, inCase](benchmark::State& ioState) {
+        benchmark::RegisterBenchmark(reading.peerBenchmarks.back().c_str(), [inputs,
+                                                                             inCase](benchmark::State& ioState) {
             std::size_t i = 0;
             for (auto _ : ioState) benchmark::DoNotOptimize(GStreamerRead(inCase, inputs->narrowTexts[Next(i)]));
         });

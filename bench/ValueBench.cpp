@@ -78,7 +78,8 @@ const std::vector<std::uint32_t>& FourCCs() {
         std::vector<std::uint32_t> pool;
         for (const PixelFormat* format = AllPixelFormatsBegin(); format != AllPixelFormatsEnd(); ++format)
             pool.push_back(format->mFourCC);
-        for (const std::uint32_t code : {MakeFourCC("BGRA"), MakeFourCC("@abc"), MakeFourCC("badf"), 0u, MakeFourCC("xyz1")})
+        for (const std::uint32_t code :
+             {MakeFourCC("BGRA"), MakeFourCC("@abc"), MakeFourCC("badf"), 0u, MakeFourCC("xyz1")})
             pool.push_back(code);
         std::vector<std::uint32_t> codes;
         for (const double fraction : DayFractions())
@@ -123,8 +124,9 @@ void PixelFormatDescriptionBench(benchmark::State& ioState) {
 }
 
 void FrameRateDescriptionBench(benchmark::State& ioState) {
-    const FrameRate rates[] = {kFrameRate_23976, kFrameRate_VideoPAL, kFrameRate_VideoNTSC, kFrameRate_VideoNTSC_HD,
-                               kFrameRate_Audio48000, kFrameRate_Audio44100, kFrameRate_Video12_5};
+    const FrameRate rates[] = {kFrameRate_23976,        kFrameRate_VideoPAL,   kFrameRate_VideoNTSC,
+                               kFrameRate_VideoNTSC_HD, kFrameRate_Audio48000, kFrameRate_Audio44100,
+                               kFrameRate_Video12_5};
     std::size_t i = 0;
     for (auto _ : ioState) benchmark::DoNotOptimize(FrameRateDescription(rates[Next(i) % std::size(rates)]));
 }

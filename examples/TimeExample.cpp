@@ -11,8 +11,7 @@ int main() {
 
     const TickTime minute(1800, kFrameRate_VideoNTSC);
     const RatioTime seconds = TimeToRatioTime(minute);
-    std::cout << "1800 frames at " << kFrameRate_VideoNTSC << " fps are " << seconds << " s ("
-              << minute << " s)\n";
+    std::cout << "1800 frames at " << kFrameRate_VideoNTSC << " fps are " << seconds << " s (" << minute << " s)\n";
     std::cout << "and back from " << seconds << " s: " << RatioTimeToTime(seconds).ToFrame64(kFrameRate_VideoNTSC)
               << " frames, " << minute.ToFrame64(kFrameRate_23976) << " frames at " << kFrameRate_23976 << " fps\n";
 

@@ -51,16 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     FUZZ_CHECK(IsLegacyPixelAspectRatio(a) == (corrected != a));
     // A corrected ratio is corrected no further, integers included.
     const PixelAspectRatio again = CorrectLegacyPixelAspectRatio(corrected);
-    FUZZ_CHECK(again.GetNumerator() == corrected.GetNumerator() && again.GetDenominator() == corrected.GetDenominator());
+    FUZZ_CHECK(again.GetNumerator() == corrected.GetNumerator() &&
+               again.GetDenominator() == corrected.GetDenominator());
 
     const orlisk::geom::PointT<std::int32_t> point{input.ConsumeIntegral<std::int32_t>(),
-                                                  input.ConsumeIntegral<std::int32_t>()};
-    const orlisk::geom::RectT<std::int32_t> rect{input.ConsumeIntegral<std::int32_t>(), input.ConsumeIntegral<std::int32_t>(),
-                                                input.ConsumeIntegral<std::int32_t>(), input.ConsumeIntegral<std::int32_t>()};
+                                                   input.ConsumeIntegral<std::int32_t>()};
+    const orlisk::geom::RectT<std::int32_t> rect{input.ConsumeIntegral<std::int32_t>(),
+                                                 input.ConsumeIntegral<std::int32_t>(),
+                                                 input.ConsumeIntegral<std::int32_t>(),
+                                                 input.ConsumeIntegral<std::int32_t>()};
     for (const auto& converted : {AdjustPixelAspectDimensionToSquarePixelDimension(point, b),
                                   AdjustSquarePixelDimensionToPixelAspectDimension(point, b)})
         FUZZ_CHECK(converted.y == point.y);
-    for (const auto& converted : {AdjustPixelAspectRectToSquarePixelRect(rect, b), AdjustSquarePixelRectToPixelAspectRect(rect, b)})
+    for (const auto& converted :
+         {AdjustPixelAspectRectToSquarePixelRect(rect, b), AdjustSquarePixelRectToPixelAspectRect(rect, b)})
         FUZZ_CHECK(converted.left == rect.left && converted.top == rect.top && converted.height == rect.height);
     if (b.GetNumerator() == 0 || b.GetDenominator() == 0)
         FUZZ_CHECK(AdjustPixelAspectDimensionToSquarePixelDimension(point, b) == point);

@@ -29,9 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const std::uint32_t catalogueSize = static_cast<std::uint32_t>(AllPixelFormatsEnd() - AllPixelFormatsBegin());
     FUZZ_CHECK(catalogueSize == 61);
     // A catalogue FourCC, or any 32 bits.
-    const std::uint32_t fourCC = input.ConsumeBool()
-                                     ? AllPixelFormatsBegin()[input.ConsumeIntegralInRange<std::uint32_t>(0, catalogueSize - 1)].mFourCC
-                                     : input.ConsumeIntegral<std::uint32_t>();
+    const std::uint32_t fourCC =
+        input.ConsumeBool()
+            ? AllPixelFormatsBegin()[input.ConsumeIntegralInRange<std::uint32_t>(0, catalogueSize - 1)].mFourCC
+            : input.ConsumeIntegral<std::uint32_t>();
     const PixelFormatProperties properties = LookupPropertiesForFourCC(fourCC);
     if (IsCatalogueFourCC(fourCC)) {
         FUZZ_CHECK(GuessFourCCForProperties(properties) == fourCC);
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
 
     const auto width = input.ConsumeIntegral<std::int32_t>();
     const auto height = input.ConsumeIntegral<std::int32_t>();
-    for (const PixelFormat format : {PixelFormat(fourCC, properties), PixelFormat(input.ConsumeIntegral<std::uint32_t>(), word)}) {
+    for (const PixelFormat format :
+         {PixelFormat(fourCC, properties), PixelFormat(input.ConsumeIntegral<std::uint32_t>(), word)}) {
         (void)UncompressedPixelFormatRowBytes(format, width);
         (void)PixelFormatSize(format, width, height);
         std::int32_t fixedWidth = -7;

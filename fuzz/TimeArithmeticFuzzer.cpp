@@ -49,11 +49,12 @@ void Guarded(TickTime& ioTime, Operation inOperation) {
 void CheckExactSeconds(TickTime inTime) {
     const RatioTime seconds = TimeToRatioTime(inTime);
     FUZZ_CHECK(seconds.denominator() > 0 && kTicksPerSecond % seconds.denominator() == 0);
-    const __int128 ticks = static_cast<__int128>(seconds.numerator()) * (kTicksPerSecond / seconds.denominator());
+    const detail::Int128 ticks =
+        static_cast<detail::Int128>(seconds.numerator()) * (kTicksPerSecond / seconds.denominator());
     FUZZ_CHECK(ticks == inTime.GetTicks());
-    constexpr std::int64_t kExactInDouble = std::int64_t{1} << 53;
-    if (inTime.GetTicks() > -kExactInDouble && inTime.GetTicks() < kExactInDouble)
-        FUZZ_CHECK(RatioTimeToTime(seconds) == inTime);
+    FUZZ_CHECK(RatioTimeToTime(seconds) == inTime);
+    const NearestTicks nearest = RatioTimeToNearestTicks(seconds);
+    FUZZ_CHECK(nearest.mTicks == inTime.GetTicks() && nearest.mExact && nearest.mInRange);
 }
 
 void CheckFrames(TickTime inTime, FrameRate inRate) {
@@ -88,8 +89,7 @@ void RunRational(FuzzedDataProvider& ioInput) {
     (void)RatioTimeToTime(ratio);
     const LegacyRatioTime legacy = RatioTimeToLegacyRatioTime(ratio);
     FUZZ_CHECK(legacy.denominator() > 0);
-    if (numerator >= -2147483646 && numerator <= 2147483646 && denominator >= -2147483646 &&
-        denominator <= 2147483646)
+    if (numerator >= -2147483646 && numerator <= 2147483646 && denominator >= -2147483646 && denominator <= 2147483646)
         FUZZ_CHECK(LegacyRatioTimeToRatioTime(legacy) == ratio);
 
     const auto legacyNumerator = fuzz::ConsumeNegatable<std::int32_t>(ioInput);
@@ -105,16 +105,43 @@ void RunOperation(FuzzedDataProvider& ioInput, TickTime& ioA, TickTime& ioB, Fra
     switch (ioInput.ConsumeIntegralInRange(0, 21)) {
         case 0: ioA = ConsumeTime(ioInput); break;
         case 1: ioRate = ConsumeRate(ioInput); break;
-        case 2: FUZZ_CHECK(ioA + ioB - ioB == ioA); FUZZ_CHECK(-(-ioA) == ioA); ioA += ioB; break;
-        case 3: ioA -= ioB; ioA.Abs(); break;
+        case 2:
+            FUZZ_CHECK(ioA + ioB - ioB == ioA);
+            FUZZ_CHECK(-(-ioA) == ioA);
+            ioA += ioB;
+            break;
+        case 3:
+            ioA -= ioB;
+            ioA.Abs();
+            break;
         case 4: ioA *= ioInput.ConsumeIntegral<int>(); break;
         case 5: ioA *= ioInput.ConsumeIntegral<unsigned long long>(); break;
         case 6: ioA *= fuzz::ConsumeRawDouble(ioInput); break;
-        case 7: { const auto d = ioInput.ConsumeIntegral<int>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 8: { const auto d = ioInput.ConsumeIntegral<long>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 9: { const auto d = ioInput.ConsumeIntegral<unsigned long long>(); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 10: { const double d = fuzz::ConsumeRawDouble(ioInput); Guarded(ioA, [d](TickTime& t) { t /= d; }); break; }
-        case 11: try { (void)(ioA / ioB); } catch (const orlisk::config::Error&) { FUZZ_CHECK(ioB == kTime_Zero); } break;
+        case 7: {
+            const auto d = ioInput.ConsumeIntegral<int>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 8: {
+            const auto d = ioInput.ConsumeIntegral<long>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 9: {
+            const auto d = ioInput.ConsumeIntegral<unsigned long long>();
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 10: {
+            const double d = fuzz::ConsumeRawDouble(ioInput);
+            Guarded(ioA, [d](TickTime& t) { t /= d; });
+            break;
+        }
+        case 11: try { (void)(ioA / ioB);
+            } catch (const orlisk::config::Error&) {
+                FUZZ_CHECK(ioB == kTime_Zero);
+            }
+            break;
         case 12: {
             const auto frames = ioInput.ConsumeIntegral<std::int64_t>();
             try {

@@ -100,8 +100,8 @@ void CheckWriting(const TimecodeFormat& inFormat, TickTime inTime, TimecodeFlags
 
     // Text that holds the whole label reads back as the time's frame: every linear text
     // but without hours, and wrapping text of a time within the day of labels.
-    const std::uint32_t flags = inFlags.Get() & (kTimecodeFlag_OmitHours | kTimecodeFlag_NoLeadingZeros |
-                                                 kTimecodeFlag_ShowSign);
+    const std::uint32_t flags =
+        inFlags.Get() & (kTimecodeFlag_OmitHours | kTimecodeFlag_NoLeadingZeros | kTimecodeFlag_ShowSign);
     if (flags & kTimecodeFlag_OmitHours) return;
     const std::int64_t frame = inTime.GetTicks() / inFormat.mTicksPerFrame;
     const bool linear = inFormat.mDays == TimecodeDays::kLinear;
@@ -152,8 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         }
         case 1: {
             const TimecodeFormat format = ConsumeFormat(input);
-            const TickTime time = TickTime::TicksToTime(input.ConsumeIntegral<std::int64_t>() >>
-                                                        input.ConsumeIntegralInRange(0, 40));
+            const TickTime time =
+                TickTime::TicksToTime(input.ConsumeIntegral<std::int64_t>() >> input.ConsumeIntegralInRange(0, 40));
             const TimecodeFlags flags = input.ConsumeIntegral<std::uint32_t>();
             if (format.mTicksPerFrame <= 0 || format.mTicksPerFrame == INT64_MAX) {
                 char text[kTimecodeTextCapacity];

@@ -51,7 +51,8 @@ std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inTex
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     FuzzedDataProvider input(inData, inSize);
-    const RoundTripMode& entry = kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, kRoundTripModes.size() - 1)];
+    const RoundTripMode& entry =
+        kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, kRoundTripModes.size() - 1)];
     const FrameRate rate = entry.firstRate == kOwnRate
                                ? GetFrameRateForTimeDisplay(entry.mode, kFrameRate_Zero)
                                : *fuzz::kRates[input.ConsumeIntegralInRange(entry.firstRate, entry.lastRate)];

@@ -3,7 +3,8 @@
 //
 // Properties: UTF8to16 always gives well-formed UTF-16; well-formed UTF-16 survives
 // UTF16to8 and back; UTF-8 that converts without a replacement character is given back
-// byte for byte; lone surrogates become U+FFFD and nothing else changes.
+// byte for byte; lone surrogates become U+FFFD and nothing else changes; UTF8SequenceLength
+// steps through exactly the well-formed text.
 #include "FuzzSupport.h"
 
 #include <orlisk/NumberFormat.h>
@@ -59,10 +60,24 @@ void CheckUTF8(std::string_view inBytes) {
     if (wide.find(kReplacement) == UTF16String::npos)
         FUZZ_CHECK(std::string_view(narrow.data(), narrow.size()) == inBytes);
 
+    // UTF8SequenceLength walks the well-formed sequences: the text is well formed exactly
+    // when the walk reaches its end, and each sequence converts on its own to no
+    // replacement.
+    std::size_t at = 0;
+    while (at < inBytes.size()) {
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inBytes.substr(at));
+        if (length == 0) break;
+        FUZZ_CHECK(length <= 4 && at + length <= inBytes.size());
+        FUZZ_CHECK(orlisk::utility::UTF8to16(inBytes.substr(at, length)).find(kReplacement) == UTF16String::npos ||
+                   inBytes.substr(at, length) == "\xEF\xBF\xBD");
+        at += length;
+    }
+    FUZZ_CHECK((at == inBytes.size()) == (wide.find(kReplacement) == UTF16String::npos ||
+                                          std::string_view(narrow.data(), narrow.size()) == inBytes));
+
     const UTF16String widened = orlisk::utility::AsciiToUTF16(inBytes);
     FUZZ_CHECK(widened.size() == inBytes.size());
-    for (std::size_t i = 0; i < inBytes.size(); ++i)
-        FUZZ_CHECK(widened[i] == static_cast<unsigned char>(inBytes[i]));
+    for (std::size_t i = 0; i < inBytes.size(); ++i) FUZZ_CHECK(widened[i] == static_cast<unsigned char>(inBytes[i]));
 }
 
 void CheckUTF16(const UTF16String& inUnits) {
@@ -83,9 +98,9 @@ void CheckTextHelpers(FuzzedDataProvider& ioInput) {
     std::vector<UTF16String> parts;
     for (int i = 0; i < 10; ++i) parts.push_back(orlisk::utility::UTF8to16(ioInput.ConsumeRandomLengthString(8)));
     const UTF16String format = orlisk::utility::UTF8to16(ioInput.ConsumeRandomLengthString(64));
-    const UTF16String replaced = orlisk::utility::ReplaceInString(format, parts[0], parts[1], parts[2], parts[3],
-                                                                  parts[4], parts[5], parts[6], parts[7], parts[8],
-                                                                  parts[9]);
+    const UTF16String replaced =
+        orlisk::utility::ReplaceInString(format, parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], parts[6],
+                                         parts[7], parts[8], parts[9]);
     if (format.find(static_cast<UTF16Char>('@')) == UTF16String::npos) FUZZ_CHECK(replaced == format);
 
     std::basic_ostringstream<UTF16Char> stream;

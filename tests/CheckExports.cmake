@@ -18,6 +18,11 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   math(EXPR count "${count} + 1")
+  # The ids of the 16-bit facets are shared with the host (see cmake/vemtari.map).
+  if(name MATCHES "^(guard variable for )?std::(ctype|num_put)<unsigned short(, std::ostreambuf_iterator<.*> )?>::id$")
+    math(EXPR count "${count} + 1")
+    continue()
+  endif()
   if(NOT name MATCHES "^((typeinfo|typeinfo name|vtable) for )?(vemtari|orlisk|boost)::"
      OR name MATCHES "anonymous namespace|::detail::"
      OR (name MATCHES "^boost::" ))

@@ -91,7 +91,10 @@ DescriptionCase Keyed(std::string inWhat, std::function<UTF16String()> inDescrib
 }
 
 std::vector<DescriptionCase> TimeDisplayCases() {
-    struct Row { TimeDisplay mode; const char* key; };
+    struct Row {
+        TimeDisplay mode;
+        const char* key;
+    };
     const Row rows[] = {
         {kTimeDisplay_24, "$$$/vemtari/TimeDisplay/24=24fps Timecode"},
         {kTimeDisplay_25, "$$$/vemtari/TimeDisplay/25=25fps Timecode"},
@@ -111,13 +114,16 @@ std::vector<DescriptionCase> TimeDisplayCases() {
     };
     std::vector<DescriptionCase> cases;
     for (const Row& r : rows)
-        cases.push_back(Keyed("TimeDisplay " + std::to_string(r.mode), [m = r.mode] { return TimeDisplayDescription(m); },
-                              r.key));
+        cases.push_back(Keyed(
+            "TimeDisplay " + std::to_string(r.mode), [m = r.mode] { return TimeDisplayDescription(m); }, r.key));
     return cases;
 }
 
 std::vector<DescriptionCase> RenderQualityCases() {
-    struct Row { RenderQuality quality; const char* key; };
+    struct Row {
+        RenderQuality quality;
+        const char* key;
+    };
     const Row rows[] = {
         {kRenderQuality_Draft, "$$$/vemtari/RenderQuality/Draft=Draft"},
         {kRenderQuality_Low, "$$$/vemtari/RenderQuality/Low=Low"},
@@ -127,13 +133,17 @@ std::vector<DescriptionCase> RenderQualityCases() {
     };
     std::vector<DescriptionCase> cases;
     for (const Row& r : rows)
-        cases.push_back(Keyed("RenderQuality " + std::to_string(r.quality),
-                              [q = r.quality] { return RenderQualityDescription(q); }, r.key));
+        cases.push_back(Keyed(
+            "RenderQuality " + std::to_string(r.quality), [q = r.quality] { return RenderQualityDescription(q); },
+            r.key));
     return cases;
 }
 
 std::vector<DescriptionCase> FieldTypeCases() {
-    struct Row { FieldType field; const char* key; };
+    struct Row {
+        FieldType field;
+        const char* key;
+    };
     const Row rows[] = {
         {kFieldType_Invalid, "$$$/vemtari/FieldType/Invald=Field Presence Unknown"},
         {kFieldType_NoFields, "$$$/vemtari/FieldType/NoFields=No Fields (Progressive Scan)"},
@@ -144,13 +154,18 @@ std::vector<DescriptionCase> FieldTypeCases() {
     };
     std::vector<DescriptionCase> cases;
     for (const Row& r : rows)
-        cases.push_back(Keyed("FieldType " + std::to_string(r.field), [f = r.field] { return FieldTypeDescription(f); },
-                              r.key));
+        cases.push_back(Keyed(
+            "FieldType " + std::to_string(r.field), [f = r.field] { return FieldTypeDescription(f); }, r.key));
     return cases;
 }
 
 std::vector<DescriptionCase> AudioChannelLabelCases() {
-    struct Row { AudioChannelLabel label; const char* key; const char* mnemonicKey; const char* abbreviation; };
+    struct Row {
+        AudioChannelLabel label;
+        const char* key;
+        const char* mnemonicKey;
+        const char* abbreviation;
+    };
     // clang-format off
     const Row rows[] = {
         {kAudioChannelLabel_Discrete, "$$$/vemtari/AudioChannelLabel/Discrete=Mono", "$$$/vemtari/AudioChannelLabelMnemonic/Discrete=&Mono", "*"},
@@ -189,9 +204,10 @@ std::vector<DescriptionCase> AudioChannelLabelCases() {
     for (const Row& r : rows) {
         const std::string what = "AudioChannelLabel " + std::to_string(r.label);
         const AudioChannelLabel label = r.label;
-        cases.push_back(Keyed(what, [label] { return AudioChannelLabelDescription(label, false); }, r.key));
-        cases.push_back(Keyed(what + " mnemonic", [label] { return AudioChannelLabelDescription(label, true); },
-                              r.mnemonicKey));
+        cases.push_back(Keyed(
+            what, [label] { return AudioChannelLabelDescription(label, false); }, r.key));
+        cases.push_back(Keyed(
+            what + " mnemonic", [label] { return AudioChannelLabelDescription(label, true); }, r.mnemonicKey));
         cases.push_back({what + " abbreviation", [label] { return AudioChannelLabelAbbreviations(label); }, nullptr,
                          r.abbreviation});
     }
@@ -201,7 +217,11 @@ std::vector<DescriptionCase> AudioChannelLabelCases() {
 std::vector<DescriptionCase> FrameRateCases() {
     constexpr const char* kVideo = "$$$/vemtari/FrameRateFormat/Video=@0fps";
     constexpr const char* kAudio = "$$$/vemtari/FrameRateFormat/Audio=@0Hz";
-    struct Row { FrameRate rate; const char* key; const char* text; };
+    struct Row {
+        FrameRate rate;
+        const char* key;
+        const char* text;
+    };
     const Row rows[] = {
         {kFrameRate_Zero, kVideo, "0fps"},
         {kFrameRate_Video10, kVideo, "10fps"},
@@ -232,7 +252,11 @@ std::vector<DescriptionCase> PixelFormatCases() {
     constexpr const char* kLinear = "$$$/vemtari/PixelFormat/Linear=Linear";
     constexpr const char* kFieldCoded = "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u";
     constexpr const char* kFrameCoded = "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u";
-    struct Row { const PixelFormat* format; const char* text; const char* key; };
+    struct Row {
+        const PixelFormat* format;
+        const char* text;
+        const char* key;
+    };
     // clang-format off
     const Row rows[] = {
         {&kPixelFormat_Any, "Any Pixel Format", "$$$/vemtari/PixelFormat/Any=Any Pixel Format"},
@@ -311,23 +335,31 @@ std::vector<DescriptionCase> PixelFormatCases() {
 
 std::vector<DescriptionCase> PixelAspectRatioCases() {
     constexpr const char* kOther = "$$$/vemtari/PixelAspectRatioFormat/Other=Other Aspect Ratio (@0)";
-    struct Row { PixelAspectRatio ratio; const char* key; const char* text; };
+    struct Row {
+        PixelAspectRatio ratio;
+        const char* key;
+        const char* text;
+    };
     const Row rows[] = {
-        {kPixelAspectRatio_Square, "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)", "Square Pixels (1.0)"},
+        {kPixelAspectRatio_Square, "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)",
+         "Square Pixels (1.0)"},
         {kPixelAspectRatio_DVNTSC, "$$$/vemtari/PixelAspectRatioFormat/D1NTSC=D1/DV NTSC (@0)", "D1/DV NTSC (0.9091)"},
-        {kPixelAspectRatio_DVNTSCWide, "$$$/vemtari/PixelAspectRatioFormat/D1NTSCWideScreen=D1/DV NTSC Widescreen 16:9 (@0)",
+        {kPixelAspectRatio_DVNTSCWide,
+         "$$$/vemtari/PixelAspectRatioFormat/D1NTSCWideScreen=D1/DV NTSC Widescreen 16:9 (@0)",
          "D1/DV NTSC Widescreen 16:9 (1.2121)"},
         {kPixelAspectRatio_DVPAL, "$$$/vemtari/PixelAspectRatioFormat/D1PAL=D1/DV PAL (@0)", "D1/DV PAL (1.0940)"},
         {kPixelAspectRatio_DVPALWide, "$$$/vemtari/PixelAspectRatioFormat/D1PALWide=D1/DV PAL Widescreen 16:9 (@0)",
          "D1/DV PAL Widescreen 16:9 (1.4587)"},
         {kPixelAspectRatio_Anamorphic, "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)",
          "Anamorphic 2:1 (2.0)"},
-        {kPixelAspectRatio_HDAnamorphic1080, "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)",
-         "HD Anamorphic 1080 (1.3333)"},
+        {kPixelAspectRatio_HDAnamorphic1080,
+         "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)", "HD Anamorphic 1080 (1.3333)"},
         {kPixelAspectRatio_DVCProHD, "$$$/vemtari/PixelAspectRatioFormat/DVCProHD=DVCPRO HD (@0)", "DVCPRO HD (1.5)"},
         // Equal within 0.001 to a named ratio: named by it.
-        {PixelAspectRatio(1000, 1000), "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)", "Square Pixels (1.0)"},
-        {PixelAspectRatio(1000, 1001), "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)", "Square Pixels (1.0)"},
+        {PixelAspectRatio(1000, 1000), "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)",
+         "Square Pixels (1.0)"},
+        {PixelAspectRatio(1000, 1001), "$$$/vemtari/PixelAspectRatioFormat/Square=Square Pixels (@0)",
+         "Square Pixels (1.0)"},
         {PixelAspectRatio(4, 3), "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)",
          "HD Anamorphic 1080 (1.3333)"},
         // The legacy ratios have no name of their own; 59/54 lies 0.0014 from 768/702.
@@ -350,7 +382,12 @@ std::vector<DescriptionCase> FrameSizeCases() {
     constexpr const char* kPlain = "$$$/vemtari/VideoFrameSizeFormat=@0w @1h";
     constexpr const char* kWithRatio = "$$$/vemtari/VideoFrameSizeFormatPAR=@0w @1h (@2)";
     using Rect = orlisk::geom::RectT<std::int32_t>;
-    struct Row { Rect size; PixelAspectRatio ratio; const char* key; const char* text; };
+    struct Row {
+        Rect size;
+        PixelAspectRatio ratio;
+        const char* key;
+        const char* text;
+    };
     const Row rows[] = {
         {{0, 0, 1920, 1080}, kPixelAspectRatio_Any, kPlain, "1920w 1080h"},
         {{0, 0, 1920, 1080}, kPixelAspectRatio_Unknown, kPlain, "1920w 1080h"},
@@ -421,8 +458,8 @@ TEST_F(DescriptionsTest, NamedEdgeCases) {
 
 // A rate reads in a description exactly as its stream output writes it.
 TEST_F(DescriptionsTest, RateTextIsTheStreamOutput) {
-    const FrameRate rates[] = {kFrameRate_23976, kFrameRate_VideoNTSC, FrameRate(29.97), FrameRate(0.5),
-                               FrameRate::Create(-31752000), kFrameRate_Audio96000};
+    const FrameRate rates[] = {kFrameRate_23976, kFrameRate_VideoNTSC,         FrameRate(29.97),
+                               FrameRate(0.5),   FrameRate::Create(-31752000), kFrameRate_Audio96000};
     for (const FrameRate rate : rates) {
         std::ostringstream stream;
         stream << rate;
@@ -458,7 +495,11 @@ TEST_F(DescriptionsTest, HostTranslationsAreUsedWithMarkersFilledAndAskedForOnEv
 
 // Formats outside the catalogue, by the rule each one shows.
 TEST_F(DescriptionsTest, ComposedAndSpecialPixelFormatTexts) {
-    struct Case { const char* what; PixelFormat format; const char* text; };
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        const char* text;
+    };
     const std::uint32_t abcd = MakeFourCC("abcd");
     const Case cases[] = {
         // A first character '@' or '_' makes a custom format whatever the compression.
@@ -496,7 +537,8 @@ TEST_F(DescriptionsTest, ComposedAndSpecialPixelFormatTexts) {
         {"DV with 709 and linear", Format(abcd, 1, 0, 0, 1, 0, 2, 0, 1, 2), "PAL DV"},
         // A FourCC byte of 0x80 or more becomes the unit of the same value, U+00E9 here.
         {"byte 0xE9", PixelFormat(0xE9626340u, kPixelFormatProperties_UnknownCompressed),
-         "Custom Pixel Format (\xC3\xA9" "bc@)"},
+         "Custom Pixel Format (\xC3\xA9"
+         "bc@)"},
     };
     RecordingLocalizer localizer;
     for (const Case& c : cases) {
@@ -510,7 +552,8 @@ TEST_F(DescriptionsTest, ComposedAndSpecialPixelFormatTexts) {
 TEST_F(DescriptionsTest, FourCCTextReadBackwardsIsTheFourCC) {
     const std::string prefix = "Unknown Compressed Pixel Format (";
     for (const PixelFormat* f = AllPixelFormatsBegin(); f != AllPixelFormatsEnd(); ++f) {
-        std::string text = Text(PixelFormatDescription(PixelFormat(f->mFourCC, kPixelFormatProperties_UnknownCompressed)));
+        std::string text =
+            Text(PixelFormatDescription(PixelFormat(f->mFourCC, kPixelFormatProperties_UnknownCompressed)));
         ASSERT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;
         ASSERT_EQ(text.back(), ')') << text;
         std::string code = text.substr(prefix.size(), text.size() - prefix.size() - 1);
@@ -533,7 +576,9 @@ TEST_F(DescriptionsTest, BadPartsOfAComposedTextAreReportedAndLeftOut) {
     const std::string subsampling = "vemtari::(anonymous namespace)::SubsamplingDescription";
     const Case cases[] = {
         {"4:2:0", Format(abcd, 1, 0, 0, 0, 0, kSubsampling_420, 0, 0, 0), "VUY  8u", {subsampling}},
-        {"compressed subsampling", Format(abcd, 0, 5, 1, 0, 1, kSubsampling_Compressed, 1, 0, 0), "ARGB  32f",
+        {"compressed subsampling",
+         Format(abcd, 0, 5, 1, 0, 1, kSubsampling_Compressed, 1, 0, 0),
+         "ARGB  32f",
          {subsampling}},
         {"depth 6", Format(abcd, 1, 6, 0, 0, 1, 0, 0, 0, 0), "VUYA 4444 u", {depth}},
         {"depth 7 float linear 709", Format(abcd, 1, 7, 1, 1, 1, 0, 0, 1, 0), "VUYA 4444 f Linear 709", {depth}},
@@ -585,16 +630,24 @@ TEST_F(DescriptionsTest, PixelFormatStreamsWriteTheWholeNameWithWidthAndFill) {
 
 TEST_F(DescriptionsTest, PixelFormatTranslationsAreUsed) {
     RecordingLocalizer localizer;
-    localizer.Translate("$$$/vemtari/PixelFormat/Linear=Linear", "lin\xC3\xA9" "aire");
+    localizer.Translate("$$$/vemtari/PixelFormat/Linear=Linear",
+                        "lin\xC3\xA9"
+                        "aire");
     localizer.Translate("$$$/vemtari/PixelFormat/Custom=Custom Pixel Format (@0)", "Eigenes Format @0 (@1)");
-    localizer.Translate("$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u", "MPEG-2 Bilder");
-    EXPECT_EQ(Text(PixelFormatDescription(kPixelFormat_XRGB_4444_32f_Linear)), "XRGB 4444 32f lin\xC3\xA9" "aire");
+    localizer.Translate("$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u",
+                        "MPEG-2 Bilder");
+    EXPECT_EQ(Text(PixelFormatDescription(kPixelFormat_XRGB_4444_32f_Linear)),
+              "XRGB 4444 32f lin\xC3\xA9"
+              "aire");
     EXPECT_EQ(Text(PixelFormatDescription(PixelFormat(MakeFourCC("@xyz"), kPixelFormatProperties_UnknownCompressed))),
               "Eigenes Format zyx@ ()");
-    EXPECT_EQ(Text(PixelFormatDescription(kPixelFormat_YUV_420_MPEG2_FRAME_PICTURE_PLANAR_8u_709)), "MPEG-2 Bilder 709");
+    EXPECT_EQ(Text(PixelFormatDescription(kPixelFormat_YUV_420_MPEG2_FRAME_PICTURE_PLANAR_8u_709)),
+              "MPEG-2 Bilder 709");
     std::ostringstream stream;
     stream << kPixelFormat_BGRA_4444_32f_Linear;
-    EXPECT_EQ(stream.str(), "BGRA 4444 32f lin\xC3\xA9" "aire");
+    EXPECT_EQ(stream.str(),
+              "BGRA 4444 32f lin\xC3\xA9"
+              "aire");
     EXPECT_EQ(localizer.TakeAsked().size(), 4u);
 }
 
@@ -647,8 +700,8 @@ std::vector<ReportPlace> ReportPlaces() {
          "Unrecognized video time display format\r\n", "vemtari::TimeDisplayDescription"},
         {"RenderQuality 0", [] { return RenderQualityDescription(static_cast<RenderQuality>(0)); },
          "Unrecognized render quality\r\n", "vemtari::RenderQualityDescription"},
-        {"FieldType -2", [] { return FieldTypeDescription(static_cast<FieldType>(-2)); },
-         "Unrecognized field type\r\n", "vemtari::FieldTypeDescription"},
+        {"FieldType -2", [] { return FieldTypeDescription(static_cast<FieldType>(-2)); }, "Unrecognized field type\r\n",
+         "vemtari::FieldTypeDescription"},
         {"AudioChannelLabel 1", [] { return AudioChannelLabelDescription(static_cast<AudioChannelLabel>(1), false); },
          "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelDescription"},
         {"AudioChannelLabel 129 abbreviation",
@@ -688,7 +741,11 @@ TEST_F(DescriptionsTest, EachReportPlaceReportsItsMessage) {
 }
 
 TEST_F(DescriptionsTest, ValuesNextToTheTablesAreUnrecognised) {
-    struct Case { std::string what; std::function<UTF16String()> describe; const char* function; };
+    struct Case {
+        std::string what;
+        std::function<UTF16String()> describe;
+        const char* function;
+    };
     std::vector<Case> cases;
     for (const int mode : {99, 113, 199, 202, -100, 0})
         cases.push_back({"TimeDisplay " + std::to_string(mode),
@@ -705,9 +762,11 @@ TEST_F(DescriptionsTest, ValuesNextToTheTablesAreUnrecognised) {
     for (const int label : {1, 99, 129, -1}) {
         const auto l = static_cast<AudioChannelLabel>(label);
         cases.push_back({"AudioChannelLabel " + std::to_string(label),
-                         [l] { return AudioChannelLabelDescription(l, false); }, "vemtari::AudioChannelLabelDescription"});
+                         [l] { return AudioChannelLabelDescription(l, false); },
+                         "vemtari::AudioChannelLabelDescription"});
         cases.push_back({"AudioChannelLabel mnemonic " + std::to_string(label),
-                         [l] { return AudioChannelLabelDescription(l, true); }, "vemtari::AudioChannelLabelDescription"});
+                         [l] { return AudioChannelLabelDescription(l, true); },
+                         "vemtari::AudioChannelLabelDescription"});
         cases.push_back({"AudioChannelLabel abbreviation " + std::to_string(label),
                          [l] { return AudioChannelLabelAbbreviations(l); }, "vemtari::AudioChannelLabelAbbreviations"});
     }

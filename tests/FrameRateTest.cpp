@@ -72,7 +72,11 @@ TEST(FrameRate, ZeroRateIsTheLargestLength) {
 }
 
 TEST(FrameRate, DecimalApproximationsAreNotTheNamedRates) {
-    struct Case { double rate; std::int64_t ticksPerFrame; const FrameRate* near; };
+    struct Case {
+        double rate;
+        std::int64_t ticksPerFrame;
+        const FrameRate* near;
+    };
     const Case cases[] = {
         {29.97, 8475675675, &kFrameRate_VideoNTSC},
         {23.976, 10594594594, &kFrameRate_23976},

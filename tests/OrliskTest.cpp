@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <type_traits>
 
@@ -26,15 +28,18 @@ static_assert(!utility::Flags<std::uint32_t>(4u).IsSet(5u));
 static_assert((utility::Flags<std::uint32_t>(1u) | 8u).Get() == 9u);
 
 TEST(UTF, WellFormedTextConvertsBothWays) {
-    struct Case { const char* utf8; UTF16String utf16; };
+    struct Case {
+        const char* utf8;
+        UTF16String utf16;
+    };
     const Case cases[] = {
         {"", UTF16String()},
         {"29.97 fps", utility::AsciiToUTF16("29.97 fps")},
         {"\xC3\xA9", Units({0x00E9})},
         {"\xE2\x82\xAC", Units({0x20AC})},
         {"\xEF\xBF\xBF", Units({0xFFFF})},
-        {"\xF0\x9F\x8E\xAC", Units({0xD83C, 0xDFAC})},      // U+1F3AC
-        {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},      // U+10FFFF
+        {"\xF0\x9F\x8E\xAC", Units({0xD83C, 0xDFAC})},  // U+1F3AC
+        {"\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},  // U+10FFFF
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UTF8to16(c.utf8), c.utf16) << c.utf8;
@@ -43,14 +48,17 @@ TEST(UTF, WellFormedTextConvertsBothWays) {
 }
 
 TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
-    struct Case { std::string utf8; UTF16String utf16; };
+    struct Case {
+        std::string utf8;
+        UTF16String utf16;
+    };
     const Case cases[] = {
-        {"\x80", Units({0xFFFD})},                             // stray continuation
-        {"a\xC3", Units({'a', 0xFFFD})},                      // cut off by the end
-        {"\xE2\x82", Units({0xFFFD})},                        // cut off, one replacement
-        {"\xC0\xAF", Units({0xFFFD, 0xFFFD})},                // overlong lead is invalid
-        {"\xE0\x80\xAF", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // overlong three-byte form
-        {"\xED\xA0\x80", Units({0xFFFD, 0xFFFD, 0xFFFD})},    // encoded surrogate
+        {"\x80", Units({0xFFFD})},                                      // stray continuation
+        {"a\xC3", Units({'a', 0xFFFD})},                                // cut off by the end
+        {"\xE2\x82", Units({0xFFFD})},                                  // cut off, one replacement
+        {"\xC0\xAF", Units({0xFFFD, 0xFFFD})},                          // overlong lead is invalid
+        {"\xE0\x80\xAF", Units({0xFFFD, 0xFFFD, 0xFFFD})},              // overlong three-byte form
+        {"\xED\xA0\x80", Units({0xFFFD, 0xFFFD, 0xFFFD})},              // encoded surrogate
         {"\xF4\x90\x80\x80", Units({0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD})},  // past U+10FFFF
         {"\xE2\x28\xA1", Units({0xFFFD, '(', 0xFFFD})},
         {std::string("\0x", 2), Units({0, 'x'})},
@@ -58,9 +66,61 @@ TEST(UTF, EachMalformedSequenceBecomesOneReplacement) {
     for (const auto& c : cases) EXPECT_EQ(UTF8to16(std::string_view(c.utf8)), c.utf16);
 }
 
+TEST(UTF, SequenceLengthIsThatOfAWellFormedFirstSequence) {
+    struct Case {
+        std::string utf8;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"a\xC3\xA9", 1},
+        {std::string("\0", 1), 1},
+        {"\xC3\xA9x", 2},
+        {"\xE2\x82\xAC", 3},
+        {"\xF4\x8F\xBF\xBF", 4},
+        {"\x80", 0},
+        {"\xC3", 0},
+        {"\xC0\xAF", 0},
+        {"\xE0\x80\xAF", 0},
+        {"\xED\xA0\x80", 0},
+        {"\xF4\x90\x80\x80", 0},
+        {"\xE2\x28\xA1", 0},
+        {"\xFF", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(utility::UTF8SequenceLength(c.utf8), c.length) << c.utf8;
+
+    // Against the encoder: a sequence is well formed when it decodes to one code point
+    // that encodes back to the same bytes. Every two-byte sequence, and three- and
+    // four-byte ones around each boundary of the second, third and fourth byte.
+    const unsigned char edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    const auto expectAgrees = [](const std::string& inBytes) {
+        const UTF16String units = UTF8to16(inBytes);
+        const bool oneCodePoint = units.size() == 1 || (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF);
+        const bool wellFormed = oneCodePoint && units[0] != 0xFFFD && UTF16to8(units) == UTF8String(inBytes);
+        const std::size_t length = utility::UTF8SequenceLength(inBytes + "z");
+        if (wellFormed) {
+            EXPECT_EQ(length, inBytes.size()) << static_cast<int>(static_cast<unsigned char>(inBytes[0]));
+        } else {
+            EXPECT_NE(length, inBytes.size()) << static_cast<int>(static_cast<unsigned char>(inBytes[0]));
+        }
+    };
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int second = 0; second <= 0xFF; ++second)
+            expectAgrees({static_cast<char>(lead), static_cast<char>(second)});
+        for (const unsigned char second : edges)
+            for (const unsigned char third : edges) {
+                expectAgrees({static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third)});
+                for (const unsigned char fourth : edges)
+                    expectAgrees({static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                  static_cast<char>(fourth)});
+            }
+    }
+}
+
 TEST(UTF, LoneSurrogatesBecomeReplacements) {
     EXPECT_EQ(UTF16to8(Units({0xD800})), UTF8String("\xEF\xBF\xBD"));
-    EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD" "b"));
+    EXPECT_EQ(UTF16to8(Units({'a', 0xDC00, 'b'})), UTF8String("a\xEF\xBF\xBD"
+                                                              "b"));
     EXPECT_EQ(UTF16to8(Units({0xDBFF, 0xDBFF, 0xDFFF})), UTF8String("\xEF\xBF\xBD\xF4\x8F\xBF\xBF"));
 }
 
@@ -71,7 +131,12 @@ TEST(UTF, AsciiKeepsHighBytesAsTheirOwnUnits) {
 }
 
 TEST(NumberToString, FixedTextsIndependentOfTheLocale) {
-    struct Case { double value; int fraction; unsigned short flags; const char* text; };
+    struct Case {
+        double value;
+        int fraction;
+        unsigned short flags;
+        const char* text;
+    };
     const Case cases[] = {
         {25.0, 2, 4, "25"},
         {30000.0 / 1001.0, 2, 4, "29.97"},
@@ -86,7 +151,7 @@ TEST(NumberToString, FixedTextsIndependentOfTheLocale) {
         {1.0, 1, 0, "1.0"},
         {2.0, 1, 0, "2.0"},
         {1.5, 1, 0, "1.5"},
-        {0.125, 2, 0, "0.12"},   // halves to even, as printf rounds the exact binary value
+        {0.125, 2, 0, "0.12"},  // halves to even, as printf rounds the exact binary value
         {0.375, 2, 0, "0.38"},
         {-2.5, 0, 0, "-2"},
     };
@@ -109,7 +174,8 @@ TEST(NumberToString, WidthsAndOverlongTexts) {
     EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
     EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::quiet_NaN(), 1, 2, 4, 31)), "nan");
     EXPECT_EQ(UTF16to8(utility::NumberToString(-std::numeric_limits<double>::infinity(), 1, 2, 4, 31)), "-inf");
-    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6), "1.7976");
+    EXPECT_EQ(UTF16to8(utility::NumberToString(std::numeric_limits<double>::max(), 1, 99, 0, 31)).substr(0, 6),
+              "1.7976");
 }
 
 TEST(ReplaceInString, FillsEachMarkerOnce) {
@@ -123,7 +189,10 @@ TEST(ReplaceInString, FillsEachMarkerOnce) {
 
 TEST(RationalApproximation, FindsTheBestBoundedRational) {
     using R = boost::rational<std::int32_t>;
-    struct Case { double value; R result; };
+    struct Case {
+        double value;
+        R result;
+    };
     const Case cases[] = {
         {0.5, R(1, 2)},
         {-0.75, R(-3, 4)},
@@ -184,18 +253,150 @@ TEST(Localizer, BuiltInReturnsTheDefaultTextAndHostsTranslate) {
     EXPECT_EQ(UTF16to8(config::Localizer::Get().LocalizeString("k=v")), "v");
 }
 
+// A host's own 16-bit stream keeps the standard locale, which has no 16-bit facets.
+using HostStream = std::basic_ostringstream<UTF16Char>;
+
 TEST(InsertString, AppliesWidthAndAdjustmentWithoutAnyFacet) {
-    oUTF16StringStream right;
+    HostStream right;
     right.width(6);
     utility::InsertString(right, utility::AsciiToUTF16("ab"));
     utility::InsertString(right, utility::AsciiToUTF16("cd"));
     EXPECT_EQ(UTF16to8(right.str()), "    abcd");
-    oUTF16StringStream left;
+    HostStream left;
     left.width(4);
     left.setf(std::ios_base::left, std::ios_base::adjustfield);
     utility::InsertString(left, utility::AsciiToUTF16("x"));
     EXPECT_EQ(UTF16to8(left.str()), "x   ");
     EXPECT_TRUE(left.good());
+}
+
+TEST(HostStream, StandardLocaleStillCannotWriteNumbers) {
+    // Unchanged for hosts: no global state of theirs is touched by the library.
+    HostStream host;
+    EXPECT_FALSE(std::has_facet<std::ctype<UTF16Char>>(host.getloc()));
+    host << 42;
+    EXPECT_TRUE(host.bad());
+}
+
+// The 16-bit stream against the narrow standard stream as the oracle: the same settings,
+// the same value, the same text (the narrow fill '*' standing for the 16-bit one).
+template <typename T>
+void ExpectLikeNarrow(const char* inName, T inValue, std::ios_base::fmtflags inFlags, std::streamsize inWidth,
+                      std::streamsize inPrecision, UTF16Char inFill) {
+    std::ostringstream narrow;
+    narrow.imbue(std::locale::classic());
+    oUTF16StringStream wide;
+    narrow.flags(inFlags);
+    wide.flags(inFlags);
+    narrow.precision(inPrecision);
+    wide.precision(inPrecision);
+    narrow << std::setfill('*') << std::setw(static_cast<int>(inWidth)) << inValue << '|';
+    wide << std::setfill(inFill) << std::setw(static_cast<int>(inWidth)) << inValue;
+    wide.put(u'|');
+    UTF16String expected = utility::AsciiToUTF16(narrow.str());
+    for (UTF16Char& unit : expected)
+        if (unit == u'*') unit = inFill;
+    EXPECT_TRUE(wide.good()) << inName;
+    EXPECT_EQ(UTF16to8(wide.str()), UTF16to8(expected)) << inName;
+}
+
+TEST(UTF16StringStream, NumbersAreWrittenAsANarrowStreamWritesThem) {
+    using F = std::ios_base;
+    const F::fmtflags dec = F::dec;
+    const UTF16Char dot = 0x00B7;  // a fill beyond ASCII
+    ExpectLikeNarrow("int", 42, dec, 0, 6, u' ');
+    ExpectLikeNarrow("negative, right", -42, dec, 8, 6, u'#');
+    ExpectLikeNarrow("negative, left", -42, dec | F::left, 8, 6, dot);
+    ExpectLikeNarrow("negative, internal", -42, dec | F::internal, 8, 6, u'0');
+    ExpectLikeNarrow("showpos, internal", 7L, dec | F::showpos | F::internal, 5, 6, u'0');
+    ExpectLikeNarrow("hex, showbase, internal", 255u, F::hex | F::showbase | F::internal, 8, 6, u'0');
+    ExpectLikeNarrow("hex, uppercase", 0xBEEFUL, F::hex | F::uppercase | F::showbase, 0, 6, u' ');
+    ExpectLikeNarrow("oct", 8LL, F::oct | F::showbase, 0, 6, u' ');
+    ExpectLikeNarrow("long long min", std::numeric_limits<long long>::min(), dec, 0, 6, u' ');
+    ExpectLikeNarrow("unsigned long long max", std::numeric_limits<unsigned long long>::max(), dec, 25, 6, dot);
+    ExpectLikeNarrow("short", static_cast<short>(-5), dec, 4, 6, u' ');
+    ExpectLikeNarrow("bool", true, dec, 3, 6, u'_');
+    ExpectLikeNarrow("boolalpha", false, dec | F::boolalpha, 7, 6, u'_');
+    ExpectLikeNarrow("double", 29.97002997002997, dec, 0, 6, u' ');
+    ExpectLikeNarrow("double, precision 17", 0.1, dec, 0, 17, u' ');
+    ExpectLikeNarrow("fixed", 2.5, F::fixed, 10, 3, u'0');
+    ExpectLikeNarrow("fixed, huge", 1e300, F::fixed, 0, 2, u' ');
+    ExpectLikeNarrow("scientific, uppercase", -12345.678, F::scientific | F::uppercase, 15, 4, dot);
+    ExpectLikeNarrow("showpoint", 3.0, dec | F::showpoint, 0, 6, u' ');
+    ExpectLikeNarrow("internal double", -1.5, dec | F::internal, 7, 6, u'0');
+    ExpectLikeNarrow("negative zero", -0.0, dec, 0, 6, u' ');
+    ExpectLikeNarrow("infinity", -std::numeric_limits<double>::infinity(), dec, 6, 6, u' ');
+    ExpectLikeNarrow("nan", std::numeric_limits<double>::quiet_NaN(), dec, 0, 6, u' ');
+    ExpectLikeNarrow("hexfloat", 1.0, F::fixed | F::scientific, 0, 6, u' ');
+    ExpectLikeNarrow("long double", 1.0L / 3.0L, dec, 0, 20, u' ');
+    ExpectLikeNarrow("float", 0.1f, dec, 0, 9, u' ');
+    ExpectLikeNarrow("pointer, internal", static_cast<const void*>(&dot), dec | F::internal, 24, 6, u'0');
+}
+
+TEST(UTF16StringStream, CharactersFillWidthAndAdjustment) {
+    oUTF16StringStream os;
+    EXPECT_EQ(os.fill(), u' ');
+    // A single unit goes in with put(): to operator<<, a UTF16Char (and a char, widened to
+    // one) is an unsigned short, written as its number.
+    os << std::setw(5) << std::setfill(UTF16Char{u'#'}) << utility::AsciiToUTF16("ab");
+    os.put(u'|');
+    os << std::left << std::setw(4) << "cd"
+       << "|" << std::endl;
+    EXPECT_EQ(UTF16to8(os.str()), "###ab|cd##|\n");
+    EXPECT_TRUE(os.good());
+}
+
+TEST(UTF16StringStream, ClassifiesAndConvertsAsciiOnly) {
+    const auto& ctype = std::use_facet<std::ctype<UTF16Char>>(utility::UTF16Locale());
+    EXPECT_TRUE(ctype.is(std::ctype_base::digit, u'7'));
+    EXPECT_TRUE(ctype.is(std::ctype_base::space, u'\t'));
+    EXPECT_TRUE(ctype.is(std::ctype_base::upper | std::ctype_base::alpha, u'Q'));
+    EXPECT_FALSE(ctype.is(std::ctype_base::alpha, 0x00E9));  // no classes beyond ASCII
+    EXPECT_FALSE(ctype.is(std::ctype_base::space, 0x0120));  // whose low byte would be a space
+    EXPECT_EQ(ctype.toupper(u'q'), u'Q');
+    EXPECT_EQ(ctype.tolower(u'Q'), u'q');
+    EXPECT_EQ(ctype.toupper(0x00E9), 0x00E9);
+    EXPECT_EQ(ctype.widen('A'), u'A');
+    EXPECT_EQ(ctype.widen('\xE9'), 0x00E9);
+    EXPECT_EQ(ctype.narrow(u'A', '?'), 'A');
+    EXPECT_EQ(ctype.narrow(0x0141, '?'), '?');
+    UTF16String word = utility::AsciiToUTF16("Mixed Case 9");
+    ctype.toupper(word.data(), word.data() + word.size());
+    EXPECT_EQ(UTF16to8(word), "MIXED CASE 9");
+    const UTF16Char* const firstSpace = ctype.scan_is(std::ctype_base::space, word.data(), word.data() + word.size());
+    EXPECT_EQ(firstSpace - word.data(), 5);
+}
+
+// A narrow punctuation that groups by threes with ",".
+struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(UTF16StringStream, PunctuationIsClassicUnlessImbued) {
+    const std::locale grouping(std::locale::classic(), new Grouping);
+    const std::locale previous = std::locale::global(grouping);
+    oUTF16StringStream plain;
+    plain << 1234567 << " " << 1234.5;
+    oUTF16StringStream grouped;
+    grouped.imbue(utility::UTF16Locale(grouping));
+    grouped << 1234567;
+    std::locale::global(previous);
+    EXPECT_EQ(UTF16to8(plain.str()), "1234567 1234.5");
+    EXPECT_EQ(UTF16to8(grouped.str()), "1,234,567");
+}
+
+TEST(UTF16StringStream, StreamOperatorsOfTheLibraryAgree) {
+    oUTF16StringStream os;
+    os << std::setw(4) << 7 << "|";
+    utility::InsertString(os, utility::AsciiToUTF16("ok"));
+    EXPECT_EQ(UTF16to8(os.str()), "   7|ok");
+    oUTF16StringStream seeded(utility::AsciiToUTF16("abc"), std::ios_base::out | std::ios_base::ate);
+    seeded << 1;
+    EXPECT_EQ(UTF16to8(seeded.str()), "abc1");
+    oUTF16StringStream moved(std::move(seeded));
+    moved << std::setw(3) << 2.5;
+    EXPECT_EQ(UTF16to8(moved.str()), "abc12.5");
 }
 
 }  // namespace

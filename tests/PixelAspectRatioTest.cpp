@@ -110,15 +110,15 @@ const EqualityCase kEqualityCases[] = {
     {{3, 0}, {3, 1}, false},
     {{1, 1}, {7, 0}, false},
     // Decimal values, strictly within 0.001.
-    {{1000, 1001}, {1, 1}, true},      // 0.000999 apart
+    {{1000, 1001}, {1, 1}, true},  // 0.000999 apart
     {{1920, 1440}, {4, 3}, true},
     {{648, 720}, {9, 10}, true},
     {{10, 11}, {648, 720}, false},     // 0.00909 apart
     {{768, 702}, {59, 54}, false},     // 0.001425 apart
     {{10933, 10000}, {59, 54}, true},  // 0.000707 apart
     {{10933, 10000}, {768, 702}, true},
-    {{1001, 1000}, {1, 1}, true},      // 0.001 apart in decimal, a hair less in binary
-    {{999, 1000}, {1, 1}, false},      // 0.001 apart in decimal, a hair more in binary
+    {{1001, 1000}, {1, 1}, true},  // 0.001 apart in decimal, a hair less in binary
+    {{999, 1000}, {1, 1}, false},  // 0.001 apart in decimal, a hair more in binary
     {{2, 1}, {4, 2}, true},
 };
 
@@ -279,8 +279,7 @@ const DisplayCase kDisplayCases[] = {
 
 TEST(PixelAspectRatio, DisplayTextHasOneOrFourFractionDigits) {
     test::ReportCapture capture;
-    for (const DisplayCase& c : kDisplayCases)
-        EXPECT_EQ(Narrow(c.ratio.GetDisplayString()), c.text) << Text(c.ratio);
+    for (const DisplayCase& c : kDisplayCases) EXPECT_EQ(Narrow(c.ratio.GetDisplayString()), c.text) << Text(c.ratio);
     EXPECT_EQ(capture.Count(), 0u);
 }
 
@@ -326,9 +325,9 @@ TEST(PixelAspectRatio, StreamsPadTheWholeTextAndIgnoreTheirLocale) {
            << kPixelAspectRatio_DVPAL << "|";
     EXPECT_EQ(narrow.str(), "*****1.0|1.0940**|");
 
-    // A 16-bit stream in the standard locales has no facet to widen a fill character
+    // A host's 16-bit stream in the standard locale has no facet to widen a fill character
     // with (setting one throws), so it pads with spaces.
-    orlisk::oUTF16StringStream wide;
+    std::basic_ostringstream<orlisk::UTF16Char> wide;
     wide.width(8);
     wide << kPixelAspectRatio_Square;
     wide.width(3);
@@ -336,8 +335,14 @@ TEST(PixelAspectRatio, StreamsPadTheWholeTextAndIgnoreTheirLocale) {
     wide.width(7);
     wide.setf(std::ios_base::left, std::ios_base::adjustfield);
     wide << kPixelAspectRatio_Anamorphic;
-    EXPECT_EQ(Narrow(wide.str()), "     1.01.09402.0    ");
+    const std::basic_string<orlisk::UTF16Char> padded = wide.str();
+    EXPECT_EQ(Narrow(orlisk::UTF16String(padded.begin(), padded.end())), "     1.01.09402.0    ");
     EXPECT_EQ(wide.width(), 0) << "the width applies to one insertion";
+
+    // The library's 16-bit stream has one, and pads with its fill.
+    orlisk::oUTF16StringStream filled;
+    filled << std::setw(6) << std::setfill(orlisk::UTF16Char{'*'}) << kPixelAspectRatio_Square;
+    EXPECT_EQ(Narrow(filled.str()), "***1.0");
 }
 
 // Legacy ratios ----------------------------------------------------------------------------

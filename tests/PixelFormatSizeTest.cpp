@@ -44,8 +44,8 @@ TEST(PixelFormatSize, CatalogueFallsIntoItsLayouts) {
         v210 += IsV210(*format) ? 1 : 0;
         packed422 += Is422(*format) ? 1 : 0;
         mpeg2 += IsMPEG2Planar(*format) ? 1 : 0;
-        const int layouts = (IsDV(*format) ? 1 : 0) + (IsUncompressed(*format) ? 1 : 0) +
-                            (IsMPEG2Planar(*format) ? 1 : 0);
+        const int layouts =
+            (IsDV(*format) ? 1 : 0) + (IsUncompressed(*format) ? 1 : 0) + (IsMPEG2Planar(*format) ? 1 : 0);
         EXPECT_EQ(layouts, 1) << Name(*format);
     }
     EXPECT_EQ(dv, 8);
@@ -264,7 +264,8 @@ TEST(PixelFormatSize, FrameBytesWithoutASizeAreZeroAndReportedInOrder) {
     test::ReportCapture capture;
     for (const Case& c : cases) {
         const FrameCase& f = c.frame;
-        EXPECT_EQ(PixelFormatSize(f.format, f.width, f.height), 0u) << Name(f.format) << " " << f.width << " x " << f.height;
+        EXPECT_EQ(PixelFormatSize(f.format, f.width, f.height), 0u)
+            << Name(f.format) << " " << f.width << " x " << f.height;
         const auto reports = capture.Take();
         Conditions conditions;
         for (const auto& report : reports) {
@@ -285,9 +286,9 @@ TEST(PixelFormatSize, FixedSizedFormatDimensionsOfEachDVFormat) {
         std::int32_t height;
     };
     const Case cases[] = {
-        {kPixelFormat_NTSCDV25, 720, 480},          {kPixelFormat_PALDV25, 720, 576},
-        {kPixelFormat_NTSCDV50, 720, 480},          {kPixelFormat_PALDV50, 720, 576},
-        {kPixelFormat_NTSC_DV100_720p, 960, 720},   {kPixelFormat_PAL_DV100_720p, 960, 720},
+        {kPixelFormat_NTSCDV25, 720, 480},           {kPixelFormat_PALDV25, 720, 576},
+        {kPixelFormat_NTSCDV50, 720, 480},           {kPixelFormat_PALDV50, 720, 576},
+        {kPixelFormat_NTSC_DV100_720p, 960, 720},    {kPixelFormat_PAL_DV100_720p, 960, 720},
         {kPixelFormat_NTSC_DV100_1080i, 1280, 1080}, {kPixelFormat_PAL_DV100_1080i, 1440, 1080},
     };
     test::ReportCapture capture;

@@ -239,14 +239,14 @@ struct FourCCCase {
 };
 
 const FourCCCase kFourCCCases[] = {
-    {0, 0x5E000},                    // any
-    {MakeFourCC("badf"), 0x1E000},   // invalid
+    {0, 0x5E000},                   // any
+    {MakeFourCC("badf"), 0x1E000},  // invalid
     {MakeFourCC("bgra"), 0x20040},
     {MakeFourCC("yuy2"), 0x20A01},
     {MakeFourCC("dvp1"), 0x2C421},
-    {MakeFourCC("vuya"), 0x20041},   // codes are case-sensitive
+    {MakeFourCC("vuya"), 0x20041},  // codes are case-sensitive
     {MakeFourCC("VUYA"), 0x20061},
-    {MakeFourCC("BGRA"), 0x1E000},   // not in the catalogue
+    {MakeFourCC("BGRA"), 0x1E000},  // not in the catalogue
     {MakeFourCC("Badf"), 0x1E000},
     {MakeFourCC("avc1"), 0x1E000},
     {0x00000001, 0x1E000},
@@ -288,7 +288,7 @@ const PropertiesCase kPropertiesCases[] = {
     {"bgra", 0x20040, MakeFourCC("bgra")},
     {"bgra with the linear bit", 0x21040, 0x66646162},
     {"bgra of kind 3", 0x60040, 0x66646162},
-    {"bgra of kind any", 0x40040, 0},             // the kind decides before the fields
+    {"bgra of kind any", 0x40040, 0},  // the kind decides before the fields
     {"bgra of kind invalid", 0x00040, 0x66646162},
     {"dvn2 with compression unknown", 0x3E401, 0x66646162},
     {"word 0", 0, 0x66646162},

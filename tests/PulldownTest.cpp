@@ -26,9 +26,9 @@ struct Cadence {
 // Values 1 to 5 mark the offset after the gap; 6 to 10 step through the same patterns
 // from another start and never mark.
 constexpr Cadence kCadences[] = {
-    {kPulldownCadence_MarkedPhase1, {0, 2, 3, 4}, 2},   {kPulldownCadence_MarkedPhase2, {1, 2, 3, 4}, 1},
-    {kPulldownCadence_MarkedPhase3, {0, 1, 2, 3}, 0},   {kPulldownCadence_MarkedPhase4, {0, 1, 2, 4}, 4},
-    {kPulldownCadence_MarkedPhase5, {0, 1, 3, 4}, 3},   {kPulldownCadence_UnmarkedPhase1, {0, 1, 2, 4}, -1},
+    {kPulldownCadence_MarkedPhase1, {0, 2, 3, 4}, 2},    {kPulldownCadence_MarkedPhase2, {1, 2, 3, 4}, 1},
+    {kPulldownCadence_MarkedPhase3, {0, 1, 2, 3}, 0},    {kPulldownCadence_MarkedPhase4, {0, 1, 2, 4}, 4},
+    {kPulldownCadence_MarkedPhase5, {0, 1, 3, 4}, 3},    {kPulldownCadence_UnmarkedPhase1, {0, 1, 2, 4}, -1},
     {kPulldownCadence_UnmarkedPhase2, {0, 1, 3, 4}, -1}, {kPulldownCadence_UnmarkedPhase3, {0, 2, 3, 4}, -1},
     {kPulldownCadence_UnmarkedPhase4, {1, 2, 3, 4}, -1}, {kPulldownCadence_UnmarkedPhase5, {0, 1, 2, 3}, -1},
 };
@@ -77,20 +77,30 @@ TEST(MapPulldownFrameTo2997Frame, NamedCases) {
         bool marked;
     };
     const Case cases[] = {
-        {kPulldownCadence_MarkedPhase5, 0, 0, false}, {kPulldownCadence_MarkedPhase5, 1, 1, false},
-        {kPulldownCadence_MarkedPhase5, 2, 3, true},  {kPulldownCadence_MarkedPhase5, 3, 4, false},
-        {kPulldownCadence_MarkedPhase5, 4, 5, false}, {kPulldownCadence_MarkedPhase5, 5, 6, false},
-        {kPulldownCadence_MarkedPhase5, 6, 8, true},  {kPulldownCadence_MarkedPhase5, 7, 9, false},
-        {kPulldownCadence_UnmarkedPhase2, 2, 3, false}, {kPulldownCadence_UnmarkedPhase2, 6, 8, false},
-        {kPulldownCadence_MarkedPhase1, 0, 0, false}, {kPulldownCadence_MarkedPhase1, 1, 2, true},
-        {kPulldownCadence_MarkedPhase1, 2, 3, false}, {kPulldownCadence_MarkedPhase1, 4, 5, false},
+        {kPulldownCadence_MarkedPhase5, 0, 0, false},
+        {kPulldownCadence_MarkedPhase5, 1, 1, false},
+        {kPulldownCadence_MarkedPhase5, 2, 3, true},
+        {kPulldownCadence_MarkedPhase5, 3, 4, false},
+        {kPulldownCadence_MarkedPhase5, 4, 5, false},
+        {kPulldownCadence_MarkedPhase5, 5, 6, false},
+        {kPulldownCadence_MarkedPhase5, 6, 8, true},
+        {kPulldownCadence_MarkedPhase5, 7, 9, false},
+        {kPulldownCadence_UnmarkedPhase2, 2, 3, false},
+        {kPulldownCadence_UnmarkedPhase2, 6, 8, false},
+        {kPulldownCadence_MarkedPhase1, 0, 0, false},
+        {kPulldownCadence_MarkedPhase1, 1, 2, true},
+        {kPulldownCadence_MarkedPhase1, 2, 3, false},
+        {kPulldownCadence_MarkedPhase1, 4, 5, false},
         {kPulldownCadence_MarkedPhase2, 0, 1, true},
         // Video frame 0 is never marked, though its offset is the marked one.
-        {kPulldownCadence_MarkedPhase3, 0, 0, false}, {kPulldownCadence_MarkedPhase3, 4, 5, true},
+        {kPulldownCadence_MarkedPhase3, 0, 0, false},
+        {kPulldownCadence_MarkedPhase3, 4, 5, true},
         // Before zero: continuing the cadence, offset 3 of group -1 (video frame -1) would
         // be the marked one, but frames before zero are not marked.
-        {kPulldownCadence_MarkedPhase5, -1, -1, false}, {kPulldownCadence_MarkedPhase5, -2, -2, false},
-        {kPulldownCadence_MarkedPhase5, -3, -4, false}, {kPulldownCadence_MarkedPhase5, -4, -5, false},
+        {kPulldownCadence_MarkedPhase5, -1, -1, false},
+        {kPulldownCadence_MarkedPhase5, -2, -2, false},
+        {kPulldownCadence_MarkedPhase5, -3, -4, false},
+        {kPulldownCadence_MarkedPhase5, -4, -5, false},
         {kPulldownCadence_MarkedPhase5, -5, -6, false},
     };
     for (const Case& c : cases) {

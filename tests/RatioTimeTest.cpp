@@ -12,26 +12,65 @@ using R64 = boost::rational<std::int64_t>;
 using R32 = boost::rational<std::int32_t>;
 
 TEST(RatioTime, ToTimeRoundsToTheNearestTickHalvesUp) {
-    struct Case { std::int64_t n, d; std::int64_t ticks; };
-    const Case cases[] = {
-        {1, 1, 254016000000},
-        {1001, 30000, 8475667200},
-        {1, 3, 84672000000},
-        {-1, 1, -254016000000},
-        {1, 508032000000, 1},     // half a tick
-        {-1, 508032000000, 0},    // minus half a tick
-        {-3, 508032000000, -1},   // minus one and a half
-        {3, 508032000000, 2},
-        {0, 1, 0},
+    struct Case {
+        std::int64_t n, d;
+        std::int64_t ticks;
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+    const Case cases[] = {
+        {1, 1, 254016000000},   {1001, 30000, 8475667200},
+        {1, 3, 84672000000},    {-1, 1, -254016000000},
+        {1, 508032000000, 1},    // half a tick
+        {-1, 508032000000, 0},   // minus half a tick
+        {-3, 508032000000, -1},  // minus one and a half
+        {3, 508032000000, 2},   {0, 1, 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
 }
 
 TEST(RatioTime, ToTimeBeyondSixtyFourBitsSaturates) {
     const R64 huge(std::numeric_limits<std::int64_t>::max(), 1);
     EXPECT_EQ(RatioTimeToTime(huge).GetTicks(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(RatioTimeToTime(-huge).GetTicks(), std::numeric_limits<std::int64_t>::min());
+}
+
+TEST(RatioTime, NearestTicksTellExactAndRepresentableTimes) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        R64 seconds;
+        NearestTicks expected;
+    };
+    const Case cases[] = {
+        {"whole ticks", R64(1001, 30000), {8475667200, true, true}},
+        {"whole ticks, denominator not dividing the tick rate", R64(1, 3), {84672000000, true, true}},
+        {"a tick's fraction", R64(1, 254016000001), {1, false, true}},
+        {"minus half a tick", R64(-1, 508032000000), {0, false, true}},
+        {"the largest count", R64(kMax, kTicksPerSecond), {kMax, true, true}},
+        {"the smallest count", R64(kMin, kTicksPerSecond), {kMin, true, true}},
+        {"36310201 s fits", R64(36310201, 1), {36310201 * kTicksPerSecond, true, true}},
+        {"36310202 s does not", R64(36310202, 1), {kMax, false, false}},
+        {"nor -36310202 s", R64(-36310202, 1), {kMin, false, false}},
+        {"beyond 64 bits by far", R64(kMax, 3), {kMax, false, false}},
+    };
+    for (const Case& c : cases) {
+        const NearestTicks got = RatioTimeToNearestTicks(c.seconds);
+        EXPECT_EQ(got.mTicks, c.expected.mTicks) << c.name;
+        EXPECT_EQ(got.mExact, c.expected.mExact) << c.name;
+        EXPECT_EQ(got.mInRange, c.expected.mInRange) << c.name;
+        EXPECT_EQ(got.mTicks, RatioTimeToTime(c.seconds).GetTicks()) << c.name;
+    }
+    // A representable time is exact exactly when its ticks read back as the same seconds.
+    const std::int64_t denominators[] = {1, 2, 3, 7, 1001, 30000, 44100, 254016000001};
+    const std::int64_t numerators[] = {-100003, -1, 1, 5, 997, 12345678};
+    for (const std::int64_t d : denominators) {
+        for (const std::int64_t n : numerators) {
+            const R64 seconds(n, d);
+            const NearestTicks got = RatioTimeToNearestTicks(seconds);
+            ASSERT_TRUE(got.mInRange) << n << "/" << d;
+            EXPECT_EQ(got.mExact, TimeToRatioTime(TickTime::TicksToTime(got.mTicks)) == seconds) << n << "/" << d;
+        }
+    }
 }
 
 TEST(RatioTime, FromTimeIsExactAndNormalised) {
@@ -45,8 +84,8 @@ TEST(RatioTime, FromTimeIsExactAndNormalised) {
 }
 
 TEST(RatioTime, TicksSurviveTheRoundTrip) {
-    const std::int64_t samples[] = {0, 1, -1, 8475667200, -10160640001, 91445760000000000, -101606400000000000,
-                                    123456789012345};
+    const std::int64_t samples[] =
+        {0, 1, -1, 8475667200, -10160640001, 91445760000000000, -101606400000000000, 123456789012345};
     for (const std::int64_t ticks : samples)
         EXPECT_EQ(RatioTimeToTime(TimeToRatioTime(TickTime::TicksToTime(ticks))).GetTicks(), ticks) << ticks;
 }
@@ -80,14 +119,15 @@ TEST(RatioTime, LegacyTimeScales) {
 }
 
 TEST(RatioTime, LegacyCorrection) {
-    struct Case { R32 time; std::int32_t scale; R32 corrected; };
+    struct Case {
+        R32 time;
+        std::int32_t scale;
+        R32 corrected;
+    };
     const Case cases[] = {
-        {R32(100, 2997), 2997, R32(1001, 30000)},
-        {R32(100, 5994), 5994, R32(1001, 60000)},
-        {R32(1, 1), 2997, R32(999999, 1000000)},
-        {R32(0, 1), 2997, R32(0, 1)},
-        {R32(-100, 2997), 2997, R32(-1001, 30000)},
-        {R32(100, 2997), 3000, R32(100, 2997)},
+        {R32(100, 2997), 2997, R32(1001, 30000)},    {R32(100, 5994), 5994, R32(1001, 60000)},
+        {R32(1, 1), 2997, R32(999999, 1000000)},     {R32(0, 1), 2997, R32(0, 1)},
+        {R32(-100, 2997), 2997, R32(-1001, 30000)},  {R32(100, 2997), 3000, R32(100, 2997)},
         {R32(100, 23976), 23976, R32(1001, 240000)},
     };
     for (const auto& c : cases)
@@ -111,20 +151,22 @@ namespace {
 // The nearest tick is found exactly, also where a double computation would land on the
 // neighbouring tick: far from zero, and just beside a half.
 TEST(RatioTime, ToTimeIsExactWhereDoublesAreNot) {
-    struct Case { std::int64_t n, d; std::int64_t ticks; };
+    struct Case {
+        std::int64_t n, d;
+        std::int64_t ticks;
+    };
     const Case cases[] = {
-        {8475667199999999, 254016000000, 8475667199999999},          // 2^53 and more ticks
+        {8475667199999999, 254016000000, 8475667199999999},  // 2^53 and more ticks
         {-8475667199999999, 254016000000, -8475667199999999},
-        {8475667199999999, 3 * 254016000000, 2825222399999999 + 1},    // 2825222399999999.67 rounds up
-        {1, 3 * 508032000000, 0},                                      // a sixth of a tick
-        {3, 3 * 508032000000 + 1, 0},                                  // just below half a tick
-        {3, 3 * 508032000000 - 1, 1},                                  // just above half a tick
-        {-3, 3 * 508032000000 - 1, -1},                                // just below minus half a tick
+        {8475667199999999, 3 * 254016000000, 2825222399999999 + 1},  // 2825222399999999.67 rounds up
+        {1, 3 * 508032000000, 0},                                    // a sixth of a tick
+        {3, 3 * 508032000000 + 1, 0},                                // just below half a tick
+        {3, 3 * 508032000000 - 1, 1},                                // just above half a tick
+        {-3, 3 * 508032000000 - 1, -1},                              // just below minus half a tick
         {std::numeric_limits<std::int64_t>::max(), 3, std::numeric_limits<std::int64_t>::max()},
         {std::numeric_limits<std::int64_t>::min() + 1, 7, std::numeric_limits<std::int64_t>::min()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
+    for (const auto& c : cases) EXPECT_EQ(RatioTimeToTime(R64(c.n, c.d)).GetTicks(), c.ticks) << c.n << "/" << c.d;
 }
 
 }  // namespace

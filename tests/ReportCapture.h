@@ -56,13 +56,22 @@ public:
 private:
     static orlisk::debug::Answer Handle(const orlisk::debug::Report& inReport) {
         const std::lock_guard<std::mutex> lock(Mutex());
-        Reports().push_back({inReport.kind, inReport.condition, inReport.message, inReport.file, inReport.line,
-                             inReport.function});
+        Reports().push_back(
+            {inReport.kind, inReport.condition, inReport.message, inReport.file, inReport.line, inReport.function});
         return orlisk::debug::Answer{false, SilenceFlag()};
     }
-    static std::mutex& Mutex() { static std::mutex sMutex; return sMutex; }
-    static std::vector<CapturedReport>& Reports() { static std::vector<CapturedReport> sReports; return sReports; }
-    static bool& SilenceFlag() { static bool sSilence = false; return sSilence; }
+    static std::mutex& Mutex() {
+        static std::mutex sMutex;
+        return sMutex;
+    }
+    static std::vector<CapturedReport>& Reports() {
+        static std::vector<CapturedReport> sReports;
+        return sReports;
+    }
+    static bool& SilenceFlag() {
+        static bool sSilence = false;
+        return sSilence;
+    }
 
     orlisk::debug::ReportHandler mPrevious;
 };

@@ -52,10 +52,13 @@ TEST(TickTime, Constants) {
 }
 
 TEST(TickTime, ToFrameTruncatesTowardZero) {
-    struct Case { std::int64_t ticks; std::int64_t frame; };
+    struct Case {
+        std::int64_t ticks;
+        std::int64_t frame;
+    };
     const Case cases[] = {
-        {0, 0}, {1, 0}, {kPALFrame - 1, 0}, {kPALFrame, 1}, {-1, 0},
-        {-kPALFrame, -1}, {-kPALFrame - 1, -1}, {-2 * kPALFrame + 1, -1},
+        {0, 0},  {1, 0},           {kPALFrame - 1, 0},   {kPALFrame, 1},
+        {-1, 0}, {-kPALFrame, -1}, {-kPALFrame - 1, -1}, {-2 * kPALFrame + 1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TickTime::TicksToTime(c.ticks).ToFrame64(kFrameRate_VideoPAL), c.frame) << c.ticks << " ticks";
@@ -80,7 +83,11 @@ TEST(TickTime, ToFrameOfTheSmallestTimeByMinusOneWraps) {
 
 TEST(TickTime, ToFrame32KeepsTheLowBitsAndReportsLargeFrames) {
     test::ReportCapture capture;
-    struct Case { std::int64_t frames; std::int32_t result; bool reported; };
+    struct Case {
+        std::int64_t frames;
+        std::int32_t result;
+        bool reported;
+    };
     const Case cases[] = {
         {2147483646, 2147483646, false},
         {2147483647, 2147483647, true},
@@ -101,10 +108,13 @@ TEST(TickTime, ToFrame32KeepsTheLowBitsAndReportsLargeFrames) {
 }
 
 TEST(TickTime, AlignToFrameMovesTowardZero) {
-    struct Case { std::int64_t ticks; std::int64_t aligned; };
+    struct Case {
+        std::int64_t ticks;
+        std::int64_t aligned;
+    };
     const Case cases[] = {
-        {kPALFrame + 1, kPALFrame}, {-1, 0}, {kPALFrame, kPALFrame},
-        {-kPALFrame - 1, -kPALFrame}, {2 * kPALFrame - 1, kPALFrame},
+        {kPALFrame + 1, kPALFrame},     {-1, 0}, {kPALFrame, kPALFrame}, {-kPALFrame - 1, -kPALFrame},
+        {2 * kPALFrame - 1, kPALFrame},
     };
     for (const auto& c : cases) {
         TickTime time = TickTime::TicksToTime(c.ticks);

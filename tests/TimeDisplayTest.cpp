@@ -97,11 +97,16 @@ TEST(FrameRateForTimeDisplay, FixedModesIgnoreTheCallersRate) {
         const FrameRate* expected;
     };
     const Case cases[] = {
-        {kTimeDisplay_24, &kFrameRate_Film24},           {kTimeDisplay_25, &kFrameRate_VideoPAL},
-        {kTimeDisplay_2997DF, &kFrameRate_VideoNTSC},    {kTimeDisplay_2997NDF, &kFrameRate_VideoNTSC},
-        {kTimeDisplay_30, &kFrameRate_Video30},          {kTimeDisplay_50, &kFrameRate_VideoPAL_HD},
-        {kTimeDisplay_5994DF, &kFrameRate_VideoNTSC_HD}, {kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD},
-        {kTimeDisplay_60, &kFrameRate_Video60},          {kTimeDisplay_23976, &kFrameRate_23976},
+        {kTimeDisplay_24, &kFrameRate_Film24},
+        {kTimeDisplay_25, &kFrameRate_VideoPAL},
+        {kTimeDisplay_2997DF, &kFrameRate_VideoNTSC},
+        {kTimeDisplay_2997NDF, &kFrameRate_VideoNTSC},
+        {kTimeDisplay_30, &kFrameRate_Video30},
+        {kTimeDisplay_50, &kFrameRate_VideoPAL_HD},
+        {kTimeDisplay_5994DF, &kFrameRate_VideoNTSC_HD},
+        {kTimeDisplay_5994NDF, &kFrameRate_VideoNTSC_HD},
+        {kTimeDisplay_60, &kFrameRate_Video60},
+        {kTimeDisplay_23976, &kFrameRate_23976},
         {kTimeDisplay_Milliseconds, &kFrameRate_Video1000},
     };
     test::ReportCapture capture;
@@ -117,8 +122,8 @@ TEST(FrameRateForTimeDisplay, FixedModesIgnoreTheCallersRate) {
 
 TEST(FrameRateForTimeDisplay, CountingModesUseTheCallersRate) {
     test::ReportCapture capture;
-    for (const TimeDisplay mode : {kTimeDisplay_Frames, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames,
-                                   kTimeDisplay_AudioSamples}) {
+    for (const TimeDisplay mode :
+         {kTimeDisplay_Frames, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples}) {
         for (const FrameRate* given : {&kFrameRate_VideoPAL, &kFrameRate_Video12_5, &kFrameRate_Audio44100}) {
             EXPECT_EQ(GetFrameRateForTimeDisplay(mode, *given), *given) << mode;
         }
@@ -145,9 +150,9 @@ TEST(FrameRateForTimeDisplay, EachReportSiteIsSilencedAlone) {
             test::ReportCapture capture;
             capture.SilenceSites(true);
             int failures = 0;
-            for (const TimeDisplay mode : {kTimeDisplay_Frames, kTimeDisplay_16mmFeetFrames,
-                                           kTimeDisplay_35mmFeetFrames, kTimeDisplay_AudioSamples,
-                                           static_cast<TimeDisplay>(5)}) {
+            for (const TimeDisplay mode :
+                 {kTimeDisplay_Frames, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames,
+                  kTimeDisplay_AudioSamples, static_cast<TimeDisplay>(5)}) {
                 for (int call = 0; call < 3; ++call) GetFrameRateForTimeDisplay(mode, kFrameRate_Zero);
                 if (capture.Take().size() != 1) ++failures;  // reported once, then silent
             }

@@ -63,9 +63,9 @@ TEST(TimecodeFormats, NamesFindTheirRowsAndNothingElse) {
     for (const char* name : {"", "29.97", "29.97DF", "24 ", "frames@25", "119.88"})
         EXPECT_EQ(FindTimecodeFormat(std::string_view(name)), nullptr) << name;
     // The names the command line has always used stay.
-    for (const char* name : {"24", "25", "29.97df", "29.97ndf", "30", "50", "59.94df", "59.94ndf", "60", "frames",
-                             "23.976", "feet16", "feet35", "samples", "ms", "47.952", "48", "95.904", "96", "100",
-                             "119.88df", "119.88ndf", "120"})
+    for (const char* name : {"24", "25",     "29.97df", "29.97ndf", "30",       "50",        "59.94df", "59.94ndf",
+                             "60", "frames", "23.976",  "feet16",   "feet35",   "samples",   "ms",      "47.952",
+                             "48", "95.904", "96",      "100",      "119.88df", "119.88ndf", "120"})
         EXPECT_NE(FindTimecodeFormat(std::string_view(name)), nullptr) << name;
 }
 
@@ -117,10 +117,10 @@ TEST(TimecodeFormatForRate, RatesOutsideTheTable) {
         {"240 fps", FrameRate::Create(kTicksPerSecond / 240), false, TimecodeError::kNone, 240, 0, 3},
         {"239.76 drop-frame", FrameRate::Create(kFrameRate_VideoNTSC.GetTicksPerFrame() / 8), true,
          TimecodeError::kNone, 240, 16, 3},
-        {"89.91 drop-frame", FrameRate::Create(kFrameRate_VideoNTSC.GetTicksPerFrame() / 3), true,
-         TimecodeError::kNone, 90, 6, 2},
-        {"11.988 non-drop", FrameRate::Create(kFrameRate_23976.GetTicksPerFrame() * 2), false, TimecodeError::kNone,
-         12, 0, 2},
+        {"89.91 drop-frame", FrameRate::Create(kFrameRate_VideoNTSC.GetTicksPerFrame() / 3), true, TimecodeError::kNone,
+         90, 6, 2},
+        {"11.988 non-drop", FrameRate::Create(kFrameRate_23976.GetTicksPerFrame() * 2), false, TimecodeError::kNone, 12,
+         0, 2},
         {"12.5 fps", kFrameRate_Video12_5, false, TimecodeError::kNoTimecodeFormat, 0, 0, 0},
         {"12.5 fps drop-frame", kFrameRate_Video12_5, true, TimecodeError::kNoTimecodeFormat, 0, 0, 0},
         {"a rate built from 29.97", FrameRate(29.97), false, TimecodeError::kNoTimecodeFormat, 0, 0, 0},
@@ -249,9 +249,8 @@ TEST(NearestFrameRate, TheToleranceIsThreeFourThousandths) {
             // Inside the tolerance of this rate; when also inside that of its 0.1 % neighbour
             // it is refused between the two.
             EXPECT_TRUE(near.mFound ? near.mRate == row.GetFrameRate()
-                                    : near.mCandidateCount == 2 &&
-                                          (near.mCandidates[0] == row.GetFrameRate() ||
-                                           near.mCandidates[1] == row.GetFrameRate()))
+                                    : near.mCandidateCount == 2 && (near.mCandidates[0] == row.GetFrameRate() ||
+                                                                    near.mCandidates[1] == row.GetFrameRate()))
                 << row.mName << " x " << factor;
         }
         for (const double factor : {1.0 + 0.00076, 1.0 - 0.00076}) {

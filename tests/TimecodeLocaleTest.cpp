@@ -51,8 +51,13 @@ struct Sample {
 std::vector<Sample> Samples() {
     const std::vector<TimeDisplay> modes = test::DisplayModesAndFromFrameRate();
     const TickTime times[] = {
-        kTime_Zero, TickTime(1.0) + TickTime(48001, kFrameRate_Audio96000), TickTime(12345.678), -TickTime(4321.5),
-        kTime_Max, kTime_Invalid, TickTime(1234567, kFrameRate_VideoPAL),
+        kTime_Zero,
+        TickTime(1.0) + TickTime(48001, kFrameRate_Audio96000),
+        TickTime(12345.678),
+        -TickTime(4321.5),
+        kTime_Max,
+        kTime_Invalid,
+        TickTime(1234567, kFrameRate_VideoPAL),
     };
     std::vector<Sample> samples;
     for (const TimeDisplay mode : modes) {

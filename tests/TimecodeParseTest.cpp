@@ -90,8 +90,7 @@ TEST(TimecodeToTime, PackedDigits) {
         {"signed", "-1000", &pal, kTimeDisplay_25, kNone, -TickTime(10.0)},
         {"milliseconds take three digits", "1500", &kFrameRate_Audio48000, kTimeDisplay_Milliseconds, kNone,
          TickTime(1.5)},
-        {"samples take five digits", "100000", &kFrameRate_Audio48000, kTimeDisplay_AudioSamples, kNone,
-         TickTime(1.0)},
+        {"samples take five digits", "100000", &kFrameRate_Audio48000, kTimeDisplay_AudioSamples, kNone, TickTime(1.0)},
         {"8000 Hz takes four digits", "10001", &kFrameRate_Audio8000, kTimeDisplay_AudioSamples, kNone,
          TickTime(1.0) + Frames(1, kFrameRate_Audio8000)},
         {"1000 per second takes three digits", "1001", &kFrameRate_Video1000, kTimeDisplay_AudioSamples, kNone,
@@ -126,7 +125,8 @@ TEST(TimecodeToTime, Carries) {
          TickTime(1.5)},
         {"samples carry", "00:00:00:48001", &kFrameRate_Audio48000, kTimeDisplay_AudioSamples, kNone,
          TickTime(1.0) + Frames(1, kFrameRate_Audio48000)},
-        {"the caller's rate carries", "00:00:00:30", &kFrameRate_Video12, kTimeDisplay_25, kNone, HMSF(0, 0, 2, 6, pal)},
+        {"the caller's rate carries", "00:00:00:30", &kFrameRate_Video12, kTimeDisplay_25, kNone,
+         HMSF(0, 0, 2, 6, pal)},
         {"24 hours wrap", "24:00:00:00", &pal, kTimeDisplay_25, kNone, kTime_Zero},
         {"minutes into the next day", "23:60:00:00", &pal, kTimeDisplay_25, kNone, kTime_Zero},
         // A day of 29.97 NDF labels lasts 86486.4 s: its last label reads as itself.
@@ -253,19 +253,40 @@ TEST(TimecodeToTime, Refusals) {
         TimeDisplay mode;
     };
     const Case cases[] = {
-        {"-", kTimeDisplay_25},           {"+", kTimeDisplay_25},          {":", kTimeDisplay_25},
-        {"-:", kTimeDisplay_25},          {"+;", kTimeDisplay_25},         {"1::2", kTimeDisplay_25},
-        {"1:2:3:4:5", kTimeDisplay_25},   {"1:2:3:4:", kTimeDisplay_25},   {":1:2:3:4:", kTimeDisplay_25},
-        {"1:2a", kTimeDisplay_25},        {" 1", kTimeDisplay_25},         {"1 ", kTimeDisplay_25},
-        {"1+2", kTimeDisplay_25},         {"1-2", kTimeDisplay_25},        {"--1", kTimeDisplay_25},
-        {"+-1", kTimeDisplay_25},         {"x", kTimeDisplay_25},          {"1,5", kTimeDisplay_25},
-        {"2:50", kTimeDisplay_Frames},    {"250:", kTimeDisplay_Frames},   {"::250", kTimeDisplay_Frames},
-        {"-", kTimeDisplay_Frames},       {"1e3", kTimeDisplay_Frames},    {"1.5", kTimeDisplay_Frames},
-        {"123456789", kTimeDisplay_35mmFeetFrames},  {"000000001", kTimeDisplay_35mmFeetFrames},
-        {"1++1", kTimeDisplay_35mmFeetFrames},       {"::5", kTimeDisplay_35mmFeetFrames},
-        {"1+2+3", kTimeDisplay_35mmFeetFrames},      {"1+2+", kTimeDisplay_35mmFeetFrames},
-        {"1-2", kTimeDisplay_35mmFeetFrames},        {"--1", kTimeDisplay_35mmFeetFrames},
-        {"1+x", kTimeDisplay_16mmFeetFrames},        {" 1+01", kTimeDisplay_16mmFeetFrames},
+        {"-", kTimeDisplay_25},
+        {"+", kTimeDisplay_25},
+        {":", kTimeDisplay_25},
+        {"-:", kTimeDisplay_25},
+        {"+;", kTimeDisplay_25},
+        {"1::2", kTimeDisplay_25},
+        {"1:2:3:4:5", kTimeDisplay_25},
+        {"1:2:3:4:", kTimeDisplay_25},
+        {":1:2:3:4:", kTimeDisplay_25},
+        {"1:2a", kTimeDisplay_25},
+        {" 1", kTimeDisplay_25},
+        {"1 ", kTimeDisplay_25},
+        {"1+2", kTimeDisplay_25},
+        {"1-2", kTimeDisplay_25},
+        {"--1", kTimeDisplay_25},
+        {"+-1", kTimeDisplay_25},
+        {"x", kTimeDisplay_25},
+        {"1,5", kTimeDisplay_25},
+        {"2:50", kTimeDisplay_Frames},
+        {"250:", kTimeDisplay_Frames},
+        {"::250", kTimeDisplay_Frames},
+        {"-", kTimeDisplay_Frames},
+        {"1e3", kTimeDisplay_Frames},
+        {"1.5", kTimeDisplay_Frames},
+        {"123456789", kTimeDisplay_35mmFeetFrames},
+        {"000000001", kTimeDisplay_35mmFeetFrames},
+        {"1++1", kTimeDisplay_35mmFeetFrames},
+        {"::5", kTimeDisplay_35mmFeetFrames},
+        {"1+2+3", kTimeDisplay_35mmFeetFrames},
+        {"1+2+", kTimeDisplay_35mmFeetFrames},
+        {"1-2", kTimeDisplay_35mmFeetFrames},
+        {"--1", kTimeDisplay_35mmFeetFrames},
+        {"1+x", kTimeDisplay_16mmFeetFrames},
+        {" 1+01", kTimeDisplay_16mmFeetFrames},
     };
     test::ReportCapture capture;
     for (const Case& c : cases) {
@@ -348,8 +369,8 @@ TEST(TimecodeToTime, FramesLeftByAFractionalCarryWrapIntoOneDay) {
         // The frames' ticks modulo 2^64, then into (-24 h, 24 h] keeping the sign, then the
         // adjustment's frame toward zero.
         const std::int64_t tick = c.rate.GetTicksPerFrame();
-        const auto ticks = static_cast<std::int64_t>(static_cast<std::uint64_t>(c.frames) *
-                                                     static_cast<std::uint64_t>(tick));
+        const auto ticks =
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(c.frames) * static_cast<std::uint64_t>(tick));
         const std::uint64_t magnitude =
             ticks < 0 ? 0 - static_cast<std::uint64_t>(ticks) : static_cast<std::uint64_t>(ticks);
         const auto inDay = static_cast<std::int64_t>((magnitude - 1) % kDay + 1);
@@ -358,8 +379,8 @@ TEST(TimecodeToTime, FramesLeftByAFractionalCarryWrapIntoOneDay) {
         const TickTime read =
             TimecodeToTime(U16(c.text), c.rate, kTimeDisplay_AudioSamples, c.adjust ? kAdjust : kNone);
         EXPECT_NE(read, kTime_Invalid) << c.text;
-        EXPECT_EQ(read.GetTicks(), expected) << "\"" << c.text << "\" at " << tick << " ticks per frame"
-                                             << (c.adjust ? ", adjusted" : "");
+        EXPECT_EQ(read.GetTicks(), expected)
+            << "\"" << c.text << "\" at " << tick << " ticks per frame" << (c.adjust ? ", adjusted" : "");
     }
     capture.Take();
 }
@@ -425,8 +446,8 @@ TEST(TimecodeToTime, FieldsBeyond32And64Bits) {
         }
     }
     // Feet and frames totalling 2^63 frames or more.
-    for (const char* text : {"576460752303423488+0", "576460752303423487+16", "1+9223372036854775807",
-                             "9223372036854775808+0"}) {
+    for (const char* text :
+         {"576460752303423488+0", "576460752303423487+16", "1+9223372036854775807", "9223372036854775808+0"}) {
         EXPECT_EQ(TimecodeToTime(U16(text), kOneTickRate, kTimeDisplay_35mmFeetFrames, kNone), kTime_Invalid) << text;
     }
     EXPECT_EQ(capture.Count(), 0u);
@@ -452,8 +473,9 @@ TEST(TimecodeToTime, SlowRatesWrapIntoOneDay) {
 TEST(TimecodeToTime, EverySpellingOfTheSameFieldsReadsTheSame) {
     test::ReportCapture capture;
     test::SplitMix random(2024);
-    const TimeDisplay modes[] = {kTimeDisplay_25, kTimeDisplay_2997DF, kTimeDisplay_2997NDF, kTimeDisplay_5994DF,
-                                 kTimeDisplay_23976, kTimeDisplay_Milliseconds, kTimeDisplay_AudioSamples};
+    const TimeDisplay modes[] = {kTimeDisplay_25,          kTimeDisplay_2997DF, kTimeDisplay_2997NDF,
+                                 kTimeDisplay_5994DF,      kTimeDisplay_23976,  kTimeDisplay_Milliseconds,
+                                 kTimeDisplay_AudioSamples};
     const char* separators[] = {":", ";", "."};
     for (const TimeDisplay mode : modes) {
         const FrameRate rate = mode == kTimeDisplay_AudioSamples || mode == kTimeDisplay_Milliseconds
@@ -515,9 +537,9 @@ TEST(TimecodeToTime, RandomTextsReadIntoOneDayOrAreRefused) {
         const bool foreign = text.find_first_not_of(U16("0123456789:;.+-")) != UTF16String::npos;
         // One number after a separator counts frames of any size, without a wrap.
         const std::size_t start = (text[0] == '+' || text[0] == '-') ? 1 : 0;
-        const bool singleNumber = start < text.size() && isSeparator(text[start]) &&
-                                  std::none_of(text.begin() + static_cast<std::ptrdiff_t>(start) + 1, text.end(),
-                                               isSeparator);
+        const bool singleNumber =
+            start < text.size() && isSeparator(text[start]) &&
+            std::none_of(text.begin() + static_cast<std::ptrdiff_t>(start) + 1, text.end(), isSeparator);
         for (const auto& subject : subjects) {
             const bool timecode =
                 subject.mode != kTimeDisplay_Frames && subject.mode != kTimeDisplay_35mmFeetFrames && !singleNumber;
@@ -560,7 +582,11 @@ TEST(TimecodeToTime, FrameCountsBeyondSixtyFourBitTicksAreRefused) {
     const std::string tooMany = std::to_string(mostFrames + 1);
     EXPECT_EQ(TimecodeToTime(U16(most.c_str()), pal, kTimeDisplay_Frames, kNone), Frames(mostFrames, pal));
     EXPECT_EQ(TimecodeToTime(U16(("-" + most).c_str()), pal, kTimeDisplay_Frames, kNone), -Frames(mostFrames, pal));
-    struct Case { std::string text; TimeDisplay mode; const FrameRate* rate; };
+    struct Case {
+        std::string text;
+        TimeDisplay mode;
+        const FrameRate* rate;
+    };
     const Case refused[] = {
         {tooMany, kTimeDisplay_Frames, &pal},
         {"-" + tooMany, kTimeDisplay_Frames, &pal},
@@ -596,8 +622,8 @@ TEST(TimecodeToTime, AdjustedFrameCountsBeyondSixtyFourBitTicksAreRefused) {
         {"0+" + std::to_string(mostFilm - 1), kTimeDisplay_35mmFeetFrames, &film, Frames(mostFilm, film)},
         {"0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
         {"-0+" + std::to_string(mostFilm), kTimeDisplay_35mmFeetFrames, &film, kTime_Invalid},
-        {std::to_string(mostFeet) + "+" + std::to_string(mostFilm - 16 * mostFeet), kTimeDisplay_35mmFeetFrames,
-         &film, kTime_Invalid},
+        {std::to_string(mostFeet) + "+" + std::to_string(mostFilm - 16 * mostFeet), kTimeDisplay_35mmFeetFrames, &film,
+         kTime_Invalid},
     };
     for (const Case& c : cases) {
         const TickTime read = TimecodeToTime(U16(c.text.c_str()), *c.rate, c.mode, kTimecodeFlag_AdjustOneFrame);

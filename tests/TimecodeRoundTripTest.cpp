@@ -84,7 +84,8 @@ bool IsTimecode(TimeDisplay inMode) {
 // The times a subject's text can carry without wrapping: one day, and for drop-frame the
 // day of labels (24 hours of labels end 0.09 s before the day does).
 std::int64_t DayLimit(TimeDisplay inMode, const FrameRate& inCounting) {
-    if (IsTimeDisplayDropFrame(inMode)) return FindTimecodeFormat(inMode)->LabelsPerDay() * inCounting.GetTicksPerFrame();
+    if (IsTimeDisplayDropFrame(inMode))
+        return FindTimecodeFormat(inMode)->LabelsPerDay() * inCounting.GetTicksPerFrame();
     return kTicksPerDay;
 }
 
@@ -116,7 +117,8 @@ std::vector<std::int64_t> TimesFor(const FrameRate& inCounting, std::int64_t inL
         }
     }
     test::SplitMix random(0x7C0DE + static_cast<std::uint64_t>(frame));
-    for (int i = 0; i < 1500; ++i) times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
+    for (int i = 0; i < 1500; ++i)
+        times.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(inLimit))));
     times.push_back(inLimit - 1);
     return times;
 }

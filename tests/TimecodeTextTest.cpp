@@ -99,8 +99,8 @@ TEST_P(EveryFrameOfADay, WritesItsLabelAndReadsBack) {
         const TickTime time = FrameTime(frame, format);
         const std::string text = Write(time, format);
         LabelCounter written;
-        const bool sameLabel = FieldsOf(text, format, written) && written.h == expected.h &&
-                               written.m == expected.m && written.s == expected.s && written.f == expected.f;
+        const bool sameLabel = FieldsOf(text, format, written) && written.h == expected.h && written.m == expected.m &&
+                               written.s == expected.s && written.f == expected.f;
         const TimecodeReadResult read = ReadTimecode(text, format, kStrict);
         bool ok = sameLabel && read && read.mFrame == frame && read.mTime == time && read.mNormalizations == 0;
         if (frame % 5 == 0) {
@@ -246,8 +246,8 @@ TEST(StrictReading, RefusesEveryDroppedLabel) {
                     const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);
                     const std::int64_t expected =
                         minuteStart.mFrame - (f == 0 ? 0 : static_cast<std::int64_t>(dropped - f));
-                    const bool ok = strict.mError == TimecodeError::kDroppedLabel && strict.mPosition == 9 &&
-                                    lenient && lenient.mFrame == expected &&
+                    const bool ok = strict.mError == TimecodeError::kDroppedLabel && strict.mPosition == 9 && lenient &&
+                                    lenient.mFrame == expected &&
                                     lenient.mNormalizations == kTimecodeNormalized_DroppedLabel;
                     if (!ok && ++failures <= 5)
                         ADD_FAILURE() << format.mName << " \"" << text << "\": strict "
@@ -279,7 +279,8 @@ TEST(StrictReading, RefusesFieldsOutOfRangeWhereTheyStand) {
         const std::string zeros(format.mLastFieldWidth, '0');
         auto expect = [&format](const std::string& inText, TimecodeError inError, std::size_t inPosition) {
             const TimecodeReadResult read = ReadTimecode(inText, format, kStrict);
-            EXPECT_EQ(read.mError, inError) << format.mName << " \"" << inText << "\": " << TimecodeErrorText(read.mError);
+            EXPECT_EQ(read.mError, inError)
+                << format.mName << " \"" << inText << "\": " << TimecodeErrorText(read.mError);
             EXPECT_EQ(read.mPosition, inPosition) << format.mName << " \"" << inText << "\"";
         };
         for (int value = 60; value < 100; ++value) {
@@ -318,7 +319,9 @@ TEST(StrictReading, RefusesFieldsOutOfRangeWhereTheyStand) {
         {"00:00:01:00+", TimecodeError::kUnexpectedSign, 11},
         {"00:00:01:00x", TimecodeError::kUnexpectedCharacter, 11},
         {" 00:00:01:00", TimecodeError::kUnexpectedCharacter, 0},
-        {"00:00\xc2\xb7" "01:00", TimecodeError::kUnexpectedCharacter, 5},
+        {"00:00\xc2\xb7"
+         "01:00",
+         TimecodeError::kUnexpectedCharacter, 5},
         {"00::01:00", TimecodeError::kUnexpectedCharacter, 3},
         {"1:2:3:4:5", TimecodeError::kTooManyFields, 7},
         {"99999999999999999999:00:00:00", TimecodeError::kTooLarge, 0},
@@ -336,13 +339,13 @@ TEST(StrictReading, RefusesFieldsOutOfRangeWhereTheyStand) {
 TEST(StrictReading, AcceptsEverySpellingOfARealLabel) {
     const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
     const std::int64_t frame = 107892 + 1800;  // 01;01;00;02
-    for (const char* text : {"01;01;00;02", "01:01:00:02", "01:01:00;02", "01.01.00.02", "1:1:0:2", "+01;01;00;02",
-                             "1010002"}) {
+    for (const char* text :
+         {"01;01;00;02", "01:01:00:02", "01:01:00;02", "01.01.00.02", "1:1:0:2", "+01;01;00;02", "1010002"}) {
         const TimecodeReadResult read = ReadTimecode(text, df, kStrict);
         EXPECT_TRUE(read) << text << ": " << TimecodeErrorText(read.mError);
         EXPECT_EQ(read.mFrame, frame) << text;
     }
-    EXPECT_EQ(ReadTimecode("01:02", df, kStrict).mFrame, 32);     // 1 s 2 frames
+    EXPECT_EQ(ReadTimecode("01:02", df, kStrict).mFrame, 32);  // 1 s 2 frames
     EXPECT_EQ(ReadTimecode("::12", df, kStrict).mFrame, 12);
     EXPECT_EQ(ReadTimecode("12:", df, kStrict).mFrame, 12 * 30);  // 12 s
 }
@@ -542,8 +545,8 @@ TEST(TimecodeLabel, RefusesLabelsTheFormatNeverShows) {
     };
     for (const Case& c : cases) {
         const TimecodeFrameResult result = TimecodeLabelToFrame(c.label, *c.format);
-        EXPECT_EQ(result.mError, c.error) << c.label.mHours << ":" << c.label.mMinutes << ":" << c.label.mSeconds
-                                          << ":" << c.label.mFrames;
+        EXPECT_EQ(result.mError, c.error)
+            << c.label.mHours << ":" << c.label.mMinutes << ":" << c.label.mSeconds << ":" << c.label.mFrames;
         if (result) {
             EXPECT_EQ(result.mFrame, c.frame);
         }

@@ -15,7 +15,7 @@
 
 #include <atomic>
 
-#include <vemtari/Export.h>
+#include <orlisk/Export.h>
 
 namespace orlisk::debug {
 
@@ -27,7 +27,7 @@ struct Report {
     const char* message;    // UTF-8, "" when there is none
     const char* file;       // source file of the check
     int line;
-    const char* function;   // qualified function name; "" for contracts
+    const char* function;  // qualified function name; "" for contracts
 };
 
 // The handler's answer: break into an attached debugger, and (assertions only) report
@@ -41,25 +41,24 @@ using ReportHandler = Answer (*)(const Report&);
 
 // Installs inHandler for every thread and returns the previous one; nullptr restores the
 // default handler, which writes one line to stderr and silences the site.
-VEMTARI_API ReportHandler SetReportHandler(ReportHandler inHandler) noexcept;
+ORLISK_API ReportHandler SetReportHandler(ReportHandler inHandler) noexcept;
 
 // The handler in force (never null).
-VEMTARI_API ReportHandler GetReportHandler() noexcept;
+ORLISK_API ReportHandler GetReportHandler() noexcept;
 
 // Reports a failed assertion while ioSiteFlag is clear; the handler may set the flag.
 // Returns whether the caller should break into the debugger. Nothing is raised.
-VEMTARI_API bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inCondition,
-                                        const char* inMessage, const char* inFile, int inLine,
-                                        const char* inFunction) noexcept;
+ORLISK_API bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage,
+                                       const char* inFile, int inLine, const char* inFunction) noexcept;
 
 // Reports a failed input contract; returns whether the caller should break into the
 // debugger before raising the contract error.
-VEMTARI_API bool BreakAfterContractDialog(const char* inCondition, const char* inFile, int inLine) noexcept;
+ORLISK_API bool BreakAfterContractDialog(const char* inCondition, const char* inFile, int inLine) noexcept;
 
 // True when a debugger is tracing this process (on Linux: a TracerPid in /proc/self/status).
-VEMTARI_API bool IsDebuggerAttached() noexcept;
+ORLISK_API bool IsDebuggerAttached() noexcept;
 
 // Raises a breakpoint trap for the attached debugger.
-VEMTARI_API void BreakIntoDebugger() noexcept;
+ORLISK_API void BreakIntoDebugger() noexcept;
 
 }  // namespace orlisk::debug

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <vemtari/Export.h>
+#include <orlisk/Export.h>
 
 namespace orlisk::config {
 
@@ -18,7 +18,7 @@ struct ReplacementValue {
 
 // The error raised by ThrowError. what() is the default English text of its key (the
 // part after the first "="); Key() is the whole key.
-class VEMTARI_API Error : public std::runtime_error {
+class ORLISK_API Error : public std::runtime_error {
 public:
     Error(ErrorLevel inLevel, std::string inKey);
     ~Error() override;
@@ -34,10 +34,10 @@ private:
 // Raises Error for inKey (a "$$$/..." key holding its default text after "="). The two
 // codes and the flag identify the error's origin for hosts that log it; the replacement
 // values fill markers of the text. Never returns.
-[[noreturn]] VEMTARI_API void ThrowError(ErrorLevel inLevel, const char* inKey, int inCode, int inSubCode,
-                                         bool inIsInternal, const ReplacementValue& inValue0,
-                                         const ReplacementValue& inValue1, const ReplacementValue& inValue2,
-                                         const ReplacementValue& inValue3);
+[[noreturn]] ORLISK_API void ThrowError(ErrorLevel inLevel, const char* inKey, int inCode, int inSubCode,
+                                        bool inIsInternal, const ReplacementValue& inValue0,
+                                        const ReplacementValue& inValue1, const ReplacementValue& inValue2,
+                                        const ReplacementValue& inValue3);
 
 // The key of the error raised for an input contract violation.
 inline constexpr const char kContractViolationKey[] =

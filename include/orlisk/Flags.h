@@ -19,11 +19,21 @@ public:
     // True when any bit of inMask is set.
     constexpr bool IsAnySet(T inMask) const noexcept { return (mBits & inMask) != 0; }
 
-    constexpr Flags& Set(T inMask) noexcept { mBits = static_cast<T>(mBits | inMask); return *this; }
-    constexpr Flags& Clear(T inMask) noexcept { mBits = static_cast<T>(mBits & ~inMask); return *this; }
+    constexpr Flags& Set(T inMask) noexcept {
+        mBits = static_cast<T>(mBits | inMask);
+        return *this;
+    }
+    constexpr Flags& Clear(T inMask) noexcept {
+        mBits = static_cast<T>(mBits & ~inMask);
+        return *this;
+    }
 
-    friend constexpr Flags operator|(Flags inLHS, Flags inRHS) noexcept { return Flags(static_cast<T>(inLHS.mBits | inRHS.mBits)); }
-    friend constexpr Flags operator&(Flags inLHS, Flags inRHS) noexcept { return Flags(static_cast<T>(inLHS.mBits & inRHS.mBits)); }
+    friend constexpr Flags operator|(Flags inLHS, Flags inRHS) noexcept {
+        return Flags(static_cast<T>(inLHS.mBits | inRHS.mBits));
+    }
+    friend constexpr Flags operator&(Flags inLHS, Flags inRHS) noexcept {
+        return Flags(static_cast<T>(inLHS.mBits & inRHS.mBits));
+    }
     friend constexpr bool operator==(Flags inLHS, Flags inRHS) noexcept { return inLHS.mBits == inRHS.mBits; }
     friend constexpr bool operator!=(Flags inLHS, Flags inRHS) noexcept { return inLHS.mBits != inRHS.mBits; }
 

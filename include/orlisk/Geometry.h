@@ -24,7 +24,9 @@ constexpr bool operator==(const PointT<T>& inLHS, const PointT<T>& inRHS) noexce
     return inLHS.x == inRHS.x && inLHS.y == inRHS.y;
 }
 template <typename T>
-constexpr bool operator!=(const PointT<T>& inLHS, const PointT<T>& inRHS) noexcept { return !(inLHS == inRHS); }
+constexpr bool operator!=(const PointT<T>& inLHS, const PointT<T>& inRHS) noexcept {
+    return !(inLHS == inRHS);
+}
 
 template <typename T>
 constexpr bool operator==(const RectT<T>& inLHS, const RectT<T>& inRHS) noexcept {
@@ -32,6 +34,8 @@ constexpr bool operator==(const RectT<T>& inLHS, const RectT<T>& inRHS) noexcept
            inLHS.height == inRHS.height;
 }
 template <typename T>
-constexpr bool operator!=(const RectT<T>& inLHS, const RectT<T>& inRHS) noexcept { return !(inLHS == inRHS); }
+constexpr bool operator!=(const RectT<T>& inLHS, const RectT<T>& inRHS) noexcept {
+    return !(inLHS == inRHS);
+}
 
 }  // namespace orlisk::geom

@@ -13,11 +13,11 @@
 #pragma once
 
 #include <orlisk/String.h>
-#include <vemtari/Export.h>
+#include <orlisk/Export.h>
 
 namespace orlisk::config {
 
-class VEMTARI_API Localizer {
+class ORLISK_API Localizer {
 public:
     virtual ~Localizer();
 

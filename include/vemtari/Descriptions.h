@@ -110,21 +110,24 @@ VEMTARI_API UTF16String FieldTypeDescription(FieldType inFieldType);
 // Pixel formats
 // ---------------------------------------------------------------------------------------
 
-// The display name of a pixel format, chosen in this order:
+// The display name of a pixel format. Uncompressed formats are named by their channel
+// letters in memory order, subsampling, depth and "u" or "f", then " Linear" for linear
+// light and " 709" for 709 colorimetry; every other kind has a fixed name.
+//
+// Example: kPixelFormat_VUYA_4444_8u_709 gives "VUYA 4444 8u 709"; kPixelFormat_NTSCDV25
+// gives "NTSC DV".
+//
+// Edge cases, in the order they are tested:
 // - kind any: "Any Pixel Format"; kind invalid: "Unknown Pixel Format";
-// - a FourCC whose first character is '@' or '_': "Custom Pixel Format (@0)", whatever the
-//   compression;
-// - uncompressed: channel letters in memory order, subsampling, depth and "u" or "f",
-//   then " Linear" for linear light and " 709" for 709 colorimetry ("VUYA 4444 8u 709");
-//   a subsampling or depth without a text is reported and left out, its separator kept
-//   ("VUY  8u" for 4:2:0, "VUYA 4444 u" for depth 6 or 7);
-// - DV: its fixed, untranslated name ("NTSC DV", "PAL DV 100 (1080i)"), never with " 709";
-// - planar MPEG-2: "YUV 420 MPEG2 Field (Frame) Picture Planer 8u", then " 709" for 709;
-// - unknown compression: "Unknown Compressed Pixel Format (@0)";
-// - compression 11 to 14: reported, and the empty string.
-// @0 is the FourCC from its most significant byte down, ending before the first zero
-// byte, so a FourCC shows its characters last to first ("abc@" for MakeFourCC("@cba"));
-// a byte at or above 0x80 becomes the 16-bit unit of the same value.
+// - a FourCC beginning with '@' or '_': "Custom Pixel Format (@0)", whatever the compression;
+// - DV: its untranslated name ("PAL DV 100 (1080i)"), never with " 709";
+// - planar MPEG-2: "YUV 420 MPEG2 Field (Frame) Picture Planer 8u", " 709" for 709;
+// - unknown compression: "Unknown Compressed Pixel Format (@0)"; compression 11 to 14:
+//   reported, and "";
+// - an uncompressed subsampling or depth without a text: reported and left out, its
+//   separator kept ("VUY  8u" for 4:2:0, "VUYA 4444 u" for depth 6 or 7).
+// @0 is the FourCC from its most significant byte down to before the first zero byte
+// ("abc@" for MakeFourCC("@cba")); a byte at or above 0x80 becomes the unit of that value.
 VEMTARI_API UTF16String PixelFormatDescription(PixelFormat inPixelFormat);
 
 // Write PixelFormatDescription as one string (UTF-8 on the narrow stream), so the

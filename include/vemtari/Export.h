@@ -2,17 +2,12 @@
 //
 // Everything not marked VEMTARI_API stays inside the shared library: it is built with
 // hidden visibility, so only the functions and constants declared with this macro are
-// exported. Define VEMTARI_STATIC when building or using the library as a static archive.
+// exported. VEMTARI_STATIC, defined for the library and its users by the build when it
+// makes a static archive (BUILD_SHARED_LIBS=OFF), leaves the macro empty.
 #pragma once
 
 #if defined(VEMTARI_STATIC)
 #define VEMTARI_API
-#elif defined(_WIN32)
-#if defined(VEMTARI_BUILDING)
-#define VEMTARI_API __declspec(dllexport)
-#else
-#define VEMTARI_API __declspec(dllimport)
-#endif
 #else
 #define VEMTARI_API __attribute__((visibility("default")))
 #endif

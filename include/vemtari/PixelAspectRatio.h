@@ -69,12 +69,15 @@ private:
 };
 
 // Comparison ----------------------------------------------------------------------------
-// Tolerant equality, tested in this order: if either numerator is 0, whether the
-// numerators are equal (all placeholders are equal, 0/1 != 1/1); else if either
-// denominator is 0, whether the denominators are equal (3/0 == 5/0); else whether the
-// decimal values differ by less than 0.001 in double (1000/1001 == 1/1, 10/11 != 9/10;
-// at exactly 0.001 apart binary rounding decides: 1001/1000 == 1/1, 999/1000 != 1/1).
-// Reports nothing. The tolerance makes == intransitive.
+// Tolerant equality: the decimal values differ by less than 0.001 (in double). Reports
+// nothing; the tolerance makes == intransitive.
+//
+// Example: 1000/1001 == 1/1, 10/11 != 9/10.
+//
+// Edge cases, tested first:
+// - either numerator 0: equal when the numerators are (placeholders are equal, 0/1 != 1/1);
+// - else either denominator 0: equal when the denominators are (3/0 == 5/0);
+// - exactly 0.001 apart, binary rounding decides: 1001/1000 == 1/1, 999/1000 != 1/1.
 constexpr bool operator==(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
 constexpr bool operator!=(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept;
 
@@ -146,8 +149,7 @@ VEMTARI_API orlisk::geom::RectT<std::int32_t> AdjustSquarePixelRectToPixelAspect
 // =======================================================================================
 
 constexpr bool operator==(const PixelAspectRatio& inLHS, const PixelAspectRatio& inRHS) noexcept {
-    if (inLHS.GetNumerator() == 0 || inRHS.GetNumerator() == 0)
-        return inLHS.GetNumerator() == inRHS.GetNumerator();
+    if (inLHS.GetNumerator() == 0 || inRHS.GetNumerator() == 0) return inLHS.GetNumerator() == inRHS.GetNumerator();
     if (inLHS.GetDenominator() == 0 || inRHS.GetDenominator() == 0)
         return inLHS.GetDenominator() == inRHS.GetDenominator();
     // Both ratios are non-zero here, where ToDouble is the plain quotient.

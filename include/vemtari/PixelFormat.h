@@ -120,9 +120,8 @@ struct PixelFormatProperties {
     // bits count).
     constexpr PixelFormatProperties(std::uint32_t inColorSpace, std::uint32_t inChannelBitDepth,
                                     std::uint32_t inIsFloat, std::uint32_t inColorimetry, std::uint32_t inAlpha,
-                                    std::uint32_t inSubsampling, std::uint32_t inChannelOrder,
-                                    std::uint32_t inIsLinear, std::uint32_t inCompression,
-                                    std::uint32_t inKind) noexcept;
+                                    std::uint32_t inSubsampling, std::uint32_t inChannelOrder, std::uint32_t inIsLinear,
+                                    std::uint32_t inCompression, std::uint32_t inKind) noexcept;
 
     // A placeholder of kind inKind (its low two bits): mCompression kCompression_Unknown,
     // every other field 0. kKind_Any gives 0x5E000, kKind_Invalid 0x1E000.
@@ -154,8 +153,8 @@ struct PixelFormatProperties {
     std::uint32_t mUnused : 13;          // 0 from every constructor; ignored by GetWord and ==
 };
 
-VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_Any;                // 0x5E000
-VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_Invalid;            // 0x1E000
+VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_Any;      // 0x5E000
+VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_Invalid;  // 0x1E000
 // A compressed format the catalogue does not describe (FourCCs starting with '@' or '_').
 VEMTARI_API extern const PixelFormatProperties kPixelFormatProperties_UnknownCompressed;  // 0x3E400
 
@@ -186,63 +185,63 @@ VEMTARI_API extern const PixelFormat kPixelFormat_Invalid;
 // The catalogue, in iteration order. Each comment gives the FourCC and the word. All
 // constants here and above are constant data, in place before any initialisation code
 // runs.
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_8u;             // "vuya" 0x20041
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_8u;             // "vuyp" 0x20081
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_8u;             // "vuyx" 0x200C1
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_8u_709;         // "VUYA" 0x20061
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_8u_709;         // "vup7" 0x200A1
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_8u_709;         // "vux7" 0x200E1
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_15u;            // "Vuya" 0x20045
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_15u;            // "Vuyp" 0x20085
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_15u;            // "Vuyx" 0x200C5
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_32f;            // "VUya" 0x2005B
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_32f;            // "VUyp" 0x2009B
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_32f;            // "VUyx" 0x200DB
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_32f_709;        // "vUYa" 0x2007B
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_32f_709;        // "VUp7" 0x200BB
-VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_32f_709;        // "VUx7" 0x200FB
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_8u;             // "bgra" 0x20040
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_8u;             // "bgrp" 0x20080
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_8u;             // "bgrx" 0x200C0
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_15u;            // "Bgra" 0x20044
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_15u;            // "Bgrp" 0x20084
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_15u;            // "Bgrx" 0x200C4
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_32f;            // "BGra" 0x2005A
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_32f;            // "BGrp" 0x2009A
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_32f;            // "BGrx" 0x200DA
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_32f_Linear;     // "BGaL" 0x2105A
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_32f_Linear;     // "BGpL" 0x2109A
-VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_32f_Linear;     // "BGxL" 0x210DA
-VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_8u;             // "argb" 0x20840
-VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_8u;             // "prgb" 0x20880
-VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_8u;             // "xrgb" 0x208C0
-VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_15u;            // "Argb" 0x20844
-VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_15u;            // "Prgb" 0x20884
-VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_15u;            // "Xrgb" 0x208C4
-VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_32f;            // "ARgb" 0x2085A
-VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_32f;            // "PRgb" 0x2089A
-VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_32f;            // "XRgb" 0x208DA
-VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_32f_Linear;     // "ARgL" 0x2185A
-VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_32f_Linear;     // "PRgL" 0x2189A
-VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_32f_Linear;     // "XRgL" 0x218DA
-VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_8u;              // "uyvy" 0x20201
-VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_8u_709;          // "uyv7" 0x20221
-VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_8u;              // "yuy2" 0x20A01
-VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_8u_709;          // "yuy3" 0x20A21
-VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_32f;             // "UYvy" 0x2021B
-VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_32f_709;         // "UYv7" 0x2023B
-VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_32f;             // "YUy2" 0x20A1B
-VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_32f_709;         // "YUy3" 0x20A3B
-VEMTARI_API extern const PixelFormat kPixelFormat_V210_422_10u;             // "v210" 0x20203
-VEMTARI_API extern const PixelFormat kPixelFormat_V210_422_10u_709;         // "v211" 0x20223
-VEMTARI_API extern const PixelFormat kPixelFormat_NTSCDV25;                 // "dvn2" 0x22401
-VEMTARI_API extern const PixelFormat kPixelFormat_PALDV25;                  // "dvp2" 0x24401
-VEMTARI_API extern const PixelFormat kPixelFormat_NTSCDV50;                 // "dvn5" 0x2E401
-VEMTARI_API extern const PixelFormat kPixelFormat_PALDV50;                  // "dvp5" 0x30401
-VEMTARI_API extern const PixelFormat kPixelFormat_NTSC_DV100_720p;          // "dvn7" 0x26421
-VEMTARI_API extern const PixelFormat kPixelFormat_PAL_DV100_720p;           // "dvp7" 0x28421
-VEMTARI_API extern const PixelFormat kPixelFormat_NTSC_DV100_1080i;         // "dvn1" 0x2A421
-VEMTARI_API extern const PixelFormat kPixelFormat_PAL_DV100_1080i;          // "dvp1" 0x2C421
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_8u;                               // "vuya" 0x20041
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_8u;                               // "vuyp" 0x20081
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_8u;                               // "vuyx" 0x200C1
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_8u_709;                           // "VUYA" 0x20061
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_8u_709;                           // "vup7" 0x200A1
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_8u_709;                           // "vux7" 0x200E1
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_15u;                              // "Vuya" 0x20045
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_15u;                              // "Vuyp" 0x20085
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_15u;                              // "Vuyx" 0x200C5
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_32f;                              // "VUya" 0x2005B
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_32f;                              // "VUyp" 0x2009B
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_32f;                              // "VUyx" 0x200DB
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYA_4444_32f_709;                          // "vUYa" 0x2007B
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYP_4444_32f_709;                          // "VUp7" 0x200BB
+VEMTARI_API extern const PixelFormat kPixelFormat_VUYX_4444_32f_709;                          // "VUx7" 0x200FB
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_8u;                               // "bgra" 0x20040
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_8u;                               // "bgrp" 0x20080
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_8u;                               // "bgrx" 0x200C0
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_15u;                              // "Bgra" 0x20044
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_15u;                              // "Bgrp" 0x20084
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_15u;                              // "Bgrx" 0x200C4
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_32f;                              // "BGra" 0x2005A
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_32f;                              // "BGrp" 0x2009A
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_32f;                              // "BGrx" 0x200DA
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRA_4444_32f_Linear;                       // "BGaL" 0x2105A
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRP_4444_32f_Linear;                       // "BGpL" 0x2109A
+VEMTARI_API extern const PixelFormat kPixelFormat_BGRX_4444_32f_Linear;                       // "BGxL" 0x210DA
+VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_8u;                               // "argb" 0x20840
+VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_8u;                               // "prgb" 0x20880
+VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_8u;                               // "xrgb" 0x208C0
+VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_15u;                              // "Argb" 0x20844
+VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_15u;                              // "Prgb" 0x20884
+VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_15u;                              // "Xrgb" 0x208C4
+VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_32f;                              // "ARgb" 0x2085A
+VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_32f;                              // "PRgb" 0x2089A
+VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_32f;                              // "XRgb" 0x208DA
+VEMTARI_API extern const PixelFormat kPixelFormat_ARGB_4444_32f_Linear;                       // "ARgL" 0x2185A
+VEMTARI_API extern const PixelFormat kPixelFormat_PRGB_4444_32f_Linear;                       // "PRgL" 0x2189A
+VEMTARI_API extern const PixelFormat kPixelFormat_XRGB_4444_32f_Linear;                       // "XRgL" 0x218DA
+VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_8u;                                // "uyvy" 0x20201
+VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_8u_709;                            // "uyv7" 0x20221
+VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_8u;                                // "yuy2" 0x20A01
+VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_8u_709;                            // "yuy3" 0x20A21
+VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_32f;                               // "UYvy" 0x2021B
+VEMTARI_API extern const PixelFormat kPixelFormat_UYVY_422_32f_709;                           // "UYv7" 0x2023B
+VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_32f;                               // "YUy2" 0x20A1B
+VEMTARI_API extern const PixelFormat kPixelFormat_YUYV_422_32f_709;                           // "YUy3" 0x20A3B
+VEMTARI_API extern const PixelFormat kPixelFormat_V210_422_10u;                               // "v210" 0x20203
+VEMTARI_API extern const PixelFormat kPixelFormat_V210_422_10u_709;                           // "v211" 0x20223
+VEMTARI_API extern const PixelFormat kPixelFormat_NTSCDV25;                                   // "dvn2" 0x22401
+VEMTARI_API extern const PixelFormat kPixelFormat_PALDV25;                                    // "dvp2" 0x24401
+VEMTARI_API extern const PixelFormat kPixelFormat_NTSCDV50;                                   // "dvn5" 0x2E401
+VEMTARI_API extern const PixelFormat kPixelFormat_PALDV50;                                    // "dvp5" 0x30401
+VEMTARI_API extern const PixelFormat kPixelFormat_NTSC_DV100_720p;                            // "dvn7" 0x26421
+VEMTARI_API extern const PixelFormat kPixelFormat_PAL_DV100_720p;                             // "dvp7" 0x28421
+VEMTARI_API extern const PixelFormat kPixelFormat_NTSC_DV100_1080i;                           // "dvn1" 0x2A421
+VEMTARI_API extern const PixelFormat kPixelFormat_PAL_DV100_1080i;                            // "dvp1" 0x2C421
 VEMTARI_API extern const PixelFormat kPixelFormat_YUV_420_MPEG2_FIELD_PICTURE_PLANAR_8u_601;  // "yvi2" 0x32601
 VEMTARI_API extern const PixelFormat kPixelFormat_YUV_420_MPEG2_FRAME_PICTURE_PLANAR_8u_601;  // "yv12" 0x34601
 VEMTARI_API extern const PixelFormat kPixelFormat_YUV_420_MPEG2_FIELD_PICTURE_PLANAR_8u_709;  // "yvi7" 0x32621
@@ -351,15 +350,15 @@ constexpr PixelFormatProperties::PixelFormatProperties(std::uint32_t inKind) noe
     : PixelFormatProperties(0, 0, 0, 0, 0, 0, 0, 0, kCompression_Unknown, inKind) {}
 
 constexpr PixelFormatProperties PixelFormatProperties::FromWord(std::uint32_t inWord) noexcept {
-    return PixelFormatProperties(inWord, inWord >> 1, inWord >> 4, inWord >> 5, inWord >> 6, inWord >> 9,
-                                 inWord >> 11, inWord >> 12, inWord >> 13, inWord >> 17);
+    return PixelFormatProperties(inWord, inWord >> 1, inWord >> 4, inWord >> 5, inWord >> 6, inWord >> 9, inWord >> 11,
+                                 inWord >> 12, inWord >> 13, inWord >> 17);
 }
 
 constexpr std::uint32_t PixelFormatProperties::GetWord() const noexcept {
     return std::uint32_t{mColorSpace} | std::uint32_t{mChannelBitDepth} << 1 | std::uint32_t{mIsFloat} << 4 |
            std::uint32_t{mColorimetry} << 5 | std::uint32_t{mAlpha} << 6 | std::uint32_t{mSubsampling} << 9 |
-           std::uint32_t{mChannelOrder} << 11 | std::uint32_t{mIsLinear} << 12 |
-           std::uint32_t{mCompression} << 13 | std::uint32_t{mKind} << 17;
+           std::uint32_t{mChannelOrder} << 11 | std::uint32_t{mIsLinear} << 12 | std::uint32_t{mCompression} << 13 |
+           std::uint32_t{mKind} << 17;
 }
 
 constexpr bool IsDV(PixelFormat inPixelFormat) noexcept {

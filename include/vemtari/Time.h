@@ -73,13 +73,25 @@ public:
     FrameRate operator/(double inDivisor) const noexcept { return FrameRate(*this) /= inDivisor; }
 
     // Equality of the frame length.
-    friend constexpr bool operator==(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame == inRHS.mTicksPerFrame; }
-    friend constexpr bool operator!=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame != inRHS.mTicksPerFrame; }
+    friend constexpr bool operator==(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame == inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator!=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame != inRHS.mTicksPerFrame;
+    }
     // Rate order: a < b exactly when a has more ticks per frame than b.
-    friend constexpr bool operator<(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame > inRHS.mTicksPerFrame; }
-    friend constexpr bool operator>(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame < inRHS.mTicksPerFrame; }
-    friend constexpr bool operator<=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame >= inRHS.mTicksPerFrame; }
-    friend constexpr bool operator>=(FrameRate inLHS, FrameRate inRHS) noexcept { return inLHS.mTicksPerFrame <= inRHS.mTicksPerFrame; }
+    friend constexpr bool operator<(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame > inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator>(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame < inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator<=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame >= inRHS.mTicksPerFrame;
+    }
+    friend constexpr bool operator>=(FrameRate inLHS, FrameRate inRHS) noexcept {
+        return inLHS.mTicksPerFrame <= inRHS.mTicksPerFrame;
+    }
 
     // Ticks per frame; the largest 64-bit value for the zero rate.
     std::int64_t mTicksPerFrame = INT64_MAX;
@@ -181,14 +193,27 @@ public:
 
     // Addition and sign (wrapping) ----------------------------------------------------
 
-    constexpr TickTime& operator+=(const TickTime& inRHS) noexcept { mTicks = detail::WrapAdd(mTicks, inRHS.mTicks); return *this; }
-    constexpr TickTime& operator-=(const TickTime& inRHS) noexcept { mTicks = detail::WrapSub(mTicks, inRHS.mTicks); return *this; }
-    constexpr TickTime operator+(const TickTime& inRHS) const noexcept { return TicksToTime(detail::WrapAdd(mTicks, inRHS.mTicks)); }
-    constexpr TickTime operator-(const TickTime& inRHS) const noexcept { return TicksToTime(detail::WrapSub(mTicks, inRHS.mTicks)); }
+    constexpr TickTime& operator+=(const TickTime& inRHS) noexcept {
+        mTicks = detail::WrapAdd(mTicks, inRHS.mTicks);
+        return *this;
+    }
+    constexpr TickTime& operator-=(const TickTime& inRHS) noexcept {
+        mTicks = detail::WrapSub(mTicks, inRHS.mTicks);
+        return *this;
+    }
+    constexpr TickTime operator+(const TickTime& inRHS) const noexcept {
+        return TicksToTime(detail::WrapAdd(mTicks, inRHS.mTicks));
+    }
+    constexpr TickTime operator-(const TickTime& inRHS) const noexcept {
+        return TicksToTime(detail::WrapSub(mTicks, inRHS.mTicks));
+    }
     // The negation; the smallest 64-bit count stays itself.
     constexpr TickTime operator-() const noexcept { return TicksToTime(detail::WrapNeg(mTicks)); }
     // Makes a negative time positive in place (the smallest 64-bit count stays itself).
-    constexpr TickTime& Abs() noexcept { if (mTicks < 0) mTicks = detail::WrapNeg(mTicks); return *this; }
+    constexpr TickTime& Abs() noexcept {
+        if (mTicks < 0) mTicks = detail::WrapNeg(mTicks);
+        return *this;
+    }
 
     // Scaling -------------------------------------------------------------------------
     // Integer factors keep their sign (unsigned ones are non-negative) and multiply in
@@ -236,8 +261,14 @@ private:
     struct RawTicks {};
     constexpr TickTime(std::int64_t inTicks, RawTicks) noexcept : mTicks(inTicks) {}
 
-    constexpr TickTime& MulSigned(std::int64_t inValue) noexcept { mTicks = detail::WrapMul(mTicks, inValue); return *this; }
-    constexpr TickTime& MulUnsigned(std::uint64_t inValue) noexcept { mTicks = detail::WrapMul(mTicks, static_cast<std::int64_t>(inValue)); return *this; }
+    constexpr TickTime& MulSigned(std::int64_t inValue) noexcept {
+        mTicks = detail::WrapMul(mTicks, inValue);
+        return *this;
+    }
+    constexpr TickTime& MulUnsigned(std::uint64_t inValue) noexcept {
+        mTicks = detail::WrapMul(mTicks, static_cast<std::int64_t>(inValue));
+        return *this;
+    }
     VEMTARI_API TickTime& DivSigned(std::int64_t inValue);
     VEMTARI_API TickTime& DivUnsigned(std::uint64_t inValue);
 
@@ -269,6 +300,21 @@ using LegacyRatioTime = boost::rational<std::int32_t>;
 // infinity (half a tick gives 1, minus half a tick gives 0). Beyond 64 bits saturates.
 VEMTARI_API TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime);
 
+// What RatioTimeToNearestTicks finds: the tick count RatioTimeToTime returns, whether it
+// is the exact time (a whole number of ticks), and whether the nearest tick fits 64 bits
+// (when not, mTicks is the saturated count).
+struct NearestTicks {
+    std::int64_t mTicks;
+    bool mExact;
+    bool mInRange;
+};
+
+// The nearest tick to inRatioTime seconds with the rounding of RatioTimeToTime, for a
+// caller that must tell an exact or a representable time from a rounded or a saturated
+// one. Examples: 1/3 s gives {84672000000, true, true}; minus half a tick
+// (-1/508032000000 s) gives {0, false, true}; 10^8 s gives {INT64_MAX, false, false}.
+VEMTARI_API NearestTicks RatioTimeToNearestTicks(boost::rational<std::int64_t> inRatioTime) noexcept;
+
 // The exact seconds of inTime: ticks / 254016000000 in lowest terms.
 VEMTARI_API boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime);
 
@@ -288,7 +334,7 @@ VEMTARI_API bool IsLegacyTimeScale(std::int32_t inTimeScale);
 // inTime unchanged. A product beyond 32 bits gives the best 32-bit approximation of the
 // exact product.
 VEMTARI_API boost::rational<std::int32_t> CorrectLegacyRatioTimeAtTimeScale(boost::rational<std::int32_t> inTime,
-                                                                           std::int32_t inTimeScale);
+                                                                            std::int32_t inTimeScale);
 
 // =======================================================================================
 // Implementation details below.

@@ -163,16 +163,16 @@ VEMTARI_API boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String&
 // frames, one video offset left out. Values 1 to 5 report the marked frame (the one after
 // the gap), 6 to 10 never do. The numbers are fixed interface.
 enum PulldownCadence : std::int32_t {
-    kPulldownCadence_MarkedPhase1 = 1,    // offsets 0 2 3 4, marks offset 2
-    kPulldownCadence_MarkedPhase2 = 2,    // offsets 1 2 3 4, marks offset 1
-    kPulldownCadence_MarkedPhase3 = 3,    // offsets 0 1 2 3, marks offset 0
-    kPulldownCadence_MarkedPhase4 = 4,    // offsets 0 1 2 4, marks offset 4
-    kPulldownCadence_MarkedPhase5 = 5,    // offsets 0 1 3 4, marks offset 3
-    kPulldownCadence_UnmarkedPhase1 = 6,  // offsets 0 1 2 4
-    kPulldownCadence_UnmarkedPhase2 = 7,  // offsets 0 1 3 4
-    kPulldownCadence_UnmarkedPhase3 = 8,  // offsets 0 2 3 4
-    kPulldownCadence_UnmarkedPhase4 = 9,  // offsets 1 2 3 4
-    kPulldownCadence_UnmarkedPhase5 = 10, // offsets 0 1 2 3
+    kPulldownCadence_MarkedPhase1 = 1,     // offsets 0 2 3 4, marks offset 2
+    kPulldownCadence_MarkedPhase2 = 2,     // offsets 1 2 3 4, marks offset 1
+    kPulldownCadence_MarkedPhase3 = 3,     // offsets 0 1 2 3, marks offset 0
+    kPulldownCadence_MarkedPhase4 = 4,     // offsets 0 1 2 4, marks offset 4
+    kPulldownCadence_MarkedPhase5 = 5,     // offsets 0 1 3 4, marks offset 3
+    kPulldownCadence_UnmarkedPhase1 = 6,   // offsets 0 1 2 4
+    kPulldownCadence_UnmarkedPhase2 = 7,   // offsets 0 1 3 4
+    kPulldownCadence_UnmarkedPhase3 = 8,   // offsets 0 2 3 4
+    kPulldownCadence_UnmarkedPhase4 = 9,   // offsets 1 2 3 4
+    kPulldownCadence_UnmarkedPhase5 = 10,  // offsets 0 1 2 3
 };
 
 // The start of the video frame (of inFrameRate) that the source frame holding inTime

@@ -60,8 +60,8 @@ inline constexpr std::int64_t kTimecodeCallersRate = 0;
 // 20 digits, as many labels dropped as a second has, a foot of no frames, a form outside
 // the enumeration) is refused with kInvalidFormat, never trusted.
 struct TimecodeFormat {
-    std::string_view mName;          // command-line name: "29.97df", "25", "frames", "ms"
-    TimeDisplay mTimeDisplay;        // the display mode this row is; kTimeDisplay_FromFrameRate for none
+    std::string_view mName;    // command-line name: "29.97df", "25", "frames", "ms"
+    TimeDisplay mTimeDisplay;  // the display mode this row is; kTimeDisplay_FromFrameRate for none
     TimecodeForm mForm;
     std::int64_t mTicksPerFrame;     // the counting rate, or kTimecodeCallersRate
     std::uint32_t mLabelsPerSecond;  // nominal labels a second (30 at 29.97); 0 with the caller's rate
@@ -71,7 +71,7 @@ struct TimecodeFormat {
     std::uint8_t mLastFieldWidth;    // zero-filled digits of the last field (0: no fill)
     std::uint32_t mFramesPerFoot;    // feet and frames only; 0 otherwise
     TimecodeDays mDays;
-    std::string_view mDisplayKey;    // localisation key of its display name; empty for rows without a mode
+    std::string_view mDisplayKey;  // localisation key of its display name; empty for rows without a mode
 
     constexpr bool IsDropFrame() const noexcept { return mDroppedLabels != 0; }
     constexpr bool CountsCallersRate() const noexcept { return mTicksPerFrame == kTimecodeCallersRate; }
@@ -117,19 +117,19 @@ VEMTARI_API const TimecodeFormat* FindTimecodeFormat(std::string_view inName) no
 
 enum class TimecodeError : std::uint8_t {
     kNone = 0,
-    kEmpty,                   // no text, or a sign alone
-    kUnexpectedCharacter,     // neither a digit nor a separator of the format
-    kUnexpectedSign,          // a sign where the format has none, or not at the start
+    kEmpty,                // no text, or a sign alone
+    kUnexpectedCharacter,  // neither a digit nor a separator of the format
+    kUnexpectedSign,       // a sign where the format has none, or not at the start
     kTooManyFields,
-    kFieldOutOfRange,         // minutes or seconds above 59, a last field of a second or more
-    kDroppedLabel,            // a label that drop-frame never shows
-    kHoursOutOfRange,         // 24 or more in a format that wraps at a day
-    kTooLarge,                // the frame count or its ticks leave 64 bits
-    kNoRate,                  // a row that counts in the caller's rate was not completed by AtRate
-    kNoTimecodeFormat,        // a rate with no timecode format (12.5 fps)
-    kDropFrameUnavailable,    // drop-frame asked for at a rate that is not a multiple of 30000/1001
+    kFieldOutOfRange,       // minutes or seconds above 59, a last field of a second or more
+    kDroppedLabel,          // a label that drop-frame never shows
+    kHoursOutOfRange,       // 24 or more in a format that wraps at a day
+    kTooLarge,              // the frame count or its ticks leave 64 bits
+    kNoRate,                // a row that counts in the caller's rate was not completed by AtRate
+    kNoTimecodeFormat,      // a rate with no timecode format (12.5 fps)
+    kDropFrameUnavailable,  // drop-frame asked for at a rate that is not a multiple of 30000/1001
     kBufferTooSmall,
-    kInvalidFormat,           // a format built by hand whose fields contradict each other
+    kInvalidFormat,  // a format built by hand whose fields contradict each other
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
@@ -174,9 +174,9 @@ VEMTARI_API TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bo
 //
 // Example: 23.98 and 24000/1001 give 23.976 fps; 29.985 gives the candidates 29.97 and 30.
 struct NearestFrameRateResult {
-    FrameRate mRate;                // the exact rate when found
+    FrameRate mRate;  // the exact rate when found
     bool mFound;
-    std::uint8_t mCandidateCount;   // when not found: the rates it was near (0 to 2)
+    std::uint8_t mCandidateCount;  // when not found: the rates it was near (0 to 2)
     FrameRate mCandidates[2];
 };
 VEMTARI_API NearestFrameRateResult NearestFrameRate(double inFramesPerSecond) noexcept;
@@ -224,8 +224,8 @@ VEMTARI_API TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabe
 inline constexpr std::size_t kTimecodeTextCapacity = 48;
 
 struct TimecodeWriteResult {
-    std::size_t mSize;      // units written (not terminated)
-    TimecodeError mError;   // kBufferTooSmall (nothing written), kNoRate
+    std::size_t mSize;     // units written (not terminated)
+    TimecodeError mError;  // kBufferTooSmall (nothing written), kNoRate
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
 
@@ -259,16 +259,16 @@ enum class TimecodeReading : std::uint8_t {
 };
 
 // What a lenient reading changed (bits of TimecodeReadResult::mNormalizations).
-inline constexpr std::uint32_t kTimecodeNormalized_CarriedField = 1;   // a field above its range carried
-inline constexpr std::uint32_t kTimecodeNormalized_DroppedLabel = 2;   // a dropped label read as a neighbour
-inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;   // hours or the day wrapped
+inline constexpr std::uint32_t kTimecodeNormalized_CarriedField = 1;  // a field above its range carried
+inline constexpr std::uint32_t kTimecodeNormalized_DroppedLabel = 2;  // a dropped label read as a neighbour
+inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;  // hours or the day wrapped
 
 struct TimecodeReadResult {
-    TickTime mTime;                  // the time, when mError is kNone
-    std::int64_t mFrame;             // the same in frames of the counting rate
+    TickTime mTime;       // the time, when mError is kNone
+    std::int64_t mFrame;  // the same in frames of the counting rate
     TimecodeError mError;
-    std::size_t mPosition;           // the first unit at fault (the text's length when it ends too soon)
-    std::uint32_t mNormalizations;   // kTimecodeNormalized_* bits (lenient reading)
+    std::size_t mPosition;          // the first unit at fault (the text's length when it ends too soon)
+    std::uint32_t mNormalizations;  // kTimecodeNormalized_* bits (lenient reading)
     constexpr explicit operator bool() const noexcept { return mError == TimecodeError::kNone; }
 };
 

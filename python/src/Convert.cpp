@@ -9,14 +9,11 @@
 
 #include "Support.h"
 
-#if VEMTARI_PYTHON_CONVERT
 #include "Conversion.h"
 #include "Errors.h"
-#endif
 
 namespace vemtari::python {
 
-#if VEMTARI_PYTHON_CONVERT
 namespace {
 
 cli::ValueConverter MakeConverter(const std::string& inFrom, const std::string& inTo, bool inKeepFrames, bool inRound,
@@ -69,10 +66,8 @@ std::string ValueText(const py::handle& inValue) {
 }
 
 }  // namespace
-#endif
 
 void BindConvert(py::module_& ioModule) {
-#if VEMTARI_PYTHON_CONVERT
     ioModule.def(
         "convert",
         [](const py::object& inValue, const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
@@ -115,9 +110,6 @@ label of from_mode. What the command line warns about comes as a ConvertWarning.
 '00:00:01:12'
 >>> vemtari.convert(["00:00:01:00", "00:00:02:00"], "25", "ms")
 ['00:00:01.000', '00:00:02.000'])");
-#else
-    (void)ioModule;
-#endif
 }
 
 }  // namespace vemtari::python

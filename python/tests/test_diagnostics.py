@@ -106,6 +106,9 @@ def library_function_without_the_gil():
     """GetTimeDisplayForFrameRate of the library the module loaded, called through ctypes,
     which releases the GIL around the call (FrameRate is one 64-bit integer in the
     platform's calling convention)."""
+    with open("/proc/self/maps") as maps:
+        if "libvemtari.so" not in maps.read():
+            pytest.skip("the module holds a static copy of the library")
     library = ctypes.CDLL("libvemtari.so.1")
     function = library["_ZN7vemtari26GetTimeDisplayForFrameRateENS_9FrameRateEb"]
     function.argtypes = [ctypes.c_int64, ctypes.c_bool]

@@ -212,7 +212,8 @@ constexpr std::array kAspectRatioFormats{
     AspectRatioFormat{&kPixelAspectRatio_DVPAL, "$$$/vemtari/PixelAspectRatioFormat/D1PAL=D1/DV PAL (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_DVPALWide,
                       "$$$/vemtari/PixelAspectRatioFormat/D1PALWide=D1/DV PAL Widescreen 16:9 (@0)"},
-    AspectRatioFormat{&kPixelAspectRatio_Anamorphic, "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)"},
+    AspectRatioFormat{&kPixelAspectRatio_Anamorphic,
+                      "$$$/vemtari/PixelAspectRatioFormat/Anamorphic=Anamorphic 2:1 (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_HDAnamorphic1080,
                       "$$$/vemtari/PixelAspectRatioFormat/HDAnamorphic1080=HD Anamorphic 1080 (@0)"},
     AspectRatioFormat{&kPixelAspectRatio_DVCProHD, "$$$/vemtari/PixelAspectRatioFormat/DVCProHD=DVCPRO HD (@0)"},
@@ -258,8 +259,10 @@ constexpr std::array<CompressionRow, 16> kCompressionNames{{
     {CompressionForm::Fixed, "PAL DV 100 (1080i)"},
     {CompressionForm::Fixed, "NTSC DV 50"},
     {CompressionForm::Fixed, "PAL DV 50"},
-    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u"},
-    {CompressionForm::LocalizedWith709, "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u"},
+    {CompressionForm::LocalizedWith709,
+     "$$$/vemtari/PixelFormat/MPEG2FieldCoded=YUV 420 MPEG2 Field Picture Planer 8u"},
+    {CompressionForm::LocalizedWith709,
+     "$$$/vemtari/PixelFormat/MPEG2FrameCoded=YUV 420 MPEG2 Frame Picture Planer 8u"},
     {CompressionForm::Unrecognized, ""},
     {CompressionForm::Unrecognized, ""},
     {CompressionForm::Unrecognized, ""},
@@ -327,7 +330,8 @@ void AppendBytes(UTF16String& ioText, std::string_view inText) {
 UTF16String IntegerText(std::int32_t inValue) {
     std::array<char, 12> digits;  // "-2147483648"
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), inValue).ptr;
-    return orlisk::utility::AsciiToUTF16(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    return orlisk::utility::AsciiToUTF16(
+        std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 // The text that the narrow stream output of inValue writes, as UTF-16. The operators of
@@ -354,7 +358,7 @@ ShortText ChannelOrderDescription(PixelFormat inPixelFormat) {
 std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kSubsamplingTexts[inPixelFormat.mProperties.mSubsampling];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "false", "Unrecognized subsampling\r\n",
+        ORLISK_ASSERT_MSG(false, "Unrecognized subsampling\r\n",
                           "vemtari::(anonymous namespace)::SubsamplingDescription");
     }
     return text;
@@ -363,7 +367,7 @@ std::string_view SubsamplingDescription(PixelFormat inPixelFormat) {
 std::string_view ChannelBitDepthDescription(PixelFormat inPixelFormat) {
     const std::string_view text = kBitDepthTexts[inPixelFormat.mProperties.mChannelBitDepth];
     if (text.empty()) {
-        ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel bit depth\r\n",
+        ORLISK_ASSERT_MSG(false, "Unrecognized channel bit depth\r\n",
                           "vemtari::(anonymous namespace)::ChannelBitDepthDescription");
     }
     return text;
@@ -387,8 +391,7 @@ ShortText FourCCDescription(std::uint32_t inFourCC) {
 // "@0" of inKey's localised format filled with the FourCC.
 UTF16String FourCCFormat(const char* inKey, std::uint32_t inFourCC) {
     const UTF16String none;
-    return FillMarkers(Localized(inKey), orlisk::utility::AsciiToUTF16(FourCCDescription(inFourCC).View()), none,
-                       none);
+    return FillMarkers(Localized(inKey), orlisk::utility::AsciiToUTF16(FourCCDescription(inFourCC).View()), none, none);
 }
 
 // An uncompressed format: "VUYA 4444 8u", then " Linear" and " 709" where they apply. The
@@ -427,20 +430,19 @@ UTF16String ComposedDescription(PixelFormat inPixelFormat) {
 UTF16String TimeDisplayDescription(TimeDisplay inTimeDisplay) {
     // Each key is a literal of the table, so its view ends in a terminator.
     if (const TimecodeFormat* row = timecode::FindDisplayRow(inTimeDisplay)) return Localized(row->mDisplayKey.data());
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized video time display format\r\n",
-                      "vemtari::TimeDisplayDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized video time display format\r\n", "vemtari::TimeDisplayDescription");
     return UTF16String();
 }
 
 UTF16String RenderQualityDescription(RenderQuality inRenderQuality) {
     if (const auto* row = FindRow(kRenderQualityKeys, inRenderQuality)) return Localized(row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized render quality\r\n", "vemtari::RenderQualityDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized render quality\r\n", "vemtari::RenderQualityDescription");
     return UTF16String();
 }
 
 UTF16String FieldTypeDescription(FieldType inFieldType) {
     if (const auto* row = FindRow(kFieldTypeKeys, inFieldType)) return Localized(row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized field type\r\n", "vemtari::FieldTypeDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized field type\r\n", "vemtari::FieldTypeDescription");
     return UTF16String();
 }
 
@@ -449,14 +451,14 @@ UTF16String FieldTypeDescription(FieldType inFieldType) {
 UTF16String AudioChannelLabelDescription(AudioChannelLabel inLabel, bool inMnemonic) {
     if (const auto* row = FindRow(kAudioChannelLabels, inLabel))
         return Localized(inMnemonic ? row->mnemonicKey : row->key);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelDescription");
     return UTF16String();
 }
 
 UTF16String AudioChannelLabelAbbreviations(AudioChannelLabel inLabel) {
     if (const auto* row = FindRow(kAudioChannelLabels, inLabel))
         return orlisk::utility::AsciiToUTF16(row->abbreviation);
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelAbbreviations");
+    ORLISK_ASSERT_MSG(false, "Unrecognized channel label\r\n", "vemtari::AudioChannelLabelAbbreviations");
     return UTF16String();
 }
 
@@ -483,7 +485,7 @@ UTF16String PixelFormatDescription(PixelFormat inPixelFormat) {
         case CompressionForm::LocalizedFourCC: return FourCCFormat(row.text, inPixelFormat.mFourCC);
         case CompressionForm::Unrecognized: break;
     }
-    ORLISK_ASSERT_MSG(false, "false", "Unrecognized compression format\r\n", "vemtari::PixelFormatDescription");
+    ORLISK_ASSERT_MSG(false, "Unrecognized compression format\r\n", "vemtari::PixelFormatDescription");
     return UTF16String();
 }
 

@@ -34,8 +34,11 @@ ReportHandler GetReportHandler() noexcept { return sHandler.load(std::memory_ord
 bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage,
                             const char* inFile, int inLine, const char* inFunction) noexcept {
     if (ioSiteFlag.load(std::memory_order_relaxed)) return false;
-    const Report report{Report::Kind::Assertion, inCondition != nullptr ? inCondition : "",
-                        inMessage != nullptr ? inMessage : "", inFile != nullptr ? inFile : "", inLine,
+    const Report report{Report::Kind::Assertion,
+                        inCondition != nullptr ? inCondition : "",
+                        inMessage != nullptr ? inMessage : "",
+                        inFile != nullptr ? inFile : "",
+                        inLine,
                         inFunction != nullptr ? inFunction : ""};
     Answer answer;
     try {
@@ -48,8 +51,12 @@ bool BreakAfterAssertDialog(std::atomic<bool>& ioSiteFlag, const char* inConditi
 }
 
 bool BreakAfterContractDialog(const char* inCondition, const char* inFile, int inLine) noexcept {
-    const Report report{Report::Kind::Contract, inCondition != nullptr ? inCondition : "", "",
-                        inFile != nullptr ? inFile : "", inLine, ""};
+    const Report report{Report::Kind::Contract,
+                        inCondition != nullptr ? inCondition : "",
+                        "",
+                        inFile != nullptr ? inFile : "",
+                        inLine,
+                        ""};
     try {
         return GetReportHandler()(report).breakIntoDebugger;
     } catch (...) {
@@ -88,10 +95,9 @@ void ContractFailed(const char* inCondition, const char* inFile, int inLine) {
     config::ThrowError(0, config::kContractViolationKey, 105, 25, true, none, none, none, none);
 }
 
-void AssertFailed(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage,
-                  const char* inFile, int inLine, const char* inFunction) noexcept {
-    if (BreakAfterAssertDialog(ioSiteFlag, inCondition, inMessage, inFile, inLine, inFunction) &&
-        IsDebuggerAttached())
+void AssertFailed(std::atomic<bool>& ioSiteFlag, const char* inCondition, const char* inMessage, const char* inFile,
+                  int inLine, const char* inFunction) noexcept {
+    if (BreakAfterAssertDialog(ioSiteFlag, inCondition, inMessage, inFile, inLine, inFunction) && IsDebuggerAttached())
         BreakIntoDebugger();
 }
 

@@ -99,7 +99,8 @@ boost::rational<std::int32_t> RationalApproximation(double inValue) {
     const bool negative = inValue < 0.0;
     const double magnitude = std::fabs(inValue);
     if (magnitude > static_cast<double>(kLimit))
-        return boost::rational<std::int32_t>(negative ? -static_cast<std::int32_t>(kLimit) : static_cast<std::int32_t>(kLimit));
+        return boost::rational<std::int32_t>(negative ? -static_cast<std::int32_t>(kLimit)
+                                                      : static_cast<std::int32_t>(kLimit));
 
     // Convergents h/k of the continued fraction of the magnitude. Each new one is kept
     // while both terms fit; at the first that does not, the best semiconvergent is tried.

@@ -59,7 +59,8 @@ struct FreeBlock {
 
 constexpr std::size_t ClassOf(std::size_t inBytes) noexcept { return inBytes == 0 ? 0 : (inBytes - 1) / kGranule; }
 constexpr std::size_t ClassBytes(std::size_t inClass) noexcept { return (inClass + 1) * kGranule; }
-static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 && ClassOf(kLargestSmallBlock) == kClassCount - 1);
+static_assert(ClassOf(1) == 0 && ClassOf(16) == 0 && ClassOf(17) == 1 &&
+              ClassOf(kLargestSmallBlock) == kClassCount - 1);
 
 // The link stays readable: LeakSanitizer does not follow pointers held in poisoned
 // memory, and would report every block behind the first of a list as leaked.
@@ -163,7 +164,8 @@ ThreadCache::~ThreadCache() {
 // library's fini array rather than a static object: nothing is destroyed at exit.
 __attribute__((destructor)) void DrainDepotAtUnload() noexcept {
     for (std::size_t c = 0; c < kClassCount; ++c)
-        for (std::atomic<FreeBlock*>& slot : sDepot[c]) DeleteList(slot.exchange(nullptr, std::memory_order_acquire), c);
+        for (std::atomic<FreeBlock*>& slot : sDepot[c])
+            DeleteList(slot.exchange(nullptr, std::memory_order_acquire), c);
 }
 
 // The calling thread's cache, or nullptr once the thread is ending.
@@ -254,6 +256,54 @@ UTF16String UTF8to16(const char* inText) {
     return inText == nullptr ? UTF16String() : UTF8to16(std::string_view(inText));
 }
 
+namespace {
+
+// The UTF-8 sequence at inBegin (before inEnd, which it is not): its code point and length
+// when it is well formed; else mValid is false and mLength counts the maximal valid
+// prefix of a sequence (at least one byte), which becomes one replacement character.
+struct Decoded {
+    std::uint32_t mCode;
+    std::size_t mLength;
+    bool mValid;
+};
+
+inline Decoded DecodeUTF8(const unsigned char* inBegin, const unsigned char* inEnd) noexcept {
+    const unsigned char lead = *inBegin;
+    if (lead < 0x80) return {lead, 1, true};
+    // The length of the sequence and the range its second byte must fall in, which
+    // rules out overlong forms, encoded surrogates and values past U+10FFFF.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::uint32_t code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return {0, 1, false};  // a stray continuation byte or an invalid lead
+    }
+    const unsigned char* p = inBegin + 1;
+    for (std::size_t i = 1; i < length; ++i, ++p) {
+        const unsigned char lo = (i == 1) ? low : 0x80;
+        const unsigned char hi = (i == 1) ? high : 0xBF;
+        if (p == inEnd || *p < lo || *p > hi) return {0, i, false};
+        code = (code << 6) | (*p & 0x3Fu);
+    }
+    return {code, length, true};
+}
+
+}  // namespace
+
 UTF16String UTF8to16(std::string_view inText) {
     constexpr UTF16Char kReplacement = 0xFFFD;
     UTF16String result;
@@ -261,59 +311,31 @@ UTF16String UTF8to16(std::string_view inText) {
     const auto* p = reinterpret_cast<const unsigned char*>(inText.data());
     const auto* const end = p + inText.size();
     while (p < end) {
-        const unsigned char lead = *p;
-        if (lead < 0x80) {
-            result.push_back(lead);
+        if (*p < 0x80) {
+            result.push_back(*p);
             ++p;
             continue;
         }
-        // The length of the sequence and the range its second byte must fall in, which
-        // rules out overlong forms, encoded surrogates and values past U+10FFFF.
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        std::uint32_t code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0Fu;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07u;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
-        } else {
-            result.push_back(kReplacement);  // a stray continuation byte or an invalid lead
-            ++p;
-            continue;
-        }
-        ++p;
-        bool complete = true;
-        for (int i = 1; i < length; ++i) {
-            const unsigned char lo = (i == 1) ? low : 0x80;
-            const unsigned char hi = (i == 1) ? high : 0xBF;
-            if (p == end || *p < lo || *p > hi) {
-                complete = false;  // the maximal valid prefix becomes one replacement
-                break;
-            }
-            code = (code << 6) | (*p & 0x3Fu);
-            ++p;
-        }
-        if (!complete) {
+        const Decoded decoded = DecodeUTF8(p, end);
+        p += decoded.mLength;
+        if (!decoded.mValid) {
             result.push_back(kReplacement);
-        } else if (code >= 0x10000) {
-            code -= 0x10000;
+        } else if (decoded.mCode >= 0x10000) {
+            const std::uint32_t code = decoded.mCode - 0x10000;
             result.push_back(static_cast<UTF16Char>(0xD800 + (code >> 10)));
             result.push_back(static_cast<UTF16Char>(0xDC00 + (code & 0x3FFu)));
         } else {
-            result.push_back(static_cast<UTF16Char>(code));
+            result.push_back(static_cast<UTF16Char>(decoded.mCode));
         }
     }
     return result;
+}
+
+std::size_t UTF8SequenceLength(std::string_view inText) noexcept {
+    if (inText.empty()) return 0;
+    const auto* const p = reinterpret_cast<const unsigned char*>(inText.data());
+    const Decoded decoded = DecodeUTF8(p, p + inText.size());
+    return decoded.mValid ? decoded.mLength : 0;
 }
 
 UTF8String UTF16to8(UTF16StringView inText) {
@@ -351,8 +373,9 @@ UTF16OStream& InsertString(UTF16OStream& ioStream, UTF16StringView inText) {
     const UTF16OStream::sentry sentry(ioStream);
     if (!sentry) return ioStream;
     const std::streamsize width = ioStream.width();
-    const std::size_t padding =
-        width > 0 && static_cast<std::size_t>(width) > inText.size() ? static_cast<std::size_t>(width) - inText.size() : 0;
+    const std::size_t padding = width > 0 && static_cast<std::size_t>(width) > inText.size()
+                                    ? static_cast<std::size_t>(width) - inText.size()
+                                    : 0;
     // A stream whose fill was never set widens ' ' through its locale, which in the
     // standard locales has no facet for 16-bit characters and throws std::bad_cast.
     UTF16Char fill = 0x20;
@@ -371,8 +394,9 @@ UTF16OStream& InsertString(UTF16OStream& ioStream, UTF16StringView inText) {
     };
     const bool left = (ioStream.flags() & std::ios_base::adjustfield) == std::ios_base::left;
     if (!left) pad();
-    if (ok) ok = buffer->sputn(inText.data(), static_cast<std::streamsize>(inText.size())) ==
-                 static_cast<std::streamsize>(inText.size());
+    if (ok)
+        ok = buffer->sputn(inText.data(), static_cast<std::streamsize>(inText.size())) ==
+             static_cast<std::streamsize>(inText.size());
     if (ok && left) pad();
     ioStream.width(0);
     if (!ok) ioStream.setstate(std::ios_base::badbit);

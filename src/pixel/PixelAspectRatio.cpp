@@ -130,9 +130,9 @@ constinit const PixelAspectRatio kPixelAspectRatio_HDAnamorphic1080 = detail::kH
 constinit const PixelAspectRatio kPixelAspectRatio_DVCProHD = detail::kDVCProHDRatio;
 
 double PixelAspectRatio::ToDouble() const noexcept {
-    ORLISK_ASSERT_MSG(mNumerator > 0, "mNumerator > 0", "Okay to ignore.  PAR could be unknown or any.\r\n",
+    ORLISK_ASSERT_MSG(mNumerator > 0, "Okay to ignore.  PAR could be unknown or any.\r\n",
                       "vemtari::PixelAspectRatio::ToDouble");
-    ORLISK_ASSERT(mDenominator > 0, "mDenominator > 0", "vemtari::PixelAspectRatio::ToDouble");
+    ORLISK_ASSERT(mDenominator > 0, "vemtari::PixelAspectRatio::ToDouble");
     if (mDenominator == 0) return DBL_MAX;
     return static_cast<double>(mNumerator) / static_cast<double>(mDenominator);
 }
@@ -171,15 +171,15 @@ orlisk::geom::PointT<std::int32_t> AdjustSquarePixelDimensionToPixelAspectDimens
     return result;
 }
 
-orlisk::geom::RectT<std::int32_t> AdjustPixelAspectRectToSquarePixelRect(const orlisk::geom::RectT<std::int32_t>& inRect,
-                                                                         const PixelAspectRatio& inRatio) noexcept {
+orlisk::geom::RectT<std::int32_t> AdjustPixelAspectRectToSquarePixelRect(
+    const orlisk::geom::RectT<std::int32_t>& inRect, const PixelAspectRatio& inRatio) noexcept {
     orlisk::geom::RectT<std::int32_t> result = inRect;
     if (!HasZeroTerm(inRatio)) result.width = ScaleHorizontal(result.width, inRatio, true);
     return result;
 }
 
-orlisk::geom::RectT<std::int32_t> AdjustSquarePixelRectToPixelAspectRect(const orlisk::geom::RectT<std::int32_t>& inRect,
-                                                                         const PixelAspectRatio& inRatio) noexcept {
+orlisk::geom::RectT<std::int32_t> AdjustSquarePixelRectToPixelAspectRect(
+    const orlisk::geom::RectT<std::int32_t>& inRect, const PixelAspectRatio& inRatio) noexcept {
     orlisk::geom::RectT<std::int32_t> result = inRect;
     if (!HasZeroTerm(inRatio)) result.width = ScaleHorizontal(result.width, inRatio, false);
     return result;

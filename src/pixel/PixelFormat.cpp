@@ -22,8 +22,8 @@
 namespace vemtari {
 namespace {
 
-using detail::kCatalogue;
 using detail::CatalogueEntry;
+using detail::kCatalogue;
 using detail::kCatalogueRows;
 
 // The checks of the catalogue rows ------------------------------------------------------
@@ -155,8 +155,8 @@ static_assert(TablesFindEveryEntry(), "a hash table loses a catalogue entry");
 constexpr PixelFormatProperties kAnyProperties(kKind_Any);
 constexpr PixelFormatProperties kInvalidProperties(kKind_Invalid);
 constexpr PixelFormatProperties kUnknownCompressedProperties(kColorSpace_RGB, kChannelBitDepth_8, 0, kColorimetry_601,
-                                                            kAlpha_None, kSubsampling_Compressed, kChannelOrder_BGRA,
-                                                            0, kCompression_Unknown, kKind_Specific);
+                                                             kAlpha_None, kSubsampling_Compressed, kChannelOrder_BGRA,
+                                                             0, kCompression_Unknown, kKind_Specific);
 
 }  // namespace
 

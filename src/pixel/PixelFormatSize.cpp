@@ -83,7 +83,8 @@ constexpr std::array<int, 16> kDVRowOfCompression = MakeDVRowIndex();
 
 // REQUIRES: IsDV(inPixelFormat).
 const DVFrame& DVFrameOf(PixelFormat inPixelFormat) noexcept {
-    return kDVFrames[static_cast<std::size_t>(kDVRowOfCompression[std::size_t{inPixelFormat.mProperties.mCompression}])];
+    return kDVFrames[static_cast<std::size_t>(
+        kDVRowOfCompression[std::size_t{inPixelFormat.mProperties.mCompression}])];
 }
 
 // Row arithmetic --------------------------------------------------------------------------
@@ -128,7 +129,7 @@ static_assert(RowBytes(detail::CatalogueEntry("v210"), 1280) == 3456);
 // or for a frame.
 std::uint64_t CheckedRowBytes(PixelFormat inPixelFormat, std::int32_t inWidth) noexcept {
     const auto rowBytes = static_cast<std::uint64_t>(RowBytes(inPixelFormat, inWidth));
-    ORLISK_ASSERT(rowBytes != 0, "rowBytes != 0", "vemtari::UncompressedPixelFormatRowBytes");
+    ORLISK_ASSERT(rowBytes != 0, "vemtari::UncompressedPixelFormatRowBytes");
     return rowBytes;
 }
 
@@ -148,12 +149,12 @@ std::uint64_t PixelFormatSize(PixelFormat inPixelFormat, std::int32_t inWidth, s
         const std::uint64_t rowBytes = CheckedRowBytes(inPixelFormat, inWidth);
         bufferSize = inHeight < 0 ? 0 : rowBytes * static_cast<std::uint64_t>(inHeight);
     }
-    ORLISK_ASSERT(bufferSize != 0, "bufferSize != 0", "vemtari::PixelFormatSize");
+    ORLISK_ASSERT(bufferSize != 0, "vemtari::PixelFormatSize");
     return bufferSize;
 }
 
 void FixedSizedFormatDimensions(PixelFormat inPixelFormat, std::int32_t& outWidth, std::int32_t& outHeight) noexcept {
-    ORLISK_ASSERT(IsDV(inPixelFormat), "IsDV(inPixelFormat)", "vemtari::FixedSizedFormatDimensions");
+    ORLISK_ASSERT(IsDV(inPixelFormat), "vemtari::FixedSizedFormatDimensions");
     if (!IsDV(inPixelFormat)) return;
     const DVFrame& frame = DVFrameOf(inPixelFormat);
     outWidth = frame.width;

@@ -24,17 +24,28 @@ struct NamedRate {
 constexpr std::int64_t kZeroRateTicks = INT64_MAX;
 
 constexpr std::array kNamedRates{
-    NamedRate{10.0, 25401600000},          NamedRate{12.0, 21168000000},
-    NamedRate{12.5, 20321280000},          NamedRate{15.0, 16934400000},
-    NamedRate{24000.0 / 1001.0, 10594584000}, NamedRate{24.0, 10584000000},
-    NamedRate{25.0, 10160640000},          NamedRate{30000.0 / 1001.0, 8475667200},
-    NamedRate{30.0, 8467200000},           NamedRate{50.0, 5080320000},
-    NamedRate{60000.0 / 1001.0, 4237833600}, NamedRate{60.0, 4233600000},
-    NamedRate{100.0, 2540160000},          NamedRate{1000.0, 254016000},
-    NamedRate{8000.0, 31752000},           NamedRate{11025.0, 23040000},
-    NamedRate{22050.0, 11520000},          NamedRate{32000.0, 7938000},
-    NamedRate{44100.0, 5760000},           NamedRate{48000.0, 5292000},
-    NamedRate{88200.0, 2880000},           NamedRate{96000.0, 2646000},
+    NamedRate{10.0, 25401600000},
+    NamedRate{12.0, 21168000000},
+    NamedRate{12.5, 20321280000},
+    NamedRate{15.0, 16934400000},
+    NamedRate{24000.0 / 1001.0, 10594584000},
+    NamedRate{24.0, 10584000000},
+    NamedRate{25.0, 10160640000},
+    NamedRate{30000.0 / 1001.0, 8475667200},
+    NamedRate{30.0, 8467200000},
+    NamedRate{50.0, 5080320000},
+    NamedRate{60000.0 / 1001.0, 4237833600},
+    NamedRate{60.0, 4233600000},
+    NamedRate{100.0, 2540160000},
+    NamedRate{1000.0, 254016000},
+    NamedRate{8000.0, 31752000},
+    NamedRate{11025.0, 23040000},
+    NamedRate{22050.0, 11520000},
+    NamedRate{32000.0, 7938000},
+    NamedRate{44100.0, 5760000},
+    NamedRate{48000.0, 5292000},
+    NamedRate{88200.0, 2880000},
+    NamedRate{96000.0, 2646000},
     NamedRate{192000.0, 1323000},
 };
 
@@ -46,38 +57,40 @@ constexpr bool NamedRatesMatchTheirValues() {
 static_assert(NamedRatesMatchTheirValues(), "a named rate's ticks differ from 254016000000 / rate");
 static_assert(kNamedRates.size() == 23, "every named rate but the zero rate is listed");
 
-constexpr std::int64_t TicksOf(double inRate) {
+// The listed length of the named rate inRate. Evaluated by the compiler only: a rate that
+// is not listed reaches the throw, which stops the build ("not a constant expression").
+consteval std::int64_t NamedRateTicks(double inRate) {
     for (const NamedRate& named : kNamedRates)
         if (named.rate == inRate) return named.ticksPerFrame;
-    return 0;  // not reached for the rates below: the static_asserts would fail
+    throw "a rate constant names a rate that kNamedRates does not list";
 }
 
 }  // namespace
 
 constinit const FrameRate kFrameRate_Zero = FrameRate::Create(kZeroRateTicks);
-constinit const FrameRate kFrameRate_Video10 = FrameRate::Create(TicksOf(10.0));
-constinit const FrameRate kFrameRate_Video12 = FrameRate::Create(TicksOf(12.0));
-constinit const FrameRate kFrameRate_Video12_5 = FrameRate::Create(TicksOf(12.5));
-constinit const FrameRate kFrameRate_Video15 = FrameRate::Create(TicksOf(15.0));
-constinit const FrameRate kFrameRate_23976 = FrameRate::Create(TicksOf(24000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Film24 = FrameRate::Create(TicksOf(24.0));
-constinit const FrameRate kFrameRate_VideoPAL = FrameRate::Create(TicksOf(25.0));
-constinit const FrameRate kFrameRate_VideoNTSC = FrameRate::Create(TicksOf(30000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Video30 = FrameRate::Create(TicksOf(30.0));
-constinit const FrameRate kFrameRate_VideoPAL_HD = FrameRate::Create(TicksOf(50.0));
-constinit const FrameRate kFrameRate_VideoNTSC_HD = FrameRate::Create(TicksOf(60000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Video60 = FrameRate::Create(TicksOf(60.0));
-constinit const FrameRate kFrameRate_Video100 = FrameRate::Create(TicksOf(100.0));
-constinit const FrameRate kFrameRate_Video1000 = FrameRate::Create(TicksOf(1000.0));
-constinit const FrameRate kFrameRate_Audio8000 = FrameRate::Create(TicksOf(8000.0));
-constinit const FrameRate kFrameRate_Audio11025 = FrameRate::Create(TicksOf(11025.0));
-constinit const FrameRate kFrameRate_Audio22050 = FrameRate::Create(TicksOf(22050.0));
-constinit const FrameRate kFrameRate_Audio32000 = FrameRate::Create(TicksOf(32000.0));
-constinit const FrameRate kFrameRate_Audio44100 = FrameRate::Create(TicksOf(44100.0));
-constinit const FrameRate kFrameRate_Audio48000 = FrameRate::Create(TicksOf(48000.0));
-constinit const FrameRate kFrameRate_Audio88200 = FrameRate::Create(TicksOf(88200.0));
-constinit const FrameRate kFrameRate_Audio96000 = FrameRate::Create(TicksOf(96000.0));
-constinit const FrameRate kFrameRate_Audio192000 = FrameRate::Create(TicksOf(192000.0));
+constinit const FrameRate kFrameRate_Video10 = FrameRate::Create(NamedRateTicks(10.0));
+constinit const FrameRate kFrameRate_Video12 = FrameRate::Create(NamedRateTicks(12.0));
+constinit const FrameRate kFrameRate_Video12_5 = FrameRate::Create(NamedRateTicks(12.5));
+constinit const FrameRate kFrameRate_Video15 = FrameRate::Create(NamedRateTicks(15.0));
+constinit const FrameRate kFrameRate_23976 = FrameRate::Create(NamedRateTicks(24000.0 / 1001.0));
+constinit const FrameRate kFrameRate_Film24 = FrameRate::Create(NamedRateTicks(24.0));
+constinit const FrameRate kFrameRate_VideoPAL = FrameRate::Create(NamedRateTicks(25.0));
+constinit const FrameRate kFrameRate_VideoNTSC = FrameRate::Create(NamedRateTicks(30000.0 / 1001.0));
+constinit const FrameRate kFrameRate_Video30 = FrameRate::Create(NamedRateTicks(30.0));
+constinit const FrameRate kFrameRate_VideoPAL_HD = FrameRate::Create(NamedRateTicks(50.0));
+constinit const FrameRate kFrameRate_VideoNTSC_HD = FrameRate::Create(NamedRateTicks(60000.0 / 1001.0));
+constinit const FrameRate kFrameRate_Video60 = FrameRate::Create(NamedRateTicks(60.0));
+constinit const FrameRate kFrameRate_Video100 = FrameRate::Create(NamedRateTicks(100.0));
+constinit const FrameRate kFrameRate_Video1000 = FrameRate::Create(NamedRateTicks(1000.0));
+constinit const FrameRate kFrameRate_Audio8000 = FrameRate::Create(NamedRateTicks(8000.0));
+constinit const FrameRate kFrameRate_Audio11025 = FrameRate::Create(NamedRateTicks(11025.0));
+constinit const FrameRate kFrameRate_Audio22050 = FrameRate::Create(NamedRateTicks(22050.0));
+constinit const FrameRate kFrameRate_Audio32000 = FrameRate::Create(NamedRateTicks(32000.0));
+constinit const FrameRate kFrameRate_Audio44100 = FrameRate::Create(NamedRateTicks(44100.0));
+constinit const FrameRate kFrameRate_Audio48000 = FrameRate::Create(NamedRateTicks(48000.0));
+constinit const FrameRate kFrameRate_Audio88200 = FrameRate::Create(NamedRateTicks(88200.0));
+constinit const FrameRate kFrameRate_Audio96000 = FrameRate::Create(NamedRateTicks(96000.0));
+constinit const FrameRate kFrameRate_Audio192000 = FrameRate::Create(NamedRateTicks(192000.0));
 
 FrameRate& FrameRate::operator*=(int inFactor) noexcept {
     mTicksPerFrame = inFactor == 0 ? kZeroRateTicks : detail::WrapDiv(mTicksPerFrame, inFactor);

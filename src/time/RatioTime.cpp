@@ -19,16 +19,12 @@ namespace {
 constexpr std::int64_t kLegacyTermLimit = 2147483646;
 constexpr std::int32_t kLegacyScaleUnit = 2997;
 
-// 128-bit integers, a compiler extension on every 64-bit target the library builds for.
-__extension__ typedef __int128 Int128;
-
-std::uint64_t Magnitude(std::int64_t inValue) {
-    return inValue < 0 ? 0 - static_cast<std::uint64_t>(inValue) : static_cast<std::uint64_t>(inValue);
-}
+using detail::Int128;
+using detail::Magnitude;
 
 }  // namespace
 
-TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {
+NearestTicks RatioTimeToNearestTicks(boost::rational<std::int64_t> inRatioTime) noexcept {
     // The nearest tick to n * 254016000000 / d, halves toward plus infinity, computed
     // exactly: in double, the quotient and the product each round, which from about 2^52
     // ticks (and near halves below that) can land on the neighbouring tick.
@@ -36,15 +32,21 @@ TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {
     const std::int64_t d = inRatioTime.denominator();  // positive
     std::int64_t ticks = 0;
     if (kTicksPerSecond % d == 0 && !__builtin_mul_overflow(n, kTicksPerSecond / d, &ticks))
-        return TickTime::TicksToTime(ticks);  // a whole number of ticks: the common case
+        return {ticks, true, true};  // a whole number of ticks: the common case
     // floor((2 n K + d) / (2 d)) in 128 bits: |2 n K| < 2^102.
-    const Int128 numerator = 2 * static_cast<Int128>(n) * kTicksPerSecond + d;
+    const Int128 product = static_cast<Int128>(n) * kTicksPerSecond;
+    const Int128 numerator = 2 * product + d;
     const Int128 denominator = 2 * static_cast<Int128>(d);
     Int128 quotient = numerator / denominator;
     if (numerator % denominator != 0 && numerator < 0) --quotient;
-    if (quotient > INT64_MAX) return TickTime::TicksToTime(INT64_MAX);
-    if (quotient < INT64_MIN) return TickTime::TicksToTime(INT64_MIN);
-    return TickTime::TicksToTime(static_cast<std::int64_t>(quotient));
+    const bool exact = product % d == 0;
+    if (quotient > INT64_MAX) return {INT64_MAX, false, false};
+    if (quotient < INT64_MIN) return {INT64_MIN, false, false};
+    return {static_cast<std::int64_t>(quotient), exact, true};
+}
+
+TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {
+    return TickTime::TicksToTime(RatioTimeToNearestTicks(inRatioTime).mTicks);
 }
 
 boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime) {
@@ -86,7 +88,8 @@ boost::rational<std::int32_t> CorrectLegacyRatioTimeAtTimeScale(boost::rational<
     // Each product of two 32-bit terms fits 64 bits; when one leaves 32 bits, the best
     // 32-bit approximation of the exact product stands in for it.
     if (numerator >= INT32_MIN && numerator <= INT32_MAX && denominator <= INT32_MAX)
-        return boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator), static_cast<std::int32_t>(denominator));
+        return boost::rational<std::int32_t>(static_cast<std::int32_t>(numerator),
+                                             static_cast<std::int32_t>(denominator));
     return orlisk::utility::RationalApproximation(static_cast<double>(numerator) / static_cast<double>(denominator));
 }
 

@@ -26,33 +26,32 @@ constinit const TickTime kTime_Min = -TickTime::TicksToTime(360000 * kTicksPerSe
 constinit const TickTime kTime_Invalid = TickTime::TicksToTime(-400000 * kTicksPerSecond);
 
 TickTime::TickTime(std::int64_t inFrames, const FrameRate& inFrameRate) {
-    ORLISK_CONTRACT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero");
+    ORLISK_CONTRACT(inFrameRate != kFrameRate_Zero);
     mTicks = detail::WrapMul(inFrameRate.GetTicksPerFrame(), inFrames);
 }
 
 void TickTime::AddFrames(std::int64_t inFrames, const FrameRate& inFrameRate) {
-    ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero", "vemtari::TickTime::AddFrames");
+    ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::TickTime::AddFrames");
     mTicks = detail::WrapAdd(mTicks, detail::WrapMul(inFrameRate.GetTicksPerFrame(), inFrames));
 }
 
 std::int64_t TickTime::ToFrame64(const FrameRate& inFrameRate) const {
     if (inFrameRate == kFrameRate_Zero) return 0;
     const std::int64_t ticksPerFrame = inFrameRate.GetTicksPerFrame();
-    ORLISK_ASSERT(ticksPerFrame != 0, "inFrameRate.GetTicksPerFrame() != 0", "vemtari::TickTime::ToFrame64");
+    ORLISK_ASSERT(inFrameRate.GetTicksPerFrame() != 0, "vemtari::TickTime::ToFrame64");
     if (ticksPerFrame == 0) return 0;  // no frame boundaries at all: frame 0
     return detail::WrapDiv(mTicks, ticksPerFrame);
 }
 
 std::int32_t TickTime::ToFrame32(const FrameRate& inFrameRate) const {
     const std::int64_t frame64 = ToFrame64(inFrameRate);
-    ORLISK_ASSERT(frame64 < std::numeric_limits<std::int32_t>::max(),
-                  "frame64 < std::numeric_limits<std::int32_t>::max()", "vemtari::TickTime::ToFrame32");
+    ORLISK_ASSERT(frame64 < std::numeric_limits<std::int32_t>::max(), "vemtari::TickTime::ToFrame32");
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(frame64)));
 }
 
 void TickTime::AlignToFrame(const FrameRate& inFrameRate) {
-    ORLISK_CONTRACT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero");
-    ORLISK_CONTRACT(inFrameRate.GetTicksPerFrame() != 0, "inFrameRate.GetTicksPerFrame() != 0");
+    ORLISK_CONTRACT(inFrameRate != kFrameRate_Zero);
+    ORLISK_CONTRACT(inFrameRate.GetTicksPerFrame() != 0);
     const std::int64_t ticksPerFrame = inFrameRate.GetTicksPerFrame();
     mTicks = detail::WrapMul(detail::WrapDiv(mTicks, ticksPerFrame), ticksPerFrame);
 }
@@ -66,24 +65,24 @@ void TickTime::CalculateFrameRate(std::uint64_t inFrameCount, FrameRate& outFram
 }
 
 TickTime& TickTime::operator/=(double inValue) {
-    ORLISK_CONTRACT(inValue != 0, "inValue != 0");
+    ORLISK_CONTRACT(inValue != 0);
     mTicks = detail::SaturatingTrunc<std::int64_t>(static_cast<double>(mTicks) / inValue);
     return *this;
 }
 
 double TickTime::operator/(const TickTime& inRHS) const {
-    ORLISK_CONTRACT(inRHS.mTicks != 0, "inRHS.mTicks != 0");
+    ORLISK_CONTRACT(inRHS.mTicks != 0);
     return static_cast<double>(mTicks) / static_cast<double>(inRHS.mTicks);
 }
 
 TickTime& TickTime::DivSigned(std::int64_t inValue) {
-    ORLISK_CONTRACT(inValue != 0, "inValue != 0");
+    ORLISK_CONTRACT(inValue != 0);
     mTicks = detail::WrapDiv(mTicks, inValue);
     return *this;
 }
 
 TickTime& TickTime::DivUnsigned(std::uint64_t inValue) {
-    ORLISK_CONTRACT(inValue != 0, "inValue != 0");
+    ORLISK_CONTRACT(inValue != 0);
     mTicks = detail::DivByUnsigned(mTicks, inValue);
     return *this;
 }

@@ -41,8 +41,16 @@ struct CadenceRow {
 
 // Indexed by cadence value - 1. Each family steps through the patterns cyclically.
 constexpr std::array<CadenceRow, 10> kCadences{{
-    {1, true}, {2, true}, {3, true}, {4, true}, {0, true},        // kPulldownCadence_MarkedPhase1..5
-    {4, false}, {0, false}, {1, false}, {2, false}, {3, false},   // kPulldownCadence_UnmarkedPhase1..5
+    {1, true},
+    {2, true},
+    {3, true},
+    {4, true},
+    {0, true},  // kPulldownCadence_MarkedPhase1..5
+    {4, false},
+    {0, false},
+    {1, false},
+    {2, false},
+    {3, false},  // kPulldownCadence_UnmarkedPhase1..5
 }};
 
 constexpr std::int32_t MarkedOffset(std::size_t inPattern) { return static_cast<std::int32_t>((8 - inPattern) % 5); }
@@ -77,7 +85,7 @@ TickTime MapPulldownFrameTo2997Frame(TickTime inTime, FrameRate inFrameRate, Pul
 
     const auto value = static_cast<std::uint32_t>(inCadence);
     const bool known = value - 1u < kCadences.size();
-    ORLISK_ASSERT(known, "false", "vemtari::MapPulldownFrameTo2997Frame");
+    ORLISK_ASSERT_FIXED(known, "false", "", "vemtari::MapPulldownFrameTo2997Frame");
     const CadenceRow& cadence = kCadences[known ? value - 1u : kPulldownCadence_MarkedPhase5 - 1u];
 
     outMarked = false;

@@ -21,8 +21,7 @@ using timecode::kTimecodeFormatTable;
 // owns its report site and silencing one leaves the others reporting.
 template <std::size_t kIndex>
 FrameRate CallersRate(FrameRate inFrameRate) {
-    ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "inFrameRate != kFrameRate_Zero",
-                  "vemtari::GetFrameRateForTimeDisplay");
+    ORLISK_ASSERT(inFrameRate != kFrameRate_Zero, "vemtari::GetFrameRateForTimeDisplay");
     return inFrameRate;
 }
 
@@ -42,13 +41,13 @@ constexpr auto kCallersRateSites = MakeCallersRateSites(std::make_index_sequence
 TimeDisplay GetTimeDisplayForFrameRate(FrameRate inFrameRate, bool inDropFrame) {
     const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, inDropFrame);
     if (mode != kTimeDisplay_FromFrameRate) return mode;
-    ORLISK_ASSERT(false, "false", "vemtari::GetTimeDisplayForFrameRate");
+    ORLISK_ASSERT(false, "vemtari::GetTimeDisplayForFrameRate");
     return kTimeDisplay_2997DF;
 }
 
 FrameRate timecode::CountingRate(std::size_t inIndex, FrameRate inFrameRate) {
     if (inIndex >= kDisplayModeRows) {
-        ORLISK_ASSERT(false, "false", "vemtari::GetFrameRateForTimeDisplay");
+        ORLISK_ASSERT(false, "vemtari::GetFrameRateForTimeDisplay");
         return FrameRate();
     }
     if (const CallersRateSite site = kCallersRateSites[inIndex]) return site(inFrameRate);

@@ -50,8 +50,18 @@ constexpr std::uint64_t kLargestField = static_cast<std::uint64_t>(std::numeric_
 
 // A value outside the table is written and read as timecode in the rate that
 // GetFrameRateForTimeDisplay gives it (the zero rate, after its report).
-constexpr TimecodeFormat kUnknownModeRow{{}, kTimeDisplay_FromFrameRate, TimecodeForm::kTimecode,
-                                         kTimecodeCallersRate, 0, 0, ':', ':', 0, 0, TimecodeDays::kWrap, {}};
+constexpr TimecodeFormat kUnknownModeRow{{},
+                                         kTimeDisplay_FromFrameRate,
+                                         TimecodeForm::kTimecode,
+                                         kTimecodeCallersRate,
+                                         0,
+                                         0,
+                                         ':',
+                                         ':',
+                                         0,
+                                         0,
+                                         TimecodeDays::kWrap,
+                                         {}};
 
 // kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
 // resolves it; only a rate without a mode of its own goes there, for its report.
@@ -66,9 +76,7 @@ const TimecodeFormat& RowAt(std::size_t inIndex) noexcept {
     return inIndex < kDisplayModeRows ? kTimecodeFormatTable[inIndex] : kUnknownModeRow;
 }
 
-constexpr std::uint64_t Magnitude(std::int64_t inValue) noexcept {
-    return inValue < 0 ? 0 - static_cast<std::uint64_t>(inValue) : static_cast<std::uint64_t>(inValue);
-}
+using detail::Magnitude;
 
 // The frame of a positive counting rate that inTime falls in, truncated toward zero, as a
 // magnitude (ToFrame64 for a rate known to be positive).
@@ -121,7 +129,8 @@ constexpr void NTSCDropFrame_TimeToHMSF(std::uint64_t inFrame, const TimecodeFor
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
     const std::uint64_t inBlock = inFrame % counts.perTen;
     const std::uint64_t skipped =
-        inBlock >= counts.dropped ? counts.dropped * ((inBlock - counts.dropped) / (counts.minute0 - counts.dropped)) : 0;
+        inBlock >= counts.dropped ? counts.dropped * ((inBlock - counts.dropped) / (counts.minute0 - counts.dropped))
+                                  : 0;
     const std::uint64_t labels = 10 * counts.minute0 * (inFrame / counts.perTen) + inBlock + skipped;
     outFields.frames = labels % counts.perSecond;
     outFields.seconds = labels / counts.perSecond % 60;
@@ -158,17 +167,19 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 // the first second of a minute not divisible by ten) reads as a frame near the minute's
 // first frame B: 00 as B, label f from 01 as B + f - D. The display modes' reader reports
 // label 01 (inReport).
-[[gnu::always_inline]] inline std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds,
-                                       std::uint64_t inFrames, const TimecodeFormat& inRow, bool inReport) {
+[[gnu::always_inline]] inline std::uint64_t NTSCDropFrame_HMSFToTime(std::uint64_t inHours, std::uint64_t inMinutes,
+                                                                     std::uint64_t inSeconds, std::uint64_t inFrames,
+                                                                     const TimecodeFormat& inRow, bool inReport) {
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
     const std::uint64_t tens = inMinutes / 10;
     const std::uint64_t ones = inMinutes % 10;
     const std::uint64_t base = inHours * counts.perHour + tens * counts.perTen;
     if (ones == 0) return base + inSeconds * counts.perSecond + inFrames;
     const std::uint64_t minuteStart = base + counts.minute0 + (ones - 1) * (counts.minute0 - counts.dropped);
-    if (inSeconds != 0) return minuteStart + (counts.perSecond - counts.dropped) + (inSeconds - 1) * counts.perSecond + inFrames;
+    if (inSeconds != 0)
+        return minuteStart + (counts.perSecond - counts.dropped) + (inSeconds - 1) * counts.perSecond + inFrames;
     if (inFrames > 0) {
-        if (inReport) ORLISK_ASSERT(inFrames != 1, "inFrames != 1", "vemtari::NTSCDropFrame_HMSFToTime");
+        if (inReport) ORLISK_ASSERT(inFrames != 1, "vemtari::NTSCDropFrame_HMSFToTime");
         return minuteStart + inFrames - counts.dropped;
     }
     return minuteStart;
@@ -181,7 +192,8 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
     std::uint64_t hourStart = 0;
     std::uint64_t inHour = 0;
     if (inRow.IsDropFrame()) {
-        if (__builtin_mul_overflow(inFields.hours, timecode::DropFrameCountsOf(inRow).perHour, &hourStart)) return false;
+        if (__builtin_mul_overflow(inFields.hours, timecode::DropFrameCountsOf(inRow).perHour, &hourStart))
+            return false;
         inHour = NTSCDropFrame_HMSFToTime(0, inFields.minutes, inFields.seconds, inFields.frames, inRow, false);
     } else {
         const std::uint64_t perSecond = inRow.mLabelsPerSecond;
@@ -342,8 +354,7 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 
 // By row index: the writer of each fixed-rate timecode row, null for the others.
 template <typename Unit>
-constexpr auto kFixedRateWriters =
-    MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
 // The index of the table's row that writes and reads exactly as inFormat does (how it
 // labels days aside), or the table's size. A row of the table itself is found by its
@@ -361,7 +372,8 @@ std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
                inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
     };
     for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i)
-        if (kTimecodeFormatTable[i].mTicksPerFrame == inFormat.mTicksPerFrame && same(kTimecodeFormatTable[i])) return i;
+        if (kTimecodeFormatTable[i].mTicksPerFrame == inFormat.mTicksPerFrame && same(kTimecodeFormatTable[i]))
+            return i;
     return kTimecodeFormatTable.size();
 }
 
@@ -389,9 +401,9 @@ Unit* PutFeetFrames(Unit* ioText, TickTime inTime, std::uint64_t inFeet, std::ui
 // the zero rate of a mode outside the table), and the width of the last field.
 HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
                 std::size_t& outLastFieldWidth) {
-    ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
-                  "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
-                  "vemtari::TimeToHMSF");
+    ORLISK_ASSERT_FIXED(inRow.mForm != TimecodeForm::kFeetFrames,
+                        "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::TimeToHMSF");
     HMSF fields;
     const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
     SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
@@ -403,9 +415,9 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, con
 // come here (TimeToTimecode routes by the row's form), so the foot is never 0.
 void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimecodeFormat& inRow, std::uint64_t& outFeet,
                       std::uint64_t& outFrames) {
-    ORLISK_ASSERT(inRow.mForm == TimecodeForm::kFeetFrames,
-                  "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
-                  "vemtari::TimeToFeetFrames");
+    ORLISK_ASSERT_FIXED(inRow.mForm == TimecodeForm::kFeetFrames,
+                        "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::TimeToFeetFrames");
     const std::uint64_t perFoot = inRow.mFramesPerFoot;
     const std::uint64_t frame = Magnitude(inTime.ToFrame64(inFrameRate));
     outFeet = frame / perFoot;
@@ -422,11 +434,11 @@ Unit* PutFormatted(Unit* ioText, TickTime inTime, const TimecodeFormat& inFormat
             return writer(ioText, inTime, inFlags, linear);
     }
     switch (inFormat.mForm) {
-        case TimecodeForm::kTimecode:
-            return PutRowTimecode<Unit>(ioText, inTime, inFormat, inFlags, linear);
+        case TimecodeForm::kTimecode: return PutRowTimecode<Unit>(ioText, inTime, inFormat, inFlags, linear);
         case TimecodeForm::kFrameCount:
-            return PutFrameCount(ioText, inTime, detail::DivByUnsigned(inTime.GetTicks(),
-                                                                       static_cast<std::uint64_t>(inFormat.mTicksPerFrame)),
+            return PutFrameCount(ioText, inTime,
+                                 detail::DivByUnsigned(inTime.GetTicks(),
+                                                       static_cast<std::uint64_t>(inFormat.mTicksPerFrame)),
                                  inFlags);
         case TimecodeForm::kFeetFrames: {
             const std::uint64_t frame = FrameMagnitude(inTime, inFormat.mTicksPerFrame);
@@ -449,8 +461,7 @@ constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
             return inFormat.mDroppedLabels < inFormat.mLabelsPerSecond || !inFormat.IsDropFrame()
                        ? TimecodeError::kNone
                        : TimecodeError::kInvalidFormat;
-        case TimecodeForm::kFrameCount:
-            return TimecodeError::kNone;
+        case TimecodeForm::kFrameCount: return TimecodeError::kNone;
         case TimecodeForm::kFeetFrames:
             return inFormat.mFramesPerFoot != 0 ? TimecodeError::kNone : TimecodeError::kInvalidFormat;
     }
@@ -584,17 +595,11 @@ template <typename Unit>
         const auto at = [first, end](std::size_t inFromRight) { return end - std::min(inFromRight, end - first); };
         const std::uint64_t value = inText.values[0];
         const std::uint64_t rest = value / divisor;
-        return {rest / 10000, rest / 100 % 100, rest % 100, value % divisor, first, at(width + 4), at(width + 2),
-                at(width)};
+        return {rest / 10000, rest / 100 % 100, rest % 100,    value % divisor,
+                first,        at(width + 4),    at(width + 2), at(width)};
     }
-    return {0,
-            count == 3 ? inText.values[0] : 0,
-            inText.values[count - 2],
-            inText.values[count - 1],
-            first,
-            first,
-            inText.begins[count - 2],
-            inText.begins[count - 1]};
+    return {0,     count == 3 ? inText.values[0] : 0, inText.values[count - 2], inText.values[count - 1], first,
+            first, inText.begins[count - 2],          inText.begins[count - 1]};
 }
 
 // Splits timecode or frame-count text into its sign, a leading separator and up to four
@@ -785,17 +790,15 @@ constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) 
 
 // Joins carried fields (hours below 24, minutes and seconds below 60) into a time,
 // negated for negative text and brought into one day of labels.
-TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow,
-                    std::uint64_t inHours, std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames,
-                    bool inNegative) {
-    ORLISK_ASSERT(inRow.mForm != TimecodeForm::kFeetFrames,
-                  "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
-                  "vemtari::HMSFToTime");
+TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow, std::uint64_t inHours,
+                    std::uint64_t inMinutes, std::uint64_t inSeconds, std::uint64_t inFrames, bool inNegative) {
+    ORLISK_ASSERT_FIXED(inRow.mForm != TimecodeForm::kFeetFrames,
+                        "inTimeDisplay != kTimeDisplay_16mmFeetFrames && inTimeDisplay != kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::HMSFToTime");
     const std::uint64_t seconds = (inHours * 60 + inMinutes) * 60 + inSeconds;
     TickTime time;
     if (inRow.mForm == TimecodeForm::kFrameCount) {
-        ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0),
-                      "(inHours == 0) && (inMinutes == 0) && (inSeconds == 0)", "vemtari::HMSFToTime");
+        ORLISK_ASSERT((inHours == 0) && (inMinutes == 0) && (inSeconds == 0), "vemtari::HMSFToTime");
         if (!FramesToTime(static_cast<std::int64_t>(inFrames), inFrameRate, time)) return kTime_Invalid;
     } else if (inRow.IsDropFrame()) {
         const std::uint64_t frame = NTSCDropFrame_HMSFToTime(inHours, inMinutes, inSeconds, inFrames, inRow, true);
@@ -855,8 +858,8 @@ constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisp
 
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
-TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
-                           std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
+TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate, std::size_t inIndex,
+                           const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
     // Milliseconds are read at 1000 per second, everything else at the caller's rate.
     const FrameRate countingRate =
@@ -893,8 +896,8 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
                                   frames / rule.perSecond);
         frames -= carried * rule.perSecond;
         seconds += carried;
-        ORLISK_ASSERT(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)",
-                      "vemtari::SMPTEStringToTime");
+        ORLISK_ASSERT_FIXED(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)",
+                            "", "vemtari::SMPTEStringToTime");
     }
 
     // Seconds and minutes above 59 carry, hours wrap into one day; exact for any field
@@ -916,11 +919,11 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
 
 // The time of feet and frames of the caller's rate: P frames to the foot, frames of a foot
 // or more simply add; false beyond 2^63-1 frames or 64 bits of ticks.
-bool FeetFramesToTime(FrameRate inFrameRate, const TimecodeFormat& inRow, std::uint64_t inFeet,
-                      std::uint64_t inFrames, bool inNegative, TickTime& outTime) {
-    ORLISK_ASSERT(inRow.mForm == TimecodeForm::kFeetFrames,
-                  "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
-                  "vemtari::FeetFramesToTime");
+bool FeetFramesToTime(FrameRate inFrameRate, const TimecodeFormat& inRow, std::uint64_t inFeet, std::uint64_t inFrames,
+                      bool inNegative, TickTime& outTime) {
+    ORLISK_ASSERT_FIXED(inRow.mForm == TimecodeForm::kFeetFrames,
+                        "inTimeDisplay == kTimeDisplay_16mmFeetFrames || inTimeDisplay == kTimeDisplay_35mmFeetFrames",
+                        "", "vemtari::FeetFramesToTime");
     const std::uint64_t perFoot = inRow.mFramesPerFoot;
     if (inFeet > (kLargestField - inFrames) / perFoot) return false;  // beyond 2^63-1 frames
     const auto total = static_cast<std::int64_t>(perFoot * inFeet + inFrames);
@@ -954,7 +957,8 @@ TimecodeReadResult Refused(TimecodeError inError, std::size_t inPosition) noexce
 TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFormat, std::size_t inPosition,
                                std::uint32_t inNormalizations) noexcept {
     std::int64_t ticks = 0;
-    if (__builtin_mul_overflow(inFrame, inFormat.mTicksPerFrame, &ticks)) return Refused(TimecodeError::kTooLarge, inPosition);
+    if (__builtin_mul_overflow(inFrame, inFormat.mTicksPerFrame, &ticks))
+        return Refused(TimecodeError::kTooLarge, inPosition);
     return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
 }
 
@@ -1080,8 +1084,7 @@ constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateRea
 
 // By row index: the reader of each fixed-rate timecode row, null for the others.
 template <typename Unit>
-constexpr auto kFixedRateReaders =
-    MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+constexpr auto kFixedRateReaders = MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
 template <typename Unit>
 TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
@@ -1094,12 +1097,9 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
     }
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
-        case TimecodeForm::kTimecode:
-            return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
-        case TimecodeForm::kFrameCount:
-            return ReadFrameCountText(inBegin, inEnd, inFormat);
-        case TimecodeForm::kFeetFrames:
-            return ReadFeetFramesText(inBegin, inEnd, inFormat, strict);
+        case TimecodeForm::kTimecode: return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
+        case TimecodeForm::kFrameCount: return ReadFrameCountText(inBegin, inEnd, inFormat);
+        case TimecodeForm::kFeetFrames: return ReadFeetFramesText(inBegin, inEnd, inFormat, strict);
     }
     return Refused(TimecodeError::kInvalidFormat, 0);
 }
@@ -1110,8 +1110,7 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
 // The display modes
 // ---------------------------------------------------------------------------------------
 
-UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
-                           TimecodeFlags inFlags) {
+UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
@@ -1125,10 +1124,10 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
         case TimecodeForm::kTimecode: {
             std::size_t lastFieldWidth = 0;
             const HMSF fields = TimeToHMSF(inTime, inFrameRate, index, row, lastFieldWidth);
-            return ToString(begin, PutTimecode<UTF16Char>(begin, fields, inTime < kTime_Zero, inTime > kTime_Zero,
-                                                          inFlags, static_cast<UTF16Char>(row.mSeparator),
-                                                          static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth,
-                                                          false));
+            return ToString(begin,
+                            PutTimecode<UTF16Char>(begin, fields, inTime<kTime_Zero, inTime> kTime_Zero, inFlags,
+                                                   static_cast<UTF16Char>(row.mSeparator),
+                                                   static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth, false));
         }
         case TimecodeForm::kFrameCount:
             return ToString(begin, PutFrameCount(begin, inTime, inTime.ToFrame64(inFrameRate), inFlags));
@@ -1149,7 +1148,7 @@ UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, Frame
 
 TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                         TimecodeFlags inFlags) {
-    ORLISK_ASSERT(!inTimecodeString.empty(), "!inTimecodeString.empty()", "vemtari::TimecodeToTime");
+    ORLISK_ASSERT(!inTimecodeString.empty(), "vemtari::TimecodeToTime");
     if (inTimecodeString.empty()) return kTime_Zero;
     const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     const bool adjust = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
@@ -1190,9 +1189,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
             label.mFrames = fields.frames;
             break;
         }
-        case TimecodeForm::kFrameCount:
-            label.mFrames = frame;
-            break;
+        case TimecodeForm::kFrameCount: label.mFrames = frame; break;
         case TimecodeForm::kFeetFrames: {
             const std::uint64_t perFoot = inFormat.mFramesPerFoot;
             label.mHours = frame / perFoot;
@@ -1240,8 +1237,8 @@ TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const Tim
     return {inLabel.mNegative ? -signedFrame : signedFrame, TimecodeError::kNone};
 }
 
-TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
-                                  char* outText, std::size_t inCapacity) noexcept {
+TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, char* outText,
+                                  std::size_t inCapacity) noexcept {
     return WriteInto(inTime, inFormat, inFlags, outText, inCapacity);
 }
 

@@ -2,6 +2,7 @@
 // row with the caller's rate, the format of any rate, the production rate a decimal
 // stands for, and the texts of the errors. Writing and reading are in Timecode.cpp.
 
+#include <vemtari/Arithmetic.h>
 #include <vemtari/TimecodeFormat.h>
 
 #include <cmath>
@@ -16,7 +17,7 @@ namespace {
 
 using timecode::kTimecodeFormatTable;
 
-__extension__ typedef __int128 Int128;
+using detail::Int128;
 
 // The rows whose rate is a production rate: the fixed-rate timecode rows but milliseconds.
 // The drop-frame and non-drop rows of a rate share it; the first row of each rate counts.
@@ -64,8 +65,18 @@ NearestFrameRateResult NearRates(IsNear inIsNear) noexcept {
 
 // A rate's non-drop timecode labelled inLabels to the second (n), as wide as it needs.
 constexpr TimecodeFormat NonDropFormat(std::int64_t inTicks, std::uint32_t inLabels, TimecodeDays inDays) noexcept {
-    return {{}, kTimeDisplay_FromFrameRate, TimecodeForm::kTimecode, inTicks, inLabels, 0, ':', ':',
-            timecode::LabelDigits(inLabels), 0, inDays, {}};
+    return {{},
+            kTimeDisplay_FromFrameRate,
+            TimecodeForm::kTimecode,
+            inTicks,
+            inLabels,
+            0,
+            ':',
+            ':',
+            timecode::LabelDigits(inLabels),
+            0,
+            inDays,
+            {}};
 }
 
 }  // namespace
@@ -161,7 +172,8 @@ TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bool inDropFra
 }
 
 NearestFrameRateResult NearestFrameRate(double inFramesPerSecond) noexcept {
-    if (!(inFramesPerSecond > 0.0) || !std::isfinite(inFramesPerSecond)) return NearRates([](std::int64_t) { return false; });
+    if (!(inFramesPerSecond > 0.0) || !std::isfinite(inFramesPerSecond))
+        return NearRates([](std::int64_t) { return false; });
     return NearRates([inFramesPerSecond](std::int64_t inTicks) {
         return std::fabs(inFramesPerSecond * static_cast<double>(inTicks) - static_cast<double>(kTicksPerSecond)) <=
                static_cast<double>(kToleranceTicks);

@@ -72,18 +72,48 @@ namespace rows {
 
 constexpr TimecodeFormat Timecode(std::string_view inName, TimeDisplay inMode, std::int64_t inTicks,
                                   std::uint32_t inLabels, std::string_view inKey) {
-    return {inName, inMode, TimecodeForm::kTimecode, inTicks, inLabels, 0, ':', ':', LabelDigits(inLabels),
-            0,      TimecodeDays::kWrap, inKey};
+    return {inName,
+            inMode,
+            TimecodeForm::kTimecode,
+            inTicks,
+            inLabels,
+            0,
+            ':',
+            ':',
+            LabelDigits(inLabels),
+            0,
+            TimecodeDays::kWrap,
+            inKey};
 }
 constexpr TimecodeFormat DropFrame(std::string_view inName, TimeDisplay inMode, std::int64_t inTicks,
                                    std::uint32_t inLabels, std::string_view inKey) {
-    return {inName, inMode, TimecodeForm::kTimecode, inTicks, inLabels, inLabels / 15, ';', ';', LabelDigits(inLabels),
-            0,      TimecodeDays::kWrap, inKey};
+    return {inName,
+            inMode,
+            TimecodeForm::kTimecode,
+            inTicks,
+            inLabels,
+            inLabels / 15,
+            ';',
+            ';',
+            LabelDigits(inLabels),
+            0,
+            TimecodeDays::kWrap,
+            inKey};
 }
 constexpr TimecodeFormat FeetFrames(std::string_view inName, TimeDisplay inMode, std::uint32_t inPerFoot,
                                     std::string_view inKey) {
-    return {inName, inMode, TimecodeForm::kFeetFrames, kTimecodeCallersRate, 0, 0, 0, '+', 2, inPerFoot,
-            TimecodeDays::kWrap, inKey};
+    return {inName,
+            inMode,
+            TimecodeForm::kFeetFrames,
+            kTimecodeCallersRate,
+            0,
+            0,
+            0,
+            '+',
+            2,
+            inPerFoot,
+            TimecodeDays::kWrap,
+            inKey};
 }
 
 }  // namespace rows
@@ -182,7 +212,8 @@ inline constexpr std::array<std::int64_t, 7> kAudioModeRates{TicksAt(22050), Tic
 // drop-frame row when asked for and there is one, the non-drop row otherwise.
 constexpr TimeDisplay FindModeForRate(FrameRate inRate, bool inDropFrame) noexcept {
     const std::int64_t ticks = inRate.GetTicksPerFrame();
-    std::size_t match = kDisplayModeRows;  // an index, not a pointer: sanitizer builds cannot compare those at compile time
+    std::size_t match =
+        kDisplayModeRows;  // an index, not a pointer: sanitizer builds cannot compare those at compile time
     for (std::size_t i = 0; i < kDisplayModeRows; ++i) {
         const TimecodeFormat& row = kTimecodeFormatTable[i];
         if (row.mTicksPerFrame != ticks || row.CountsCallersRate() || IsAudioMode(row.mTimeDisplay)) continue;
@@ -218,7 +249,8 @@ constexpr bool TimecodeFormatTableIsConsistent() {
         // A fixed timecode row counts n or n x 1000/1001 frames a second, labelled n.
         const std::int64_t labels = row.mLabelsPerSecond;
         if (row.mTicksPerFrame != TicksAt(labels) && row.mTicksPerFrame != TicksAtNTSC(labels)) return false;
-        if (row.mTicksPerFrame * labels != kTicksPerSecond && row.mTicksPerFrame * labels != kTicksPerSecond / 1000 * 1001)
+        if (row.mTicksPerFrame * labels != kTicksPerSecond &&
+            row.mTicksPerFrame * labels != kTicksPerSecond / 1000 * 1001)
             return false;
         // The last field is as wide as its largest label, and for the display modes as
         // wide as their fixed width rule says.

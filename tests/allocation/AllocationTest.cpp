@@ -79,17 +79,23 @@ TEST_F(Allocations, ReadingArithmeticAndLookupsAllocateNothing) {
                               huge = text("99999999999999999999:1");
     const Call calls[] = {
         {"TimecodeToTime 25", [&] { (void)TimecodeToTime(hmsf, kFrameRate_VideoPAL, kTimeDisplay_25, 0); }},
-        {"TimecodeToTime 29.97 DF", [&] { (void)TimecodeToTime(dropFrame, kFrameRate_VideoNTSC, kTimeDisplay_FromFrameRate, 0); }},
-        {"TimecodeToTime 59.94 DF", [&] { (void)TimecodeToTime(dropFrame, kFrameRate_VideoNTSC_HD, kTimeDisplay_5994DF, 0); }},
-        {"TimecodeToTime packed", [&] { (void)TimecodeToTime(packed, kFrameRate_VideoPAL, kTimeDisplay_25, kTimecodeFlag_AdjustOneFrame); }},
-        {"TimecodeToTime ms", [&] { (void)TimecodeToTime(milliseconds, kFrameRate_Audio48000, kTimeDisplay_Milliseconds, 0); }},
-        {"TimecodeToTime samples", [&] { (void)TimecodeToTime(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0); }},
+        {"TimecodeToTime 29.97 DF",
+         [&] { (void)TimecodeToTime(dropFrame, kFrameRate_VideoNTSC, kTimeDisplay_FromFrameRate, 0); }},
+        {"TimecodeToTime 59.94 DF",
+         [&] { (void)TimecodeToTime(dropFrame, kFrameRate_VideoNTSC_HD, kTimeDisplay_5994DF, 0); }},
+        {"TimecodeToTime packed",
+         [&] { (void)TimecodeToTime(packed, kFrameRate_VideoPAL, kTimeDisplay_25, kTimecodeFlag_AdjustOneFrame); }},
+        {"TimecodeToTime ms",
+         [&] { (void)TimecodeToTime(milliseconds, kFrameRate_Audio48000, kTimeDisplay_Milliseconds, 0); }},
+        {"TimecodeToTime samples",
+         [&] { (void)TimecodeToTime(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0); }},
         {"TimecodeToTime feet", [&] { (void)TimecodeToTime(feet, kFrameRate_Film24, kTimeDisplay_35mmFeetFrames, 0); }},
         {"TimecodeToTime frames", [&] { (void)TimecodeToTime(frames, kFrameRate_VideoPAL, kTimeDisplay_Frames, 0); }},
         {"TimecodeToTime unreadable", [&] { (void)TimecodeToTime(bad, kFrameRate_VideoPAL, kTimeDisplay_25, 0); }},
         {"TimecodeToTime huge field", [&] { (void)TimecodeToTime(huge, kFrameRate_VideoPAL, kTimeDisplay_25, 0); }},
         {"TimecodeToRatioTime", [&] { (void)TimecodeToRatioTime(hmsf, kFrameRate_VideoPAL, kTimeDisplay_25, 0); }},
-        {"tick arithmetic", [] {
+        {"tick arithmetic",
+         [] {
              TickTime t(90, kFrameRate_VideoNTSC);
              t += TickTime(1.5);
              t *= 3;
@@ -100,28 +106,33 @@ TEST_F(Allocations, ReadingArithmeticAndLookupsAllocateNothing) {
              (void)(t / TickTime(0.5));
          }},
         {"rate arithmetic", [] { (void)((kFrameRate_VideoNTSC * 2) / 3.0).GetValue(); }},
-        {"ratio times", [] {
+        {"ratio times",
+         [] {
              (void)RatioTimeToTime(TimeToRatioTime(TickTime(123, kFrameRate_VideoNTSC)));
              (void)RatioTimeToLegacyRatioTime(RatioTime(1001, 30000));
              (void)CorrectLegacyRatioTimeAtTimeScale(LegacyRatioTime(100, 2997), 2997);
          }},
-        {"display modes", [] {
+        {"display modes",
+         [] {
              (void)GetTimeDisplayForFrameRate(kFrameRate_VideoNTSC, true);
              (void)GetFrameRateForTimeDisplay(kTimeDisplay_AudioSamples, kFrameRate_Audio48000);
          }},
-        {"pixel format lookups", [] {
+        {"pixel format lookups",
+         [] {
              (void)LookupPropertiesForFourCC(MakeFourCC("yv17"));
              (void)LookupPropertiesForFourCC(MakeFourCC("BGRA"));
              (void)GuessFourCCForProperties(kPixelFormat_BGRA_4444_8u.mProperties);
          }},
-        {"pixel format sizes", [] {
+        {"pixel format sizes",
+         [] {
              (void)PixelFormatSize(kPixelFormat_V210_422_10u, 1920, 1080);
              (void)PixelFormatSize(kPixelFormat_NTSCDV25, 720, 480);
              (void)PixelFormatSize(kPixelFormat_YUV_420_MPEG2_FRAME_PICTURE_PLANAR_8u_601, 1920, 1080);
              (void)UncompressedPixelFormatRowBytes(kPixelFormat_BGRA_4444_32f, 1921);
              (void)IsRectValidForFormat(kPixelFormat_PALDV25, 720, 576, kPixelAspectRatio_DVPAL);
          }},
-        {"pixel aspect ratios", [] {
+        {"pixel aspect ratios",
+         [] {
              (void)(kPixelAspectRatio_DVPAL < kPixelAspectRatio_Square);
              (void)CorrectLegacyPixelAspectRatio(kPixelAspectRatio_DVPAL_TooPrecise);
              (void)AdjustPixelAspectRectToSquarePixelRect({0, 0, 720, 480}, kPixelAspectRatio_DVNTSC);
@@ -135,13 +146,14 @@ TEST_F(Allocations, ReadingArithmeticAndLookupsAllocateNothing) {
 TEST_F(Allocations, TimecodeFormatsWriteAndReadWithoutTheHeap) {
     const std::string narrowTexts[] = {"01:02:03:04", "00;01;00;01", "99:99:99:99", "-1+01", "1234", "x"};
     for (const TimecodeFormat& row : TimecodeFormats()) {
-        for (const TimecodeFormat& format : {AtRate(row, kFrameRate_Audio48000),
-                                             AtRate(row, kFrameRate_Film24).WithDays(TimecodeDays::kLinear)}) {
+        for (const TimecodeFormat& format :
+             {AtRate(row, kFrameRate_Audio48000), AtRate(row, kFrameRate_Film24).WithDays(TimecodeDays::kLinear)}) {
             const long count = AllocationsOf([&] {
                 char narrow[kTimecodeTextCapacity];
                 orlisk::UTF16Char wide[kTimecodeTextCapacity];
                 for (const std::int64_t ticks : {0LL, 123456789012LL, -987654321098765LL}) {
-                    (void)WriteTimecode(TickTime::TicksToTime(ticks), format, kTimecodeFlag_ShowSign, narrow, sizeof narrow);
+                    (void)WriteTimecode(TickTime::TicksToTime(ticks), format, kTimecodeFlag_ShowSign, narrow,
+                                        sizeof narrow);
                     (void)WriteTimecode(TickTime::TicksToTime(ticks), format, 0, wide, kTimecodeTextCapacity);
                     (void)FrameToTimecodeLabel(ticks, format);
                 }
@@ -189,8 +201,8 @@ TEST_F(Allocations, WritingTimecodeAllocatesOnlyItsResult) {
         for (const TickTime time : {TickTime(3725.5), TickTime(-0.04), kTime_Invalid, kTime_Max}) {
             orlisk::UTF16String text;
             const long count = AllocationsOf([&] { text = TimeToTimecode(time, *c.rate, c.mode, c.flags); });
-            EXPECT_EQ(count, AllocationsForResult(text))
-                << "mode " << c.mode << ", " << time.GetTicks() << " ticks: " << orlisk::utility::UTF16to8(text).c_str();
+            EXPECT_EQ(count, AllocationsForResult(text)) << "mode " << c.mode << ", " << time.GetTicks()
+                                                         << " ticks: " << orlisk::utility::UTF16to8(text).c_str();
         }
     }
 }
@@ -218,15 +230,22 @@ TEST_F(Allocations, DescriptionsAllocateOnlyTheirResultBeyondTheLocalizer) {
         {"PixelFormatDescription uncompressed", [] { return PixelFormatDescription(kPixelFormat_VUYA_4444_32f_709); }},
         {"PixelFormatDescription linear", [] { return PixelFormatDescription(kPixelFormat_BGRA_4444_32f_Linear); }},
         {"PixelFormatDescription DV", [] { return PixelFormatDescription(kPixelFormat_PAL_DV100_1080i); }},
-        {"PixelFormatDescription MPEG-2", [] { return PixelFormatDescription(kPixelFormat_YUV_420_MPEG2_FIELD_PICTURE_PLANAR_8u_709); }},
-        {"PixelFormatDescription custom", [] { return PixelFormatDescription(PixelFormat(MakeFourCC("@cba"), kPixelFormatProperties_UnknownCompressed)); }},
+        {"PixelFormatDescription MPEG-2",
+         [] { return PixelFormatDescription(kPixelFormat_YUV_420_MPEG2_FIELD_PICTURE_PLANAR_8u_709); }},
+        {"PixelFormatDescription custom",
+         [] {
+             return PixelFormatDescription(PixelFormat(MakeFourCC("@cba"), kPixelFormatProperties_UnknownCompressed));
+         }},
         {"PixelFormatDescription any", [] { return PixelFormatDescription(kPixelFormat_Any); }},
         {"FrameRateDescription video", [] { return FrameRateDescription(kFrameRate_VideoNTSC); }},
         {"FrameRateDescription audio", [] { return FrameRateDescription(kFrameRate_Audio48000); }},
         {"FrameRateDescription 23.976", [] { return FrameRateDescription(kFrameRate_23976); }},
         {"TimeDisplayDescription", [] { return TimeDisplayDescription(kTimeDisplay_5994DF); }},
         {"PixelAspectRatioDescription", [] { return PixelAspectRatioDescription(kPixelAspectRatio_DVPALWide); }},
-        {"VideoFrameSizeDescription", [] { return VideoFrameSizeDescription({0, 0, 1920, 1080}, kPixelAspectRatio_Square); }},
+        {"VideoFrameSizeDescription",
+         [] {
+             return VideoFrameSizeDescription({0, 0, 1920, 1080}, kPixelAspectRatio_Square);
+         }},
     };
     for (const Description& description : descriptions) {
         localizer.mAllocations = 0;
@@ -243,7 +262,8 @@ TEST_F(Allocations, DescriptionsAllocateOnlyTheirResultBeyondTheLocalizer) {
 // takes no heap call at all.
 TEST(AllocationsWithCaching, WarmThreadWritesTimecodeWithoutTheHeap) {
     const bool wasCaching = orlisk::utility::SmallBlockAllocator::SetCaching(true);
-    for (int i = 0; i < 100; ++i) (void)TimeToTimecode(TickTime(i, kFrameRate_VideoNTSC), kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
+    for (int i = 0; i < 100; ++i)
+        (void)TimeToTimecode(TickTime(i, kFrameRate_VideoNTSC), kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
     const long count = AllocationsOf([] {
         for (int i = 0; i < 1000; ++i) {
             const orlisk::UTF16String text =

@@ -1,7 +1,8 @@
 // Many threads at once on everything the library shares between calls: the report
-// handler, the assertion sites' flags, the localizer and the string allocator, while
-// they format, parse and describe values. The ThreadSanitizer build runs this program
-// to show that none of it races; every build checks that no report goes missing.
+// handler, the assertion sites' flags, the localizer, the string allocator and the locale
+// of the 16-bit streams, while they format, parse and describe values. The
+// ThreadSanitizer build runs this program to show that none of it races; every build
+// checks that no report goes missing.
 //
 // Worker threads record what they see in atomics; the GoogleTest checks run on the main
 // thread once the workers are joined.
@@ -14,6 +15,7 @@
 #include <barrier>
 #include <cstring>
 #include <functional>
+#include <iomanip>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -64,9 +66,7 @@ void ReadDroppedLabel() {
     static const orlisk::UTF16String sText = orlisk::utility::AsciiToUTF16("00;01;00;01");
     (void)TimecodeToTime(sText, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
 }
-void WriteAtAnUnnamedRate() {
-    (void)TimeToTimecode(TickTime(2.0), kFrameRate_Video12, kTimeDisplay_FromFrameRate, 0);
-}
+void WriteAtAnUnnamedRate() { (void)TimeToTimecode(TickTime(2.0), kFrameRate_Video12, kTimeDisplay_FromFrameRate, 0); }
 void UnknownRatioValue() { (void)PixelAspectRatio(0, 2).ToDouble(); }
 void SizeOfAnyFormat() { (void)PixelFormatSize(kPixelFormat_Any, 1920, 1080); }
 void DescribeAnUnknownMode() { (void)TimeDisplayDescription(static_cast<TimeDisplay>(7)); }
@@ -145,8 +145,7 @@ TEST(Concurrency, ReportsAreNeitherLostNorRepeatedBeyondSilencing) {
         }
     });
     EXPECT_EQ(strangeHandlers.load(), 0);
-    for (std::size_t i = 0; i < kProbeCount; ++i)
-        EXPECT_EQ(Total(i), kThreads * kRounds) << kProbes[i].name;
+    for (std::size_t i = 0; i < kProbeCount; ++i) EXPECT_EQ(Total(i), kThreads * kRounds) << kProbes[i].name;
     EXPECT_EQ(Total(kProbeCount), 0) << "reports that no probe expects";
 
     orlisk::debug::SetReportHandler(&HandlerA);
@@ -194,8 +193,10 @@ TEST(Concurrency, LocalizerSwapsWhileOthersLookUp) {
                 if (before != nullptr && before != &sLocalizer) wrong.fetch_add(1);
             }
             const orlisk::UTF16String text = orlisk::config::Localizer::Get().LocalizeString(key);
-            if (text == prefixed) seenPrefixed.fetch_add(1, std::memory_order_relaxed);
-            else if (text != plain) wrong.fetch_add(1);
+            if (text == prefixed)
+                seenPrefixed.fetch_add(1, std::memory_order_relaxed);
+            else if (text != plain)
+                wrong.fetch_add(1);
             const orlisk::UTF16String description = TimeDisplayDescription(kTimeDisplay_2997DF);
             if (description != described && description != describedPrefixed) wrong.fetch_add(1);
         }
@@ -221,7 +222,8 @@ TEST(Concurrency, StringsFreedOnOtherThreads) {
     RunOnThreads([&](int inThread) {
         for (int round = 0; round < kRounds; ++round) {
             std::vector<orlisk::UTF16String>& mine = slots[static_cast<std::size_t>(inThread)];
-            for (int i = 0; i < kStrings; ++i) mine.push_back(orlisk::utility::AsciiToUTF16(textFor(inThread, round, i)));
+            for (int i = 0; i < kStrings; ++i)
+                mine.push_back(orlisk::utility::AsciiToUTF16(textFor(inThread, round, i)));
             handOver.arrive_and_wait();
             // Check and free the strings a neighbour made.
             const int neighbour = (inThread + 1) % kThreads;
@@ -247,17 +249,20 @@ TEST(Concurrency, ValuesFromManyThreads) {
             const TickTime time(frame, kFrameRate_VideoNTSC);
             if (time.ToFrame64(kFrameRate_VideoNTSC) != frame) wrong.fetch_add(1);
             if (RatioTimeToTime(TimeToRatioTime(time)) != time) wrong.fetch_add(1);
-            const orlisk::UTF16String number = orlisk::utility::NumberToString(
-                kFrameRate_VideoNTSC.GetValue(), 1, 2, orlisk::utility::kNumberFlag_TrimTrailingZeros, 31);
+            const orlisk::UTF16String number =
+                orlisk::utility::NumberToString(kFrameRate_VideoNTSC.GetValue(), 1, 2,
+                                                orlisk::utility::kNumberFlag_TrimTrailingZeros, 31);
             if (number != orlisk::utility::AsciiToUTF16("29.97")) wrong.fetch_add(1);
             // Timecode written and read back, in a drop-frame and an audio mode.
             const orlisk::UTF16String dropFrame = TimeToTimecode(time, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0);
-            if (TimecodeToTime(dropFrame, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0).ToFrame64(kFrameRate_VideoNTSC) !=
-                frame % (24 * 107892))
+            if (TimecodeToTime(dropFrame, kFrameRate_VideoNTSC, kTimeDisplay_2997DF, 0)
+                    .ToFrame64(kFrameRate_VideoNTSC) != frame % (24 * 107892))
                 wrong.fetch_add(1);
             const TickTime samples(frame * 17, kFrameRate_Audio48000);
-            const orlisk::UTF16String audio = TimeToTimecode(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0);
-            if (TimecodeToTime(audio, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0) != samples) wrong.fetch_add(1);
+            const orlisk::UTF16String audio =
+                TimeToTimecode(samples, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0);
+            if (TimecodeToTime(audio, kFrameRate_Audio48000, kTimeDisplay_AudioSamples, 0) != samples)
+                wrong.fetch_add(1);
             // The format table's writer and strict reader, at 119.88 drop-frame.
             const TimecodeFormat& hfr = *FindTimecodeFormat("119.88df");
             char text[kTimecodeTextCapacity];
@@ -265,9 +270,28 @@ TEST(Concurrency, ValuesFromManyThreads) {
                 WriteTimecode(TickTime(frame, hfr.GetFrameRate()), hfr, 0, text, sizeof text);
             if (ReadTimecode(std::string_view(text, written.mSize), hfr).mFrame != frame % hfr.LabelsPerDay())
                 wrong.fetch_add(1);
-            if (FrameRateDescription(kFrameRate_VideoNTSC) != orlisk::utility::AsciiToUTF16("29.97fps")) wrong.fetch_add(1);
-            if (PixelFormatDescription(kPixelFormat_VUYA_4444_8u_709) != orlisk::utility::AsciiToUTF16("VUYA 4444 8u 709"))
+            if (FrameRateDescription(kFrameRate_VideoNTSC) != orlisk::utility::AsciiToUTF16("29.97fps"))
                 wrong.fetch_add(1);
+            if (PixelFormatDescription(kPixelFormat_VUYA_4444_8u_709) !=
+                orlisk::utility::AsciiToUTF16("VUYA 4444 8u 709"))
+                wrong.fetch_add(1);
+        }
+    });
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// The first 16-bit streams of the process, made on many threads at once, share the one
+// locale they make on first use.
+TEST(Concurrency, SixteenBitStreamsFromManyThreads) {
+    constexpr int kRounds = 500;
+    std::atomic<int> wrong{0};
+    RunOnThreads([&](int inThread) {
+        for (int round = 0; round < kRounds; ++round) {
+            orlisk::oUTF16StringStream stream;
+            stream << std::setw(8) << std::setfill(orlisk::UTF16Char{'0'}) << inThread * kRounds + round;
+            stream << std::setfill(orlisk::UTF16Char{' '}) << std::setw(8) << kFrameRate_VideoNTSC;
+            const std::string expected = std::to_string(100000000 + inThread * kRounds + round).substr(1) + "   29.97";
+            if (orlisk::utility::UTF16to8(stream.str()) != orlisk::UTF8String(expected.c_str())) wrong.fetch_add(1);
         }
     });
     EXPECT_EQ(wrong.load(), 0);

@@ -1,7 +1,9 @@
 # Installs the built library into a scratch prefix, then builds and runs the consumer
-# program twice: once through find_package, once through pkg-config.
+# program against it twice: through find_package, and through pkg-config with the lines
+# the README gives, as written there. Then the same for a static build of the library
+# (BUILD_SHARED_LIBS=OFF) made from the sources here.
 file(REMOVE_RECURSE "${WORK_DIR}")
-set(prefix "${WORK_DIR}/prefix")
+file(MAKE_DIRECTORY "${WORK_DIR}")
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE result)
@@ -11,26 +13,51 @@ function(run)
   endif()
 endfunction()
 
-run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}")
-
-run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/consumer" -B "${WORK_DIR}/cmake-build"
-    "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}")
-run("${CMAKE_COMMAND}" --build "${WORK_DIR}/cmake-build")
-run("${WORK_DIR}/cmake-build/consumer")
-
-find_program(PKG_CONFIG pkg-config REQUIRED)
-file(GLOB pc_dirs "${prefix}/lib*/pkgconfig" "${prefix}/lib/*/pkgconfig")
-string(REPLACE ";" ":" pc_path "${pc_dirs}")
-set(ENV{PKG_CONFIG_PATH} "${pc_path}")
-execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs vemtari OUTPUT_VARIABLE flags
-                RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "pkg-config does not know vemtari")
+# The README's pkg-config block: the fenced sh block after the line that opens "pkg-config".
+file(READ "${SOURCE_DIR}/README.md" readme)
+string(FIND "${readme}" "\npkg-config" at)
+if(at LESS 0)
+  message(FATAL_ERROR "README.md has no pkg-config paragraph")
 endif()
-separate_arguments(flags UNIX_COMMAND "${flags}")
-file(GLOB lib_dirs "${prefix}/lib*" "${prefix}/lib/*-linux-gnu")
-list(FILTER lib_dirs INCLUDE REGEX ".*/lib[^/]*$|.*-linux-gnu$")
-string(REPLACE ";" ":" rpath "${lib_dirs}")
-run("${CXX}" -std=c++17 "${SOURCE_DIR}/tests/consumer/main.cpp" ${flags} "-Wl,-rpath,${rpath}"
-    -o "${WORK_DIR}/consumer-pkgconfig")
-run("${WORK_DIR}/consumer-pkgconfig")
+string(SUBSTRING "${readme}" ${at} -1 readme)
+string(FIND "${readme}" "```sh\n" at)
+math(EXPR at "${at} + 6")
+string(SUBSTRING "${readme}" ${at} -1 readme)
+string(FIND "${readme}" "```" end)
+string(SUBSTRING "${readme}" 0 ${end} readme_lines)
+
+# Builds and runs the consumer against the tree installed at prefix, in work.
+function(consume prefix work)
+  run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}/tests/consumer" -B "${work}/cmake-build"
+      "-DCMAKE_PREFIX_PATH=${prefix}" "-DCMAKE_CXX_COMPILER=${CXX}")
+  run("${CMAKE_COMMAND}" --build "${work}/cmake-build")
+  run("${work}/cmake-build/consumer")
+
+  # The README's lines with the scratch prefix for /opt/vemtari, compiler and all; the
+  # program runs without LD_LIBRARY_PATH, so it finds the library by the rpath alone.
+  file(MAKE_DIRECTORY "${work}/pkg-config")
+  configure_file("${SOURCE_DIR}/tests/consumer/main.cpp" "${work}/pkg-config/app.cpp" COPYONLY)
+  string(REPLACE "/opt/vemtari" "${prefix}" lines "${readme_lines}")
+  string(REGEX REPLACE "(^|\n)c\\+\\+ " "\\1\"${CXX}\" " lines "${lines}")
+  unset(ENV{LD_LIBRARY_PATH})
+  execute_process(COMMAND sh -eu -c "${lines}" WORKING_DIRECTORY "${work}/pkg-config" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the README's pkg-config lines failed (${result}):\n${lines}")
+  endif()
+endfunction()
+
+# The build under test (shared unless it was configured otherwise).
+run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
+consume("${WORK_DIR}/prefix" "${WORK_DIR}/shared")
+
+# A static archive of the same sources; its prefix holds no shared library to fall back on.
+run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/static-build" -DCMAKE_BUILD_TYPE=Release
+    "-DCMAKE_CXX_COMPILER=${CXX}" -DBUILD_SHARED_LIBS=OFF -DVEMTARI_BUILD_TESTS=OFF
+    -DVEMTARI_BUILD_EXAMPLES=OFF -DVEMTARI_BUILD_BENCHMARKS=OFF -DVEMTARI_BUILD_TOOL=OFF -DVEMTARI_WERROR=ON)
+run("${CMAKE_COMMAND}" --build "${WORK_DIR}/static-build" --parallel 2)
+run("${CMAKE_COMMAND}" --install "${WORK_DIR}/static-build" --prefix "${WORK_DIR}/static-prefix")
+file(GLOB_RECURSE shared_objects "${WORK_DIR}/static-prefix/*.so*")
+if(shared_objects)
+  message(FATAL_ERROR "the static build installed shared objects: ${shared_objects}")
+endif()
+consume("${WORK_DIR}/static-prefix" "${WORK_DIR}/static")

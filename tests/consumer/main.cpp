@@ -2,6 +2,7 @@
 #include <vemtari/vemtari.h>
 
 #include <cstdio>
+#include <iomanip>
 
 int main() {
     const vemtari::TickTime frame(1, vemtari::kFrameRate_VideoNTSC);
@@ -9,7 +10,12 @@ int main() {
     // Display text: a UTF16String, whose allocator lives in the library.
     const orlisk::UTF8String timecode = orlisk::utility::UTF16to8(
         vemtari::TimeToTimecode(frame, vemtari::kFrameRate_VideoNTSC, vemtari::kTimeDisplay_FromFrameRate, 0));
-    if (frame.GetTicks() != 8475667200 || seconds != vemtari::RatioTime(1001, 30000) || timecode != "00;00;00;01") {
+    // A 16-bit stream of the host's writes numbers through the library's facets.
+    orlisk::oUTF16StringStream wide;
+    wide << std::setw(12) << frame.GetTicks();
+    const orlisk::UTF8String padded = orlisk::utility::UTF16to8(wide.str());
+    if (frame.GetTicks() != 8475667200 || seconds != vemtari::RatioTime(1001, 30000) || timecode != "00;00;00;01" ||
+        padded != "  8475667200") {
         std::puts("consumer: wrong result");
         return 1;
     }

@@ -44,7 +44,8 @@ bool LibraryIsMapped() {
     if (maps == nullptr) return false;
     char line[1024];
     bool mapped = false;
-    while (!mapped && std::fgets(line, sizeof line, maps) != nullptr) mapped = std::strstr(line, "libvemtari") != nullptr;
+    while (!mapped && std::fgets(line, sizeof line, maps) != nullptr)
+        mapped = std::strstr(line, "libvemtari") != nullptr;
     std::fclose(maps);
     return mapped;
 }

@@ -62,38 +62,10 @@ void AppendCodePoint(std::string& ioText, char32_t inCode) {
 
 }  // namespace
 
-std::size_t Utf8SequenceLength(std::string_view inText) {
-    if (inText.empty()) return 0;
-    const auto byte = [&](std::size_t inIndex) { return static_cast<unsigned char>(inText[inIndex]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (inText.size() < length) return 0;
-    std::uint32_t code = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
-
 std::size_t DisplayWidth(std::string_view inText) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < inText.size(); ++width) {
-        const std::size_t length = Utf8SequenceLength(inText.substr(i));
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));
         i += length == 0 ? 1 : length;
     }
     return width;
@@ -156,7 +128,7 @@ std::string Quote(std::string_view inText) {
             break;
         }
         const auto byte = static_cast<unsigned char>(inText[i]);
-        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(inText.substr(i));  // 0: malformed
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));  // 0: malformed
         if (byte < 0x20 || byte == 0x7F || length == 0) {
             AppendHexByte(quoted, byte);
             ++i;

@@ -32,8 +32,8 @@ ConvertResult Refused(ConvertError inError, std::size_t inPosition = 0,
 // of a second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s; the reader counts the
 // field in milliseconds, so a fraction of fewer than three digits is scaled after reading.
 struct MillisecondFraction {
-    std::string_view mText;       // the text to read: trailing zeros past the third digit left out
-    std::int64_t mExtra = 0;      // milliseconds to add to what the reader gives
+    std::string_view mText;                       // the text to read: trailing zeros past the third digit left out
+    std::int64_t mExtra = 0;                      // milliseconds to add to what the reader gives
     std::size_t mFiner = std::string_view::npos;  // the position of a digit finer than a millisecond
 };
 
@@ -186,7 +186,7 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
         case TimecodeError::kUnexpectedCharacter: {
             std::size_t length = 1;
             if (position < inText.size() && static_cast<unsigned char>(inText[position]) >= 0x80) {
-                const std::size_t sequence = Utf8SequenceLength(inText.substr(position));
+                const std::size_t sequence = orlisk::utility::UTF8SequenceLength(inText.substr(position));
                 if (sequence != 0) length = sequence;
             }
             return head + "a stray character " + Quote(inText.substr(position, length)) + where + expected;
@@ -232,11 +232,11 @@ ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, Timecod
         case ModeKind::Seconds: {
             const std::optional<RatioTime> seconds = ParseSeconds(inText);
             if (!seconds) return Refused(ConvertError::kNotSeconds);
-            const std::optional<TicksFromSeconds> ticks = SecondsToTicks(*seconds);
-            if (!ticks) return Refused(ConvertError::kSecondsTooLarge);
+            const NearestTicks ticks = RatioTimeToNearestTicks(*seconds);
+            if (!ticks.mInRange) return Refused(ConvertError::kSecondsTooLarge);
             ConvertResult result;
-            result.mTime = TickTime::TicksToTime(ticks->mTicks);
-            if (!ticks->mExact) result.mNotes |= kConvertNote_NearestTick;
+            result.mTime = TickTime::TicksToTime(ticks.mTicks);
+            if (!ticks.mExact) result.mNotes |= kConvertNote_NearestTick;
             return result;
         }
         case ModeKind::Ticks: {

@@ -74,19 +74,6 @@ std::optional<RatioTime> ParseSeconds(std::string_view inText) {
     return RatioTime(negative ? -numerator : numerator, denominator);
 }
 
-std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds) {
-    // The library saturates a time beyond 64-bit ticks; such seconds are refused here.
-    // The nearest tick n K / d (rounded halves up) leaves 64 bits when 2 n K / d reaches
-    // 2 INT64_MAX + 1 or falls below 2 INT64_MIN - 1.
-    const Int128 twice = 2 * static_cast<Int128>(inSeconds.numerator()) * kTicksPerSecond;
-    const Int128 denominator = inSeconds.denominator();  // positive: boost::rational normalises the sign
-    constexpr Int128 kMax = std::numeric_limits<std::int64_t>::max();
-    constexpr Int128 kMin = std::numeric_limits<std::int64_t>::min();
-    if (twice >= (2 * kMax + 1) * denominator || twice < (2 * kMin - 1) * denominator) return std::nullopt;
-    const TickTime time = RatioTimeToTime(inSeconds);
-    return TicksFromSeconds{time.GetTicks(), TimeToRatioTime(time) == inSeconds};
-}
-
 std::optional<std::int64_t> ParseTicks(std::string_view inText) {
     bool negative = false;
     const std::string_view digits = StripSign(inText, negative);

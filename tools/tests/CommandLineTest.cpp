@@ -28,11 +28,14 @@ struct StatusCase {
 TEST(CommandLine, ExitStatusesAndOneLineErrors) {
     const StatusCase cases[] = {
         {{"convert", "--from", "25", "--to", "24", "00:00:01:00"}, 0, ""},
-        {{"convert", "--from", "25", "--to", "24", "00:00:0x:00"}, 1, "argument 1: '00:00:0x:00' does not read as 25 fps"},
+        {{"convert", "--from", "25", "--to", "24", "00:00:0x:00"},
+         1,
+         "argument 1: '00:00:0x:00' does not read as 25 fps"},
         {{"convert", "--from", "25", "--to", "24", ""}, 1, "argument 1: empty text"},
         {{"convert", "--from", "seconds", "--to", "24", "1/0"}, 1, "expected a decimal such as 1.5"},
         {{"convert", "--from", "ticks", "--to", "24", "99999999999999999999"}, 1, "within 64 bits"},
-        {{"convert", "--from", "frames@1000000", "--to", "24", "--keep-frames", "10000000000000"}, 1,
+        {{"convert", "--from", "frames@1000000", "--to", "24", "--keep-frames", "10000000000000"},
+         1,
          "beyond the 420 days"},
         {{"convert", "--from", "frames@25", "--to", "25", "9223372036854775807"}, 1, "more frames than ticks can hold"},
         {{"convert", "--from", "feet35@24", "--to", "25", "99999999999999+00"}, 1, "more frames than ticks can hold"},
@@ -53,8 +56,11 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         // Names of modes and rates: every hint from the one table of names.
         {{"convert", "--from", "2997", "--to", "25", "1"}, 2, "write 29.97df or 29.97ndf"},
         {{"convert", "--from", "119.88", "--to", "25", "1"}, 2, "write 119.88df or 119.88ndf"},
-        {{"convert", "--from", "25", "--to", "30df", "1"}, 2, "30 fps timecode has no drop-frame; did you mean 29.97df?"},
-        {{"convert", "--from", "23.976df", "--to", "25", "1"}, 2,
+        {{"convert", "--from", "25", "--to", "30df", "1"},
+         2,
+         "30 fps timecode has no drop-frame; did you mean 29.97df?"},
+        {{"convert", "--from", "23.976df", "--to", "25", "1"},
+         2,
          "23.976 fps timecode has no drop-frame (drop-frame timecode is 29.97df, 59.94df or 119.88df); write 23.976"},
         {{"convert", "--from", "25", "--to", "12.5", "1"}, 2, "a rate without a timecode mode of its own"},
         {{"convert", "--from", "25", "--to", "frames@1000.5", "1"}, 2, "nor near a production rate"},
@@ -71,7 +77,9 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "25", "--to", "24", "--field", "0"}, 2, "bad field '0' for --field"},
         // Values: strict reading, columns.
         {{"convert", "--from", "25", "--to", "24", "00:00:00:25"}, 1, "'25' (character 10) is out of range"},
-        {{"convert", "--from", "25", "--to", "24", "--field", "2", "00:00:01:00"}, 1, "argument 1: the line has no field 2"},
+        {{"convert", "--from", "25", "--to", "24", "--field", "2", "00:00:01:00"},
+         1,
+         "argument 1: the line has no field 2"},
         {{"convert", "--from", "25", "--to", "24", "--lenient", "--quiet", "00:00:00:25"}, 0, ""},
         {{"conver"}, 2, "unknown command 'conver'; did you mean convert?"},
         {{}, 2, ""},
@@ -117,7 +125,7 @@ TEST(CommandLine, HelpForEveryCommand) {
         EXPECT_EQ(help.mStatus, 0) << command;
         EXPECT_EQ(help.mErr, "") << command;
         EXPECT_EQ(help.mOut.rfind("Usage: vemtari " + command, 0), 0u) << help.mOut;
-        for (const char* part : {"Options:", "--json", "--help", "Examples:", "  $ vemtari " , "Exit status:"})
+        for (const char* part : {"Options:", "--json", "--help", "Examples:", "  $ vemtari ", "Exit status:"})
             EXPECT_NE(help.mOut.find(part), std::string::npos) << command << " help lacks " << part;
         EXPECT_EQ(RunTool({"help", command}).mOut, help.mOut) << command;
         // Help wins over whatever else is on the line.
@@ -159,9 +167,8 @@ TEST(CommandLine, HelpExamplesAreTrue) {
             if (lines[i].rfind("  $ vemtari ", 0) != 0) continue;
             const std::string example = lines[i].substr(4);
             std::string expected;
-            for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("  ", 0) == 0 &&
-                                        lines[j].rfind("  $ ", 0) != 0;
-                 ++j)
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].rfind("  ", 0) == 0 && lines[j].rfind("  $ ", 0) != 0; ++j)
                 expected += lines[j].substr(2) + "\n";
             if (expected.empty() || example.find_first_of("<>|") != std::string::npos) continue;
             std::vector<std::string> words = ShellWords(example);
@@ -185,7 +192,8 @@ TEST(CommandLine, ConvertHelpListsEveryMode) {
                             help.find(" " + name + "@RATE ") != std::string::npos;
         EXPECT_TRUE(listed) << name << " is not in convert's help";
     }
-    for (const char* name : {"seconds", "ticks"}) EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos);
+    for (const char* name : {"seconds", "ticks"})
+        EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos);
 }
 
 TEST(CommandLine, Version) {
@@ -244,8 +252,8 @@ TEST(RatesAndModes, ListTheLibraryTables) {
         }
         previous = ticks;
         exact[rate.get<std::string>("name")] = rate.get<std::string>("exact");
-        const ToolResult frames = RunTool({"convert", "--from", "frames@" + rate.get<std::string>("name"), "--to",
-                                           "ticks", "1"});
+        const ToolResult frames =
+            RunTool({"convert", "--from", "frames@" + rate.get<std::string>("name"), "--to", "ticks", "1"});
         EXPECT_EQ(frames.mOut, std::to_string(ticks) + "\n") << rate.get<std::string>("name");
     }
     EXPECT_EQ(exact["29.97"], "30000/1001");
@@ -269,7 +277,8 @@ TEST(RatesAndModes, ListTheLibraryTables) {
 // 16 bytes per six pixels aligned to 128, planar 4:2:0 with 128-byte rows and 32-line
 // heights, DV a fixed size.
 TEST(PixelFormats, SizesByLayout) {
-    const ToolResult result = RunTool({"pixfmt", "bgra", "v210", "yv12", "dvn2", "uyvy", "@abc", "--size", "1920x1080", "--json"});
+    const ToolResult result =
+        RunTool({"pixfmt", "bgra", "v210", "yv12", "dvn2", "uyvy", "@abc", "--size", "1920x1080", "--json"});
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
     const auto json = ParseJson(result.mOut);
     const auto formats = Elements(json, "formats");

@@ -40,35 +40,35 @@ void ExpectConversions(const char* inGroup, const std::vector<ConversionCase>& i
 // tenth ones, 17982 in ten minutes, 107892 in an hour. 59.94 drops four labels (;00 to ;03).
 TEST(Convert, DropFrameMinuteBoundaries) {
     ExpectConversions("first minute", {
-        {"29.97df", "frames@29.97", "00;00;59;29", "1799"},
-        {"29.97df", "frames@29.97", "00;01;00;02", "1800"},
-        {"frames@29.97", "29.97df", "1799", "00;00;59;29"},
-        {"frames@29.97", "29.97df", "1800", "00;01;00;02"},
-    });
+                                          {"29.97df", "frames@29.97", "00;00;59;29", "1799"},
+                                          {"29.97df", "frames@29.97", "00;01;00;02", "1800"},
+                                          {"frames@29.97", "29.97df", "1799", "00;00;59;29"},
+                                          {"frames@29.97", "29.97df", "1800", "00;01;00;02"},
+                                      });
     ExpectConversions("second minute", {
-        {"29.97df", "frames@29.97", "00;01;59;29", "3597"},
-        {"29.97df", "frames@29.97", "00;02;00;02", "3598"},
-        {"frames@29.97", "29.97df", "3598", "00;02;00;02"},
-    });
+                                           {"29.97df", "frames@29.97", "00;01;59;29", "3597"},
+                                           {"29.97df", "frames@29.97", "00;02;00;02", "3598"},
+                                           {"frames@29.97", "29.97df", "3598", "00;02;00;02"},
+                                       });
     ExpectConversions("tenth minute keeps its labels", {
-        {"29.97df", "frames@29.97", "00;09;59;29", "17981"},
-        {"29.97df", "frames@29.97", "00;10;00;00", "17982"},
-        {"frames@29.97", "29.97df", "17982", "00;10;00;00"},
-        {"frames@29.97", "29.97df", "17983", "00;10;00;01"},
-    });
+                                                           {"29.97df", "frames@29.97", "00;09;59;29", "17981"},
+                                                           {"29.97df", "frames@29.97", "00;10;00;00", "17982"},
+                                                           {"frames@29.97", "29.97df", "17982", "00;10;00;00"},
+                                                           {"frames@29.97", "29.97df", "17983", "00;10;00;01"},
+                                                       });
     ExpectConversions("hours", {
-        {"29.97df", "frames@29.97", "01;00;00;00", "107892"},
-        {"29.97df", "frames@29.97", "23;59;59;29", "2589407"},
-        {"frames@29.97", "29.97df", "107892", "01;00;00;00"},
-    });
+                                   {"29.97df", "frames@29.97", "01;00;00;00", "107892"},
+                                   {"29.97df", "frames@29.97", "23;59;59;29", "2589407"},
+                                   {"frames@29.97", "29.97df", "107892", "01;00;00;00"},
+                               });
     ExpectConversions("59.94 drops four labels", {
-        {"59.94df", "frames@59.94", "00;01;00;04", "3600"},
-        {"59.94df", "frames@59.94", "00;10;00;00", "35964"},
-        {"frames@59.94", "59.94df", "3600", "00;01;00;04"},
-    });
+                                                     {"59.94df", "frames@59.94", "00;01;00;04", "3600"},
+                                                     {"59.94df", "frames@59.94", "00;10;00;00", "35964"},
+                                                     {"frames@59.94", "59.94df", "3600", "00;01;00;04"},
+                                                 });
     ExpectConversions("separators are interchangeable", {
-        {"29.97df", "frames@29.97", "00:01:00:02", "1800"},
-    });
+                                                            {"29.97df", "frames@29.97", "00:01:00:02", "1800"},
+                                                        });
 }
 
 // Drop-frame and non-drop-frame count the same 30000/1001 frames and label them
@@ -76,94 +76,96 @@ TEST(Convert, DropFrameMinuteBoundaries) {
 // drop-frame (3 s 18 frames, in a tenth minute).
 TEST(Convert, DropFrameToNonDropFrame) {
     ExpectConversions("same frames, other labels", {
-        {"29.97df", "29.97ndf", "01;00;00;00", "00:59:56:12"},
-        {"29.97ndf", "29.97df", "01:00:00:00", "01;00;03;18"},
-        {"59.94ndf", "59.94df", "01:00:00:00", "01;00;03;36"},
-    });
+                                                       {"29.97df", "29.97ndf", "01;00;00;00", "00:59:56:12"},
+                                                       {"29.97ndf", "29.97df", "01:00:00:00", "01;00;03;18"},
+                                                       {"59.94ndf", "59.94df", "01:00:00:00", "01;00;03;36"},
+                                                   });
 }
 
 // 86400 frames of 23.976 are 01:00:00:00 in either labelling; as time they are
 // 86400 x 1001/24000 = 3603.6 s, which is 86486.4 frames at 24.
 TEST(Convert, KeepFramesOrKeepTime) {
     ExpectConversions("conform", {
-        {"23.976", "24", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
-        {"24", "23.976", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
-        {"29.97df", "25", "01;00;00;00", "01:11:55:17", {"--keep-frames"}},
-        {"25", "24", "00:00:01:00", "00:00:01:01", {"--keep-frames"}},
-    });
-    ExpectConversions("same instant, truncated to the frame it falls in", {
-        {"23.976", "24", "01:00:00:00", "01:00:03:14"},
-        {"24", "23.976", "01:00:00:00", "00:59:56:09"},
-        {"29.97df", "25", "00;10;00;00", "00:09:59:24"},
-    });
+                                     {"23.976", "24", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
+                                     {"24", "23.976", "01:00:00:00", "01:00:00:00", {"--keep-frames"}},
+                                     {"29.97df", "25", "01;00;00;00", "01:11:55:17", {"--keep-frames"}},
+                                     {"25", "24", "00:00:01:00", "00:00:01:01", {"--keep-frames"}},
+                                 });
+    ExpectConversions("same instant, truncated to the frame it falls in",
+                      {
+                          {"23.976", "24", "01:00:00:00", "01:00:03:14"},
+                          {"24", "23.976", "01:00:00:00", "00:59:56:09"},
+                          {"29.97df", "25", "00;10;00;00", "00:09:59:24"},
+                      });
     ExpectConversions("same instant, nearest frame", {
-        {"29.97df", "25", "00;10;00;00", "00:10:00:00", {"--round"}},
-        {"23.976", "24", "01:00:00:00", "01:00:03:14", {"--round"}},
-        {"seconds", "25", "0.02", "00:00:00:01", {"--round"}},
-        {"seconds", "25", "0.0199", "00:00:00:00", {"--round"}},
-    });
+                                                         {"29.97df", "25", "00;10;00;00", "00:10:00:00", {"--round"}},
+                                                         {"23.976", "24", "01:00:00:00", "01:00:03:14", {"--round"}},
+                                                         {"seconds", "25", "0.02", "00:00:00:01", {"--round"}},
+                                                         {"seconds", "25", "0.0199", "00:00:00:00", {"--round"}},
+                                                     });
 }
 
 // 35 mm film has 16 frames to the foot, 16 mm film 40.
 TEST(Convert, FeetAndFrames) {
     ExpectConversions("35 mm", {
-        {"frames@24", "feet35@24", "17", "1+01"},
-        {"feet35@24", "frames@24", "1+01", "17"},
-        {"feet35@24", "frames@24", "101", "17"},
-        {"feet35@24", "24", "90+00", "00:01:00:00"},
-        {"24", "feet35@24", "-00:00:00:17", "-1+01", {"--show-sign"}},
-    });
+                                   {"frames@24", "feet35@24", "17", "1+01"},
+                                   {"feet35@24", "frames@24", "1+01", "17"},
+                                   {"feet35@24", "frames@24", "101", "17"},
+                                   {"feet35@24", "24", "90+00", "00:01:00:00"},
+                                   {"24", "feet35@24", "-00:00:00:17", "-1+01", {"--show-sign"}},
+                               });
     ExpectConversions("16 mm", {
-        {"frames@24", "feet16@24", "45", "1+05"},
-        {"feet16@24", "frames@24", "1+39", "79"},
-        {"feet16@24", "frames@24", "1+50", "90", {"--lenient"}},
-    });
+                                   {"frames@24", "feet16@24", "45", "1+05"},
+                                   {"feet16@24", "frames@24", "1+39", "79"},
+                                   {"feet16@24", "frames@24", "1+50", "90", {"--lenient"}},
+                               });
 }
 
 // 48000 samples a second; one frame at 25 is 1920 samples, one at 29.97 is 1601.6.
 TEST(Convert, SamplesAndMilliseconds) {
     ExpectConversions("samples", {
-        {"25", "samples@48000", "00:00:01:00", "00:00:01:00000"},
-        {"25", "samples@48000", "00:00:00:01", "00:00:00:01920"},
-        {"29.97df", "samples@48000", "00;00;00;01", "00:00:00:01601"},
-        {"samples@48000", "ticks", "00:00:01:00001", "254021292000"},
-        {"samples@44100", "frames@44100", "00:00:01:00000", "44100"},
-    });
+                                     {"25", "samples@48000", "00:00:01:00", "00:00:01:00000"},
+                                     {"25", "samples@48000", "00:00:00:01", "00:00:00:01920"},
+                                     {"29.97df", "samples@48000", "00;00;00;01", "00:00:00:01601"},
+                                     {"samples@48000", "ticks", "00:00:01:00001", "254021292000"},
+                                     {"samples@44100", "frames@44100", "00:00:01:00000", "44100"},
+                                 });
     ExpectConversions("milliseconds", {
-        {"25", "ms", "00:00:01:12", "00:00:01.480"},
-        {"ms", "frames@1000", "00:01:01.005", "61005"},
-    });
+                                          {"25", "ms", "00:00:01:12", "00:00:01.480"},
+                                          {"ms", "frames@1000", "00:01:01.005", "61005"},
+                                      });
 }
 
 // Seconds are exact rationals and ticks are 1/254016000000 s, whatever the length.
 TEST(Convert, ExactSecondsAndTicks) {
     ExpectConversions("seconds", {
-        {"29.97df", "seconds", "00;00;00;01", "1001/30000"},
-        {"seconds", "ticks", "1001/30000", "8475667200"},
-        {"seconds", "25", "1.5", "00:00:01:12"},
-        {"seconds", "25", "-0.04", "-00:00:00:01", {"--show-sign"}},
-        {"ticks", "25", "254016000000", "00:00:01:00"},
-        {"ticks", "seconds", "-127008000000", "-1/2"},
-    });
+                                     {"29.97df", "seconds", "00;00;00;01", "1001/30000"},
+                                     {"seconds", "ticks", "1001/30000", "8475667200"},
+                                     {"seconds", "25", "1.5", "00:00:01:12"},
+                                     {"seconds", "25", "-0.04", "-00:00:00:01", {"--show-sign"}},
+                                     {"ticks", "25", "254016000000", "00:00:01:00"},
+                                     {"ticks", "seconds", "-127008000000", "-1/2"},
+                                 });
     // A tick before frame 1000000 at 29.97, beyond 2^53 ticks where doubles skip ticks.
-    ExpectConversions("long times stay exact", {
-        {"seconds", "frames@29.97", "8475667199999999/254016000000", "999999"},
-        {"seconds", "ticks", "8475667199999999/254016000000", "8475667199999999"},
-    });
+    ExpectConversions("long times stay exact",
+                      {
+                          {"seconds", "frames@29.97", "8475667199999999/254016000000", "999999"},
+                          {"seconds", "ticks", "8475667199999999/254016000000", "8475667199999999"},
+                      });
     // -400000 s is also the library's mark of unreadable text.
     ExpectConversions("the time that marks unreadable text", {
-        {"frames@25", "seconds", "-10000000", "-400000"},
-    });
+                                                                 {"frames@25", "seconds", "-10000000", "-400000"},
+                                                             });
 }
 
 TEST(Convert, WritingFlags) {
     ExpectConversions("flags", {
-        {"frames@25", "25", "30", "00:01:05", {"--omit-hours"}},
-        {"frames@25", "25", "30", "0:0:1:5", {"--no-leading-zeros"}},
-        {"frames@25", "25", "30", "+00:00:01:05", {"--show-sign"}},
-        {"25", "frames@25", "00:00:01:00", "24", {"--adjust-one-frame"}},
-        {"frames@25", "frames@25", "10", "11", {"--adjust-one-frame"}},
-    });
+                                   {"frames@25", "25", "30", "00:01:05", {"--omit-hours"}},
+                                   {"frames@25", "25", "30", "0:0:1:5", {"--no-leading-zeros"}},
+                                   {"frames@25", "25", "30", "+00:00:01:05", {"--show-sign"}},
+                                   {"25", "frames@25", "00:00:01:00", "24", {"--adjust-one-frame"}},
+                                   {"frames@25", "frames@25", "10", "11", {"--adjust-one-frame"}},
+                               });
 }
 
 // Every display mode writes a frame count that reads back as the same frame.
@@ -179,11 +181,20 @@ TEST(Convert, FramesRoundTripThroughEveryMode) {
         const char* mName;
         const char* mFrames;
     };
-    const Mode modes[] = {{"24", "frames@24"},        {"25", "frames@25"},         {"29.97df", "frames@29.97"},
-                          {"29.97ndf", "frames@29.97"}, {"30", "frames@30"},       {"50", "frames@50"},
-                          {"59.94df", "frames@59.94"},  {"59.94ndf", "frames@59.94"}, {"60", "frames@60"},
-                          {"23.976", "frames@23.976"}, {"feet16@24", "frames@24"},  {"feet35@24", "frames@24"},
-                          {"samples@48000", "frames@48000"}, {"ms", "frames@1000"}};
+    const Mode modes[] = {{"24", "frames@24"},
+                          {"25", "frames@25"},
+                          {"29.97df", "frames@29.97"},
+                          {"29.97ndf", "frames@29.97"},
+                          {"30", "frames@30"},
+                          {"50", "frames@50"},
+                          {"59.94df", "frames@59.94"},
+                          {"59.94ndf", "frames@59.94"},
+                          {"60", "frames@60"},
+                          {"23.976", "frames@23.976"},
+                          {"feet16@24", "frames@24"},
+                          {"feet35@24", "frames@24"},
+                          {"samples@48000", "frames@48000"},
+                          {"ms", "frames@1000"}};
     for (const Mode& mode : modes) {
         const ToolResult written = RunTool({"convert", "--from", mode.mFrames, "--to", mode.mName}, input);
         ASSERT_EQ(written.mStatus, 0) << mode.mName << "\n" << written.mErr;
@@ -195,12 +206,14 @@ TEST(Convert, FramesRoundTripThroughEveryMode) {
 
 TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     const ToolResult result = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"},
-                                      "\xEF\xBB\xBF" "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
+                                      "\xEF\xBB\xBF"
+                                      "00;00;01;00\n00;00;xx;00\n\n  00;01;00;02 \r\n00;10;00;00");
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();
     ASSERT_EQ(errors.size(), 2u) << result.mErr;
-    EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode", 0),
+    EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode",
+                              0),
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
@@ -211,10 +224,30 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
 // Whatever the lines hold, every mode answers each of them (a result or an error) and
 // never stops, crashes or wraps a count silently.
 TEST(Convert, OddInputNeverStopsABatch) {
-    const std::vector<std::string> lines = {
-        "99999999999999999999:99:99:99", "-", "+", ":", "::", "1::2", "9223372036854775807",
-        "-9223372036854775808", "1e9", "\xff\xfe", "00:00:00:00:00", "1+2+", "+-1", std::string(400, '9'),
-        "0/0", "1/0", ";;;", ".5", "5.", "\xd9\xa3", "99:99:99:99", "-1+00", std::string("1\0 2", 4), "0"};
+    const std::vector<std::string> lines = {"99999999999999999999:99:99:99",
+                                            "-",
+                                            "+",
+                                            ":",
+                                            "::",
+                                            "1::2",
+                                            "9223372036854775807",
+                                            "-9223372036854775808",
+                                            "1e9",
+                                            "\xff\xfe",
+                                            "00:00:00:00:00",
+                                            "1+2+",
+                                            "+-1",
+                                            std::string(400, '9'),
+                                            "0/0",
+                                            "1/0",
+                                            ";;;",
+                                            ".5",
+                                            "5.",
+                                            "\xd9\xa3",
+                                            "99:99:99:99",
+                                            "-1+00",
+                                            std::string("1\0 2", 4),
+                                            "0"};
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
     for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",
@@ -336,7 +369,8 @@ TEST(Convert, StrictReadingRefusesWhatIsNoLabel) {
         EXPECT_NE(lines[0].find(c.mError), std::string::npos) << lines[0];
         if (!c.mLenient) continue;
         // The same text read leniently gives the time of the library's lenient reader.
-        const ToolResult lenient = RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--lenient", "--", c.mInput});
+        const ToolResult lenient =
+            RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--lenient", "--", c.mInput});
         EXPECT_EQ(lenient.mStatus, 0) << c.mFrom << " " << c.mInput << "\n" << lenient.mErr;
         const std::string from = c.mFrom;
         const TimecodeFormat* format = FindTimecodeFormat(std::string_view(from).substr(0, from.find('@')));
@@ -366,8 +400,9 @@ TEST(Convert, LenientBatchWarnsOncePerKind) {
     ASSERT_EQ(lines.size(), 4u) << result.mErr;
     EXPECT_EQ(lines[0].rfind("vemtari: warning: line 1: read leniently: a field above its range", 0), 0u) << lines[0];
     EXPECT_EQ(lines[1].rfind("vemtari: warning: line 1001: read leniently: hours of 24 or more", 0), 0u) << lines[1];
-    EXPECT_EQ(lines[2], "vemtari: warning: 1000 values in all: read leniently, a field above its range carried "
-                        "(the first at line 1)");
+    EXPECT_EQ(lines[2],
+              "vemtari: warning: 1000 values in all: read leniently, a field above its range carried "
+              "(the first at line 1)");
     EXPECT_EQ(lines[3].rfind("vemtari: warning: 2 values in all: read leniently, hours of 24 or more wrapped", 0), 0u)
         << lines[3];
 
@@ -380,15 +415,15 @@ TEST(Convert, LenientBatchWarnsOncePerKind) {
 // Millisecond text after a "." is a decimal fraction of a second.
 TEST(Convert, MillisecondsMeanWhatTheySay) {
     ExpectConversions("fractions", {
-        {"ms", "seconds", "00:00:00.5", "1/2"},
-        {"ms", "seconds", "00:01:23.45", "1669/20"},
-        {"ms", "seconds", "00:00:00.050", "1/20"},
-        {"ms", "seconds", "00:00:00.500000", "1/2"},
-        {"ms", "seconds", "-00:00:00.5", "-1/2"},
-        {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
-        {"ms", "seconds", "00:00:01:500", "3/2"},
-        {"seconds", "ms", "83.45", "00:01:23.450"},
-    });
+                                       {"ms", "seconds", "00:00:00.5", "1/2"},
+                                       {"ms", "seconds", "00:01:23.45", "1669/20"},
+                                       {"ms", "seconds", "00:00:00.050", "1/20"},
+                                       {"ms", "seconds", "00:00:00.500000", "1/2"},
+                                       {"ms", "seconds", "-00:00:00.5", "-1/2"},
+                                       {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
+                                       {"ms", "seconds", "00:00:01:500", "3/2"},
+                                       {"seconds", "ms", "83.45", "00:01:23.450"},
+                                   });
     // What the tool writes in ms reads back as the same millisecond.
     std::string input;
     for (int ms = 0; ms < 3000; ms += 7) input += std::to_string(ms) + "\n";
@@ -403,26 +438,26 @@ TEST(Convert, MillisecondsMeanWhatTheySay) {
 // long decimal or a fraction stands for the rate it is near.
 TEST(Convert, EveryRateOfTheTable) {
     ExpectConversions("rates without a display mode", {
-        {"frames@47.952", "47.952", "48", "00:00:01:00"},
-        {"frames@48", "48", "48", "00:00:01:00"},
-        {"frames@95.904", "95.904", "96", "00:00:01:00"},
-        {"frames@96", "96", "96", "00:00:01:00"},
-        {"frames@100", "100", "100", "00:00:01:00"},
-        {"frames@119.88", "119.88df", "7200", "00;01;00;008"},
-        {"frames@119.88", "119.88ndf", "7200", "00:01:00:000"},
-        {"frames@120", "120", "120", "00:00:01:000"},
-        {"23.976", "frames@119.88", "00:00:01:00", "120"},
-    });
+                                                          {"frames@47.952", "47.952", "48", "00:00:01:00"},
+                                                          {"frames@48", "48", "48", "00:00:01:00"},
+                                                          {"frames@95.904", "95.904", "96", "00:00:01:00"},
+                                                          {"frames@96", "96", "96", "00:00:01:00"},
+                                                          {"frames@100", "100", "100", "00:00:01:00"},
+                                                          {"frames@119.88", "119.88df", "7200", "00;01;00;008"},
+                                                          {"frames@119.88", "119.88ndf", "7200", "00:01:00:000"},
+                                                          {"frames@120", "120", "120", "00:00:01:000"},
+                                                          {"23.976", "frames@119.88", "00:00:01:00", "120"},
+                                                      });
     ExpectConversions("rates by other spellings", {
-        {"frames@29.97002997", "ticks", "1", "8475667200"},
-        {"frames@30000/1001", "ticks", "1", "8475667200"},
-        {"frames@2997/100", "ticks", "1", "8475667200"},
-        {"frames@23.98", "ticks", "1", "10594584000"},
-        {"25.0", "frames@25", "00:00:01:00", "25"},
-        {"25fps", "frames@25", "00:00:01:00", "25"},
-        {"2997df", "frames@29.97", "00;01;00;02", "1800"},
-        {"29.97DF", "frames@29.97", "00;01;00;02", "1800"},
-    });
+                                                      {"frames@29.97002997", "ticks", "1", "8475667200"},
+                                                      {"frames@30000/1001", "ticks", "1", "8475667200"},
+                                                      {"frames@2997/100", "ticks", "1", "8475667200"},
+                                                      {"frames@23.98", "ticks", "1", "10594584000"},
+                                                      {"25.0", "frames@25", "00:00:01:00", "25"},
+                                                      {"25fps", "frames@25", "00:00:01:00", "25"},
+                                                      {"2997df", "frames@29.97", "00;01;00;02", "1800"},
+                                                      {"29.97DF", "frames@29.97", "00;01;00;02", "1800"},
+                                                  });
 }
 
 }  // namespace

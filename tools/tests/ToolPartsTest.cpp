@@ -36,13 +36,13 @@ TEST(TimeValues, SecondsToNearestTick) {
         {"-1/508032000000", 0, false},
         {"-3/508032000000", -1, false},
     };
+    // Read as the seconds mode reads them: the exact text, then the library's nearest tick.
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
     for (const SecondsCase& c : cases) {
-        const auto seconds = ParseSeconds(c.mText);
-        ASSERT_TRUE(seconds) << c.mText;
-        const auto ticks = SecondsToTicks(*seconds);
-        ASSERT_TRUE(ticks) << c.mText;
-        EXPECT_EQ(ticks->mTicks, c.mTicks) << c.mText;
-        EXPECT_EQ(ticks->mExact, c.mExact) << c.mText;
+        const ConvertResult read = ReadValue(c.mText, seconds, 0, false);
+        ASSERT_TRUE(read) << c.mText;
+        EXPECT_EQ(read.mTime.GetTicks(), c.mTicks) << c.mText;
+        EXPECT_EQ(read.mNotes == 0, c.mExact) << c.mText;
     }
 }
 
@@ -51,8 +51,9 @@ TEST(TimeValues, RefusedSeconds) {
                              "1.0000000000000000001"})
         EXPECT_FALSE(ParseSeconds(text)) << text;
     // 10^8 s is more than 64-bit ticks hold.
-    EXPECT_FALSE(SecondsToTicks(RatioTime(100000000, 1)));
-    EXPECT_TRUE(SecondsToTicks(RatioTime(36000000, 1)));
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
+    EXPECT_EQ(ReadValue("100000000", seconds, 0, false).mError, ConvertError::kSecondsTooLarge);
+    EXPECT_TRUE(ReadValue("36000000", seconds, 0, false));
 }
 
 TEST(TimeValues, TicksText) {
@@ -118,9 +119,12 @@ TEST(Names, ModeNamesAndTheirRates) {
         std::int64_t mTicksPerFrame;
     };
     const Case cases[] = {
-        {"29.97DF", "29.97df", 8475667200}, {"2997ndf", "29.97ndf", 8475667200},
-        {"frames@25", "frames@25", 10160640000}, {"Samples@48000", "samples@48000", 5292000},
-        {"ms", "ms", 254016000},            {"23.98", "23.976", 10594584000},
+        {"29.97DF", "29.97df", 8475667200},
+        {"2997ndf", "29.97ndf", 8475667200},
+        {"frames@25", "frames@25", 10160640000},
+        {"Samples@48000", "samples@48000", 5292000},
+        {"ms", "ms", 254016000},
+        {"23.98", "23.976", 10594584000},
         {"feet35@23.976", "feet35@23.976", 10594584000},
     };
     for (const Case& c : cases) {
@@ -143,8 +147,12 @@ TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {
     EXPECT_EQ(Quote("caf\xC3\xA9\xFF"), "'caf\xC3\xA9\\xFF'");
     EXPECT_EQ(Quote(std::string(100, '1')), "'" + std::string(60, '1') + "...'");
     // Characters that show as nothing or as a plain space are written out.
-    EXPECT_EQ(Quote("\xEF\xBB\xBF" "01"), "'\\u{FEFF}01'");
-    EXPECT_EQ(Quote("1\xC2\xA0" "2\xE2\x80\x8B"), "'1\\u{00A0}2\\u{200B}'");
+    EXPECT_EQ(Quote("\xEF\xBB\xBF"
+                    "01"),
+              "'\\u{FEFF}01'");
+    EXPECT_EQ(Quote("1\xC2\xA0"
+                    "2\xE2\x80\x8B"),
+              "'1\\u{00A0}2\\u{200B}'");
     EXPECT_EQ(Quote("\xF3\xA0\x80\x81"), "'\\u{E0001}'");
 }
 
@@ -202,7 +210,8 @@ TEST(ValueConverter, ConvertsIntoABufferAndReportsWithoutPrinting) {
                  UsageError);
     ConvertOptions round;
     round.mRound = true;
-    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"), round),
+    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"),
+                                round),
                  UsageError);
     EXPECT_NO_THROW(
         ValueConverter(ParseTimeMode("50", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), round));

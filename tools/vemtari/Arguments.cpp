@@ -93,7 +93,8 @@ Arguments ParseArguments(std::string_view inCommand, std::span<const OptionSpec>
         const std::string_view name = word.substr(0, equals);
         const OptionSpec* option = FindOption(inOptions, name);
         if (option == nullptr) throw UsageError(UnknownOptionMessage(inCommand, inOptions, name), command);
-        if (!option->mRepeatable && arguments.Has(option->mName)) throw UsageError(std::string(name) + " is given twice", command);
+        if (!option->mRepeatable && arguments.Has(option->mName))
+            throw UsageError(std::string(name) + " is given twice", command);
 
         std::string value;
         if (option->mValueName.empty()) {
@@ -106,7 +107,8 @@ Arguments ParseArguments(std::string_view inCommand, std::span<const OptionSpec>
             throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) + ")", command);
         }
         if (!option->mValueName.empty() && Trim(value).empty())
-            throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) + "), not an empty one",
+            throw UsageError(std::string(name) + " needs a value (" + std::string(option->mValueName) +
+                                 "), not an empty one",
                              command);
         arguments.mOptions.emplace_back(option->mName, std::move(value));
     }

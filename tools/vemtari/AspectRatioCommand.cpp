@@ -68,10 +68,9 @@ PixelAspectRatio ParseRatio(std::string_view inText) {
     const std::size_t slash = text.find_first_of("/:");
     std::uint32_t numerator = 0;
     std::uint32_t denominator = 1;
-    const bool read = slash == std::string::npos
-                          ? ParseTerm(text, numerator)
-                          : ParseTerm(std::string_view(text).substr(0, slash), numerator) &&
-                                ParseTerm(std::string_view(text).substr(slash + 1), denominator);
+    const bool read = slash == std::string::npos ? ParseTerm(text, numerator)
+                                                 : ParseTerm(std::string_view(text).substr(0, slash), numerator) &&
+                                                       ParseTerm(std::string_view(text).substr(slash + 1), denominator);
     if (!read) {
         std::vector<std::string_view> names;
         for (const NamedRatio& named : kNamedRatios) names.push_back(named.mName);
@@ -117,8 +116,16 @@ std::string PointText(orlisk::geom::PointT<std::int32_t> inPoint) {
 
 void WriteSizesJson(JsonWriter& ioJson, std::string_view inKey, const Sizes& inSizes) {
     ioJson.Key(inKey).BeginObject();
-    ioJson.Key("to_square").BeginObject().Field("width", inSizes.mToSquare.x).Field("height", inSizes.mToSquare.y).EndObject();
-    ioJson.Key("from_square").BeginObject().Field("width", inSizes.mFromSquare.x).Field("height", inSizes.mFromSquare.y).EndObject();
+    ioJson.Key("to_square")
+        .BeginObject()
+        .Field("width", inSizes.mToSquare.x)
+        .Field("height", inSizes.mToSquare.y)
+        .EndObject();
+    ioJson.Key("from_square")
+        .BeginObject()
+        .Field("width", inSizes.mFromSquare.x)
+        .Field("height", inSizes.mFromSquare.y)
+        .EndObject();
     ioJson.EndObject();
 }
 
@@ -176,7 +183,8 @@ int RunAspectRatio(const Arguments& inArguments) {
     std::string names;
     for (const NamedRatio* named : matches) {
         if (!names.empty()) names += ", ";
-        names += std::string(named->mName) + " (" + RatioText(*named->mRatio) + ", " + std::string(named->mConstant) + ")";
+        names +=
+            std::string(named->mName) + " (" + RatioText(*named->mRatio) + ", " + std::string(named->mConstant) + ")";
     }
     fields.emplace_back("equal to", names.empty() ? "no named ratio (within 0.001)" : names);
     fields.emplace_back("legacy", legacy ? "yes: older data's ratio, corrected to " + RatioText(corrected) + ", " +
@@ -187,12 +195,13 @@ int RunAspectRatio(const Arguments& inArguments) {
         const std::string given = IntText(size->mWidth) + "x" + IntText(size->mHeight);
         fields.emplace_back("to square", given + " at " + RatioText(ratio) + " shows as " + PointText(sizes.mToSquare) +
                                              " square pixels");
-        fields.emplace_back("from square", given + " square pixels take " + PointText(sizes.mFromSquare) + " at " +
-                                               RatioText(ratio));
+        fields.emplace_back("from square",
+                            given + " square pixels take " + PointText(sizes.mFromSquare) + " at " + RatioText(ratio));
         if (legacy) {
             const Sizes fixed = Convert(*size, corrected);
-            fields.emplace_back("corrected", "at " + RatioText(corrected) + ": to square " + PointText(fixed.mToSquare) +
-                                                 ", from square " + PointText(fixed.mFromSquare));
+            fields.emplace_back("corrected", "at " + RatioText(corrected) + ": to square " +
+                                                 PointText(fixed.mToSquare) + ", from square " +
+                                                 PointText(fixed.mFromSquare));
         }
     }
     PrintFields(stdout, fields);

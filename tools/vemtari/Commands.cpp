@@ -10,8 +10,7 @@ namespace vemtari::cli {
 namespace {
 
 constexpr const Command* kCommands[] = {
-    &kCommand_Convert, &kCommand_Show,         &kCommand_Rates,
-    &kCommand_Modes,   &kCommand_PixelFormats, &kCommand_AspectRatio,
+    &kCommand_Convert, &kCommand_Show, &kCommand_Rates, &kCommand_Modes, &kCommand_PixelFormats, &kCommand_AspectRatio,
 };
 
 constexpr std::string_view kExitStatusHelp =

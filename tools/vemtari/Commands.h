@@ -16,11 +16,11 @@ namespace vemtari::cli {
 
 struct Command {
     std::string_view mName;
-    std::string_view mSummary;                 // one line
-    std::string_view mUsage;                   // "vemtari convert --from SRC --to DST [options] [TEXT...]"
-    std::string_view mDescription;             // paragraphs, each line at most 90 characters
+    std::string_view mSummary;      // one line
+    std::string_view mUsage;        // "vemtari convert --from SRC --to DST [options] [TEXT...]"
+    std::string_view mDescription;  // paragraphs, each line at most 90 characters
     std::span<const OptionSpec> mOptions;
-    std::string_view mExamples;                // command lines with their output
+    std::string_view mExamples;                 // command lines with their output
     int (*mRun)(const Arguments& inArguments);  // returns the exit status
 };
 

@@ -21,7 +21,7 @@ void AppendJsonString(std::string& ioOut, std::string_view inText) {
     while (i < inText.size()) {
         const auto byte = static_cast<unsigned char>(inText[i]);
         if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(inText.substr(i));
+            const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));
             if (length == 0) {
                 ioOut += "\\ufffd";
                 ++i;
@@ -32,21 +32,21 @@ void AppendJsonString(std::string& ioOut, std::string_view inText) {
             continue;
         }
         switch (byte) {
-        case '"': ioOut += "\\\""; break;
-        case '\\': ioOut += "\\\\"; break;
-        case '\b': ioOut += "\\b"; break;
-        case '\f': ioOut += "\\f"; break;
-        case '\n': ioOut += "\\n"; break;
-        case '\r': ioOut += "\\r"; break;
-        case '\t': ioOut += "\\t"; break;
-        default:
-            if (byte < 0x20) {
-                ioOut += "\\u00";
-                ioOut += kHex[byte >> 4];
-                ioOut += kHex[byte & 0xF];
-            } else {
-                ioOut += static_cast<char>(byte);
-            }
+            case '"': ioOut += "\\\""; break;
+            case '\\': ioOut += "\\\\"; break;
+            case '\b': ioOut += "\\b"; break;
+            case '\f': ioOut += "\\f"; break;
+            case '\n': ioOut += "\\n"; break;
+            case '\r': ioOut += "\\r"; break;
+            case '\t': ioOut += "\\t"; break;
+            default:
+                if (byte < 0x20) {
+                    ioOut += "\\u00";
+                    ioOut += kHex[byte >> 4];
+                    ioOut += kHex[byte & 0xF];
+                } else {
+                    ioOut += static_cast<char>(byte);
+                }
         }
         ++i;
     }

@@ -25,15 +25,26 @@ constexpr OptionSpec kOptions[] = {
 constexpr std::array<std::string_view, 2> kColorSpaceNames = {"RGB", "YUV"};
 constexpr std::array<int, 8> kChannelBits = {8, 10, 15, 16, 24, 32, 0, 0};  // 6 and 7 are unnamed
 constexpr std::array<std::string_view, 2> kColorimetryNames = {"601", "709"};
-constexpr std::array<std::string_view, 8> kAlphaNames = {"none", "straight", "premultiplied", "ignored",
-                                                         "4",    "5",        "6",             "7"};
+constexpr std::array<std::string_view, 8> kAlphaNames = {"none", "straight", "premultiplied", "ignored", "4", "5",
+                                                         "6",    "7"};
 constexpr std::array<std::string_view, 4> kSubsamplingNames = {"4444", "422", "compressed", "420"};
 constexpr std::array<std::string_view, 2> kChannelOrderNames = {"BGRA", "ARGB"};
-constexpr std::array<std::string_view, 16> kCompressionNames = {
-    "none",          "NTSCDV25",       "PALDV25", "NTSC_DV100_720p",         "PAL_DV100_720p",
-    "NTSC_DV100_1080i", "PAL_DV100_1080i", "NTSCDV50", "PALDV50",              "MPEG2FieldPicturePlanar",
-    "MPEG2FramePicturePlanar", "11",  "12",      "13",                      "14",
-    "unknown"};
+constexpr std::array<std::string_view, 16> kCompressionNames = {"none",
+                                                                "NTSCDV25",
+                                                                "PALDV25",
+                                                                "NTSC_DV100_720p",
+                                                                "PAL_DV100_720p",
+                                                                "NTSC_DV100_1080i",
+                                                                "PAL_DV100_1080i",
+                                                                "NTSCDV50",
+                                                                "PALDV50",
+                                                                "MPEG2FieldPicturePlanar",
+                                                                "MPEG2FramePicturePlanar",
+                                                                "11",
+                                                                "12",
+                                                                "13",
+                                                                "14",
+                                                                "unknown"};
 constexpr std::array<std::string_view, 4> kKindNames = {"invalid", "specific", "any", "3"};
 
 // The properties word decoded into texts, one per field.
@@ -70,7 +81,8 @@ DecodedFields Decode(PixelFormatProperties inProperties) {
 std::string WordText(PixelFormatProperties inProperties) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
-    for (std::uint32_t word = inProperties.GetWord(); word != 0; word >>= 4) text.insert(text.begin(), kHex[word & 0xF]);
+    for (std::uint32_t word = inProperties.GetWord(); word != 0; word >>= 4)
+        text.insert(text.begin(), kHex[word & 0xF]);
     return "0x" + (text.empty() ? std::string("0") : text);
 }
 
@@ -144,7 +156,11 @@ void WriteFormatJson(JsonWriter& ioJson, PixelFormat inFormat, const std::option
     ioJson.EndObject();
     ioJson.Field("description", ToUtf8(PixelFormatDescription(inFormat)));
     if (const std::optional<FrameSize> fixed = FixedSize(inFormat)) {
-        ioJson.Key("fixed_size").BeginObject().Field("width", fixed->mWidth).Field("height", fixed->mHeight).EndObject();
+        ioJson.Key("fixed_size")
+            .BeginObject()
+            .Field("width", fixed->mWidth)
+            .Field("height", fixed->mHeight)
+            .EndObject();
     } else {
         ioJson.Key("fixed_size").Null();
     }
@@ -165,11 +181,16 @@ void WriteFormatJson(JsonWriter& ioJson, PixelFormat inFormat, const std::option
 
 std::vector<std::string> FormatRow(PixelFormat inFormat, const std::optional<FrameSize>& inSize) {
     const DecodedFields fields = Decode(inFormat.mProperties);
-    std::vector<std::string> row = {FourCCText(inFormat.mFourCC), WordText(inFormat.mProperties),
-                                    fields.mColorSpace,           fields.mDepth,
-                                    fields.mAlpha,                fields.mSubsampling,
-                                    fields.mChannelOrder,         fields.mColorimetry,
-                                    fields.mLinear ? "yes" : "no", fields.mCompression,
+    std::vector<std::string> row = {FourCCText(inFormat.mFourCC),
+                                    WordText(inFormat.mProperties),
+                                    fields.mColorSpace,
+                                    fields.mDepth,
+                                    fields.mAlpha,
+                                    fields.mSubsampling,
+                                    fields.mChannelOrder,
+                                    fields.mColorimetry,
+                                    fields.mLinear ? "yes" : "no",
+                                    fields.mCompression,
                                     ToUtf8(PixelFormatDescription(inFormat))};
     if (inSize) {
         const std::optional<std::uint64_t> rowBytes = RowBytes(inFormat, *inSize);
@@ -224,8 +245,9 @@ int RunPixelFormats(const Arguments& inArguments) {
         json.EndObject();
         json.Finish();
     } else if (!formats.empty()) {
-        std::vector<Table::Column> columns = {{"FOURCC"}, {"WORD"},   {"SPACE"},  {"DEPTH"},       {"ALPHA"}, {"SUB"},
-                                              {"ORDER"},  {"COLOR"},  {"LINEAR"}, {"COMPRESSION"}, {"DESCRIPTION"}};
+        std::vector<Table::Column> columns = {{"FOURCC"}, {"WORD"},        {"SPACE"},      {"DEPTH"},
+                                              {"ALPHA"},  {"SUB"},         {"ORDER"},      {"COLOR"},
+                                              {"LINEAR"}, {"COMPRESSION"}, {"DESCRIPTION"}};
         if (size) {
             columns.push_back({"ROW BYTES", Table::kAlign_Right});
             columns.push_back({"FRAME BYTES " + SizeText(*size)});

@@ -132,7 +132,8 @@ int RunModes(const Arguments& inArguments) {
     }
     Table table({{"MODE", Table::kAlign_Right}, {"NAME"}, {"DESCRIPTION"}, {"COUNTS IN"}, {"TEXT"}, {"EXAMPLE"}});
     for (const ModeRow& row : ModeRows()) {
-        const bool displayMode = row.mKind == ModeKind::Timecode && row.mFormat->mTimeDisplay != kTimeDisplay_FromFrameRate;
+        const bool displayMode =
+            row.mKind == ModeKind::Timecode && row.mFormat->mTimeDisplay != kTimeDisplay_FromFrameRate;
         table.AddRow({displayMode ? IntText(row.mFormat->mTimeDisplay) : "",
                       std::string(row.mName) + (row.TakesRate() ? "@RATE" : ""), ModeDescription(row), CountsIn(row),
                       row.Form(), ExampleMode(row).Example()});

@@ -58,8 +58,8 @@ orlisk::debug::Answer HandleReport(const orlisk::debug::Report& inReport) {
     const std::string_view function = inReport.function;
     if (inReport.kind == orlisk::debug::Report::Kind::Contract) {
         const std::string_view text = FindWording(kContractWordings, condition, function);
-        sContractReport = text.empty() ? "its input contract \"" + std::string(condition) + "\" does not hold"
-                                       : std::string(text);
+        sContractReport =
+            text.empty() ? "its input contract \"" + std::string(condition) + "\" does not hold" : std::string(text);
         return {false, false};
     }
     const std::string_view text = FindWording(kAssertionWordings, condition, function);

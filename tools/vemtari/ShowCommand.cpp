@@ -42,9 +42,9 @@ constexpr std::string_view kExamples =
 
 std::string NoteText(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
-    case Wrap::PastADay: return "past a day: hours wrap";
-    case Wrap::BeforeZero: return "before zero";
-    case Wrap::None: break;
+        case Wrap::PastADay: return "past a day: hours wrap";
+        case Wrap::BeforeZero: return "before zero";
+        case Wrap::None: break;
     }
     return IsWholeFrame(inTime, inMode) ? "" : "between frames";
 }
@@ -52,7 +52,7 @@ std::string NoteText(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFl
 // The rate of the frame, feet and sample rows: the option's, else SRC's own when it is of
 // the right kind, else the fallback.
 ParsedRate RowRate(const Arguments& inArguments, std::string_view inOption, const TimeMode& inFrom, bool inAudio,
-                 std::string_view inFallback) {
+                   std::string_view inFallback) {
     std::string error;
     if (const std::string* text = inArguments.Value(inOption); text != nullptr) {
         std::optional<ParsedRate> rate = ParseRate(*text, error);
@@ -106,8 +106,8 @@ int RunShow(const Arguments& inArguments) {
                              {"ticks", IntText(time.GetTicks())},
                              {"seconds", SecondsText(time) + " (" + DecimalSecondsText(time) + ")"}});
         WriteOut(stdout, "\n");
-        table.emplace(std::vector<Table::Column>{
-            {"MODE", Table::kAlign_Right}, {"NAME"}, {"TEXT"}, {"DESCRIPTION"}, {"NOTE"}});
+        table.emplace(
+            std::vector<Table::Column>{{"MODE", Table::kAlign_Right}, {"NAME"}, {"TEXT"}, {"DESCRIPTION"}, {"NOTE"}});
     }
 
     int status = kExitStatus_Success;
@@ -134,7 +134,8 @@ int RunShow(const Arguments& inArguments) {
             json->Field("note", NoteText(time, timeMode, flags));
             json->EndObject();
         } else {
-            table->AddRow({number, timeMode.mName, written, ModeDisplayName(timeMode), NoteText(time, timeMode, flags)});
+            table->AddRow(
+                {number, timeMode.mName, written, ModeDisplayName(timeMode), NoteText(time, timeMode, flags)});
         }
     }
     if (json) {

@@ -30,7 +30,8 @@ std::string ModesHelp() {
                              row.mFormat->mForm == TimecodeForm::kTimecode;
         if (ownRate) {
             const std::string form = row.Form();
-            auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& inGroup) { return inGroup.first == form; });
+            auto group =
+                std::find_if(groups.begin(), groups.end(), [&](const auto& inGroup) { return inGroup.first == form; });
             if (group == groups.end()) group = groups.insert(groups.end(), {form, {}});
             group->second.push_back(row.mName);
             continue;

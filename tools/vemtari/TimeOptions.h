@@ -13,8 +13,8 @@
 namespace vemtari::cli {
 
 // The four timecode flag options, as convert and show list them.
-inline constexpr OptionSpec kOption_AdjustOneFrame{
-    "--adjust-one-frame", "", "reading: move timecode one frame toward zero, frame counts away"};
+inline constexpr OptionSpec kOption_AdjustOneFrame{"--adjust-one-frame", "",
+                                                   "reading: move timecode one frame toward zero, frame counts away"};
 inline constexpr OptionSpec kOption_OmitHours{"--omit-hours", "", "writing: leave out the hours field"};
 inline constexpr OptionSpec kOption_NoLeadingZeros{"--no-leading-zeros", "",
                                                    "writing: no zero-filling of timecode fields"};
