@@ -449,23 +449,27 @@ Unit* PutFormatted(Unit* ioText, TickTime inTime, const TimecodeFormat& inFormat
     return ioText;
 }
 
-// What keeps a format from being written or read: no rate (a positive one below the zero
-// rate), or fields that contradict each other in a format built by hand (a last field
-// wider than any number, drop-frame without labels to drop from, a foot of no frames).
-constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
-    if (inFormat.mTicksPerFrame <= 0 || inFormat.mTicksPerFrame == FrameRate().GetTicksPerFrame())
-        return TimecodeError::kNoRate;
-    if (inFormat.mLastFieldWidth > 20) return TimecodeError::kInvalidFormat;
+// Fields that contradict each other in a format built by hand: a last field wider than
+// any number, drop-frame without labels to drop from, a foot of no frames, a form outside
+// the enumeration. Labels need nothing else.
+constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
+    if (inFormat.mLastFieldWidth > 20) return true;
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode:
-            return inFormat.mDroppedLabels < inFormat.mLabelsPerSecond || !inFormat.IsDropFrame()
-                       ? TimecodeError::kNone
-                       : TimecodeError::kInvalidFormat;
-        case TimecodeForm::kFrameCount: return TimecodeError::kNone;
-        case TimecodeForm::kFeetFrames:
-            return inFormat.mFramesPerFoot != 0 ? TimecodeError::kNone : TimecodeError::kInvalidFormat;
+            return inFormat.IsDropFrame() && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond;
+        case TimecodeForm::kFrameCount: return false;
+        case TimecodeForm::kFeetFrames: return inFormat.mFramesPerFoot == 0;
     }
-    return TimecodeError::kInvalidFormat;
+    return true;
+}
+
+// What keeps a format from being written or read: no rate (a positive one below the zero
+// rate), or a malformed format.
+constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
+    if (IsMalformed(inFormat)) return TimecodeError::kInvalidFormat;
+    if (inFormat.mTicksPerFrame <= 0 || inFormat.mTicksPerFrame == FrameRate().GetTicksPerFrame())
+        return TimecodeError::kNoRate;
+    return TimecodeError::kNone;
 }
 
 template <typename Unit>
@@ -776,12 +780,14 @@ bool AddFramesWithin64Bits(TickTime& ioTime, std::int64_t inFrames, FrameRate in
 // drop-frame), so that the last labels of a day read back as themselves.
 constexpr std::int64_t DayOfLabels(const TimecodeFormat& inRow) noexcept {
     if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate()) return kTicksPerDay;
-    return inRow.LabelsPerDay() * inRow.mTicksPerFrame;
+    const std::int64_t day = inRow.LabelsPerDay() * inRow.mTicksPerFrame;  // the table's rows: below 2^57
+    return day > 0 ? day : kTicksPerDay;
 }
 
 // A joined time beyond one day is brought back into it, exactly a day staying: times
 // above a day lie in (0, day] afterwards, times below minus a day in [-day, 0).
 constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) noexcept {
+    if (inDay <= 0) return inTicks;
     const auto day = static_cast<std::uint64_t>(inDay);
     if (inTicks > inDay) return static_cast<std::int64_t>((static_cast<std::uint64_t>(inTicks) - 1) % day + 1);
     if (inTicks < -inDay) return -static_cast<std::int64_t>((Magnitude(inTicks) - 1) % day + 1);
@@ -1170,8 +1176,7 @@ boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeS
 
 TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
     TimecodeLabel label{0, 0, 0, 0, false};
-    const TimecodeError fault = FormatFault(inFormat);
-    if (fault == TimecodeError::kInvalidFormat) return label;
+    if (IsMalformed(inFormat)) return label;
     std::uint64_t frame = Magnitude(inFrame);
     const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     if (inFormat.mForm == TimecodeForm::kTimecode && wraps && inFormat.LabelsPerDay() > 0) {
@@ -1201,7 +1206,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
 }
 
 TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    if (FormatFault(inFormat) == TimecodeError::kInvalidFormat) return {0, TimecodeError::kInvalidFormat};
+    if (IsMalformed(inFormat)) return {0, TimecodeError::kInvalidFormat};
     const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     std::uint64_t frame = 0;
     switch (inFormat.mForm) {
