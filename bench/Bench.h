@@ -2,10 +2,14 @@
 // comparisons that main() prints as a table and checks against their targets.
 #pragma once
 
+#include <vemtari/Time.h>
+#include <vemtari/TimecodeFormat.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vemtari::bench {
@@ -28,14 +32,18 @@ inline std::size_t Next(std::size_t& ioIndex) noexcept {
     return index;
 }
 
-// A row of the summary table: one piece of work done by vemtari and by its peers. The
-// ratio of a peer is its time per call divided by vemtari's; a row with a target fails
-// the run when a peer's ratio is below it.
+// A row of the summary tables: one piece of work done by vemtari, by its peers and by a
+// floor written by hand for the one case. The ratio of a peer is its time per call divided
+// by vemtari's, and a row with a target fails the run when a peer's ratio is below it; the
+// ratio to the floor is vemtari's time divided by the floor's, and fails the run above
+// its target.
 struct Comparison {
     std::string work;
     std::string vemtariBenchmark;
     std::vector<std::string> peerBenchmarks;  // parallel to PeerNames()
     double minRatio = 0.0;                    // 0: reported only
+    std::string floorBenchmark;               // empty: no floor
+    double maxFloorRatio = 0.0;               // 0: reported only
 };
 
 // The peer libraries, in the table's column order.
@@ -45,6 +53,19 @@ void AddComparison(Comparison inComparison);
 
 // Marks the run as failed (a contender disagreed with the others on the work itself).
 void FailRun(const std::string& inWhy);
+
+// Timecode code written by hand for one fixed rate (TimecodeFloor.cpp): the floor the
+// library's timecode functions are measured against, one function for the work of each.
+// Text is "hh:mm:ss:ff" in 16-bit units.
+struct TimecodeFloor {
+    std::string_view formatName;             // the command-line name of the format's row
+    UTF16String (*format)(TickTime inTime);  // TimeToTimecode's and FormatTimecode's work
+    TimecodeWriteResult (*write)(TickTime inTime, orlisk::UTF16Char* outText,
+                                 std::size_t inCapacity);  // WriteTimecode's
+    TickTime (*read)(const UTF16String& inText);           // TimecodeToTime's: kTime_Invalid for bad text
+    TimecodeReadResult (*readReporting)(orlisk::UTF16StringView inText);  // ReadTimecode's: the fault and where
+};
+const std::vector<TimecodeFloor>& TimecodeFloors();
 
 // Each source unit registers its benchmarks and comparisons.
 void RegisterTimecodeBenchmarks();

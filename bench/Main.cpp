@@ -1,6 +1,6 @@
 // The benchmark program's entry: runs every benchmark (median of repetitions, unless the
-// command line says otherwise), then prints the summary table of nanoseconds per call and
-// peer-to-vemtari ratios, and fails when a ratio misses its target.
+// command line says otherwise), then prints the summary tables of nanoseconds per call,
+// peer-to-vemtari and vemtari-to-floor ratios, and fails when a ratio misses its target.
 #include "Bench.h"
 
 #include <benchmark/benchmark.h>
@@ -101,6 +101,34 @@ bool PrintTable(const TableReporter& inReporter) {
     return met;
 }
 
+// Prints the rows that have a floor, vemtari's time over the floor's; returns whether
+// every target was met.
+bool PrintFloorTable(const TableReporter& inReporter) {
+    bool met = true;
+    bool header = false;
+    for (const Comparison& row : Comparisons()) {
+        if (row.floorBenchmark.empty()) continue;
+        const double ours = inReporter.Nanoseconds(row.vemtariBenchmark);
+        const double floor = inReporter.Nanoseconds(row.floorBenchmark);
+        if (std::isnan(ours) || std::isnan(floor)) continue;
+        if (!header) {
+            std::printf("\n%-34s %12s %12s %9s  %s\n", "against the floor (ns per call)", "vemtari", "floor", "ratio",
+                        "target");
+            header = true;
+        }
+        const double ratio = ours / floor;
+        std::printf("%-34s %12.1f %12.1f %8.2fx", row.work.c_str(), ours, floor, ratio);
+        if (row.maxFloorRatio > 0.0) {
+            const bool rowMet = ratio <= row.maxFloorRatio;
+            met = met && rowMet;
+            std::printf("  <= %.2fx %s\n", row.maxFloorRatio, rowMet ? "ok" : "MISSED(floor)");
+        } else {
+            std::printf("\n");
+        }
+    }
+    return met;
+}
+
 bool HasFlag(int inArgc, char** inArgv, std::string_view inPrefix) {
     for (int i = 1; i < inArgc; ++i)
         if (std::string_view(inArgv[i]).substr(0, inPrefix.size()) == inPrefix) return true;
@@ -178,7 +206,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const bool met = PrintTable(reporter);
+    const bool peersMet = PrintTable(reporter);
+    const bool met = PrintFloorTable(reporter) && peersMet;
     if (!Failures().empty()) {
         std::printf("\n%zu contender disagreement(s); see above\n", Failures().size());
         return 1;

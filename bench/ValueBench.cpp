@@ -2,6 +2,7 @@
 // counting, pixel format lookups and sizes, descriptions.
 #include "Bench.h"
 
+#include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
 #include <benchmark/benchmark.h>
@@ -9,11 +10,14 @@
 namespace vemtari::bench {
 namespace {
 
-// Times within a day at 29.97, a rate whose frames are not whole milliseconds.
+// The 29.97 drop-frame row: a rate whose frames are not whole milliseconds.
+const TimecodeFormat& NTSCRow() { return *FindTimecodeFormat(kTimeDisplay_2997DF); }
+
+// Times within a day of labels at 29.97, between frames.
 const std::vector<TickTime>& Times() {
     static const std::vector<TickTime> sTimes = [] {
         std::vector<TickTime> times;
-        for (const std::int64_t frame : UnitsWithinADay(2589408))
+        for (const std::int64_t frame : UnitsWithinADay(NTSCRow().LabelsPerDay()))
             times.push_back(TickTime::TicksToTime(frame * kFrameRate_VideoNTSC.GetTicksPerFrame() + frame % 977));
         return times;
     }();
@@ -44,7 +48,7 @@ void TickTimeArithmeticBench(benchmark::State& ioState) {
 }
 
 void TickTimeFromFramesBench(benchmark::State& ioState) {
-    const std::vector<std::int64_t> frames = UnitsWithinADay(2589408);
+    const std::vector<std::int64_t> frames = UnitsWithinADay(NTSCRow().LabelsPerDay());
     std::size_t i = 0;
     for (auto _ : ioState) benchmark::DoNotOptimize(TickTime(frames[Next(i)], kFrameRate_VideoNTSC));
 }
@@ -123,12 +127,14 @@ void PixelFormatDescriptionBench(benchmark::State& ioState) {
     for (auto _ : ioState) benchmark::DoNotOptimize(PixelFormatDescription(formats[Next(i) % formats.size()]));
 }
 
+// The rates of the timecode format table's rows, and two audio rates and 12.5 fps, which
+// no row counts in.
 void FrameRateDescriptionBench(benchmark::State& ioState) {
-    const FrameRate rates[] = {kFrameRate_23976,        kFrameRate_VideoPAL,   kFrameRate_VideoNTSC,
-                               kFrameRate_VideoNTSC_HD, kFrameRate_Audio48000, kFrameRate_Audio44100,
-                               kFrameRate_Video12_5};
+    std::vector<FrameRate> rates{kFrameRate_Audio48000, kFrameRate_Audio44100, kFrameRate_Video12_5};
+    for (const TimecodeFormat& format : TimecodeFormats())
+        if (!format.CountsCallersRate()) rates.push_back(format.GetFrameRate());
     std::size_t i = 0;
-    for (auto _ : ioState) benchmark::DoNotOptimize(FrameRateDescription(rates[Next(i) % std::size(rates)]));
+    for (auto _ : ioState) benchmark::DoNotOptimize(FrameRateDescription(rates[Next(i) % rates.size()]));
 }
 
 struct ValueCase {
@@ -157,7 +163,7 @@ void RegisterValueBenchmarks() {
     for (const ValueCase& value : kValueCases) {
         const std::string name = std::string("Value/") + value.name;
         benchmark::RegisterBenchmark(name.c_str(), value.function);
-        AddComparison({value.name, name, {}, 0.0});
+        AddComparison({value.name, name, {}, 0.0, {}, 0.0});
     }
 }
 

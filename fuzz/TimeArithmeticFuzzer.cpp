@@ -18,11 +18,9 @@ namespace {
 
 using namespace vemtari;
 
-using fuzz::kRates;  // every named rate, the zero rate first
-
 FrameRate ConsumeRate(FuzzedDataProvider& ioInput) {
     switch (ioInput.ConsumeIntegralInRange(0, 2)) {
-        case 0: return *kRates[ioInput.ConsumeIntegralInRange<std::size_t>(0, kRates.size() - 1)];
+        case 0: return fuzz::Choose(ioInput, fuzz::Rates());  // the zero rate, the table's and the named rates
         case 1: return FrameRate::Create(ioInput.ConsumeIntegral<std::int64_t>());
         default: return FrameRate(fuzz::ConsumeRawDouble(ioInput));
     }

@@ -34,9 +34,8 @@ TimecodeFormat ConsumeFormat(FuzzedDataProvider& ioInput) {
         const TimecodeFormatResult result = TimecodeFormatForRate(rate, ioInput.ConsumeBool());
         format = result ? result.mFormat : *formats.begin();
     }
-    const FrameRate rate = ioInput.ConsumeBool()
-                               ? *fuzz::kRates[ioInput.ConsumeIntegralInRange<std::size_t>(0, fuzz::kRates.size() - 1)]
-                               : FrameRate::Create(ioInput.ConsumeIntegral<std::int64_t>());
+    const FrameRate rate = ioInput.ConsumeBool() ? fuzz::Choose(ioInput, fuzz::Rates())
+                                                 : FrameRate::Create(ioInput.ConsumeIntegral<std::int64_t>());
     format = AtRate(format, rate);
     return ioInput.ConsumeBool() ? format.WithDays(TimecodeDays::kLinear) : format;
 }

@@ -34,11 +34,10 @@ orlisk::UTF16String ConsumeText(FuzzedDataProvider& ioInput) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     FuzzedDataProvider input(inData, inSize);
-    const TimeDisplay mode = input.ConsumeBool()
-                                 ? fuzz::kModes[input.ConsumeIntegralInRange<std::size_t>(0, fuzz::kModes.size() - 1)]
-                                 : static_cast<TimeDisplay>(input.ConsumeIntegral<std::int32_t>());
+    const TimeDisplay mode = input.ConsumeBool() ? fuzz::Choose(input, fuzz::Modes())
+                                                 : static_cast<TimeDisplay>(input.ConsumeIntegral<std::int32_t>());
     const FrameRate rate = input.ConsumeIntegralInRange(0, 7) != 0
-                               ? *fuzz::kRates[input.ConsumeIntegralInRange<std::size_t>(0, fuzz::kRates.size() - 1)]
+                               ? fuzz::Choose(input, fuzz::Rates())
                                : FrameRate::Create(input.ConsumeIntegral<std::int64_t>());
     const TimecodeFlags flags = input.ConsumeIntegral<std::uint32_t>();
     const orlisk::UTF16String text = ConsumeText(input);

@@ -15,35 +15,47 @@ namespace {
 
 using namespace vemtari;
 
-// A mode and the rates it reads its own text back in. The fixed-rate timecode modes carry
-// a last field above the caller's rate into seconds, so they read their text back only
-// at their own rate (kOwnRate); the other modes at a range of kRates: frames, feet and
-// milliseconds at every video and audio rate, audio samples at the audio rates, and the
-// mode chosen for a rate at 23.976 to 59.94, the rates with a mode of their own.
-constexpr std::size_t kOwnRate = 0;
+// The display modes' rows of the table, and where each reads its own text back. Video
+// timecode at a rate of its own carries a last field above the caller's rate into
+// seconds, so it reads its text back only at its own rate; audio samples at the audio
+// rates; frame counts, feet and frames and milliseconds at every rate but zero. The
+// entry past the rows stands for kTimeDisplay_FromFrameRate at the rates that have a
+// mode of their own.
+const std::vector<const TimecodeFormat*>& DisplayModeRows() {
+    static const std::vector<const TimecodeFormat*> sRows = [] {
+        std::vector<const TimecodeFormat*> rows;
+        for (const TimecodeFormat& format : TimecodeFormats())
+            if (format.mTimeDisplay != kTimeDisplay_FromFrameRate) rows.push_back(&format);
+        return rows;
+    }();
+    return sRows;
+}
 
-struct RoundTripMode {
+const std::vector<FrameRate>& RatesWithAMode() {
+    static const std::vector<FrameRate> sRates = [] {
+        std::vector<FrameRate> rates;
+        for (const TimecodeFormat* format : DisplayModeRows())
+            if (fuzz::IsOwnRateVideoTimecode(*format)) rates.push_back(format->GetFrameRate());
+        return rates;
+    }();
+    return sRates;
+}
+
+// The mode and the caller's rate of one input.
+struct ModeAndRate {
     TimeDisplay mode;
-    std::size_t firstRate;
-    std::size_t lastRate;
+    FrameRate rate;
 };
 
-// The display modes of the format table, each with the rates it reads back in.
-const std::vector<RoundTripMode> kRoundTripModes = [] {
-    std::vector<RoundTripMode> modes;
-    for (const TimecodeFormat& format : TimecodeFormats()) {
-        if (format.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
-        if (format.mTimeDisplay == kTimeDisplay_AudioSamples) {
-            modes.push_back({format.mTimeDisplay, 15, 23});
-        } else if (format.CountsCallersRate() || IsTimeDisplayFormatAudio(format.mTimeDisplay)) {
-            modes.push_back({format.mTimeDisplay, 1, 23});
-        } else {
-            modes.push_back({format.mTimeDisplay, kOwnRate, kOwnRate});
-        }
-    }
-    modes.push_back({kTimeDisplay_FromFrameRate, 5, 11});
-    return modes;
-}();
+ModeAndRate ConsumeModeAndRate(FuzzedDataProvider& ioInput) {
+    const std::size_t index = ioInput.ConsumeIntegralInRange<std::size_t>(0, DisplayModeRows().size());
+    if (index == DisplayModeRows().size()) return {kTimeDisplay_FromFrameRate, fuzz::Choose(ioInput, RatesWithAMode())};
+    const TimecodeFormat& format = *DisplayModeRows()[index];
+    if (fuzz::IsOwnRateVideoTimecode(format)) return {format.mTimeDisplay, format.GetFrameRate()};
+    if (format.mForm == TimecodeForm::kTimecode && format.CountsCallersRate())
+        return {format.mTimeDisplay, fuzz::Choose(ioInput, fuzz::AudioRates())};
+    return {format.mTimeDisplay, fuzz::Choose(ioInput, fuzz::NonZeroRates())};
+}
 
 std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inText.begin(), inText.end()); }
 
@@ -51,11 +63,7 @@ std::string Narrow(const orlisk::UTF16String& inText) { return std::string(inTex
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     FuzzedDataProvider input(inData, inSize);
-    const RoundTripMode& entry =
-        kRoundTripModes[input.ConsumeIntegralInRange<std::size_t>(0, kRoundTripModes.size() - 1)];
-    const FrameRate rate = entry.firstRate == kOwnRate
-                               ? GetFrameRateForTimeDisplay(entry.mode, kFrameRate_Zero)
-                               : *fuzz::kRates[input.ConsumeIntegralInRange(entry.firstRate, entry.lastRate)];
+    const auto [entryMode, rate] = ConsumeModeAndRate(input);
     constexpr std::int64_t kDay = 86400 * kTicksPerSecond;
     const auto ticks = input.ConsumeIntegralInRange<std::int64_t>(-(kDay - 1), kDay - 1);
     const TickTime time = TickTime::TicksToTime(ticks);
@@ -67,29 +75,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         flags |= kTimecodeFlag_OmitHours;
 
     const TimeDisplay mode =
-        entry.mode == kTimeDisplay_FromFrameRate ? GetTimeDisplayForFrameRate(rate, true) : entry.mode;
+        entryMode == kTimeDisplay_FromFrameRate ? GetTimeDisplayForFrameRate(rate, true) : entryMode;
     const FrameRate counting = GetFrameRateForTimeDisplay(mode, rate);
     const std::int64_t frame = time.ToFrame64(counting);
     const TickTime expected(frame, counting);
     // A day of drop-frame labels ends 0.09 s before the day: the last frames of the day
     // are labelled from hour 24, which wraps to 0, and are not within a day of labels.
-    const TimecodeFormat* row = FindTimecodeFormat(mode);
-    if (row != nullptr && !row->CountsCallersRate() && row->LabelsPerDay() > 0) {
-        const std::int64_t labelledDay = row->LabelsPerDay();
-        if (frame >= labelledDay || frame <= -labelledDay) return 0;
-    }
+    const TimecodeFormat* format = FindTimecodeFormat(mode);
+    FUZZ_CHECK(format != nullptr);
+    const std::int64_t labelledDay = format->LabelsPerDay();
+    if (labelledDay > 0 && (frame >= labelledDay || frame <= -labelledDay)) return 0;
 
-    const orlisk::UTF16String text = TimeToTimecode(time, rate, entry.mode, flags);
-    const TickTime back = TimecodeToTime(text, rate, entry.mode, 0);
+    const orlisk::UTF16String text = TimeToTimecode(time, rate, entryMode, flags);
+    const TickTime back = TimecodeToTime(text, rate, entryMode, 0);
     if (back != expected) {
         std::fprintf(stderr, "mode %d, %lld ticks per frame, %lld ticks, flags %u: \"%s\" read %lld ticks, not %lld\n",
-                     static_cast<int>(entry.mode), static_cast<long long>(rate.GetTicksPerFrame()),
+                     static_cast<int>(entryMode), static_cast<long long>(rate.GetTicksPerFrame()),
                      static_cast<long long>(ticks), flags, Narrow(text).c_str(),
                      static_cast<long long>(back.GetTicks()), static_cast<long long>(expected.GetTicks()));
         FUZZ_CHECK(back == expected);
     }
     // The one-frame adjustment moves the reading by exactly one frame of the caller's rate.
-    const TickTime adjusted = TimecodeToTime(text, rate, entry.mode, kTimecodeFlag_AdjustOneFrame);
+    const TickTime adjusted = TimecodeToTime(text, rate, entryMode, kTimecodeFlag_AdjustOneFrame);
     const std::int64_t step = (adjusted - back).GetTicks();
     FUZZ_CHECK(step == rate.GetTicksPerFrame() || step == -rate.GetTicksPerFrame());
     return 0;
