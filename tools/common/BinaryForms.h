@@ -1,4 +1,5 @@
-// Binary timecode forms of `vemtari convert` and `vemtari show`.
+// Binary timecode forms of the tool's conversions: names, and values as hexadecimal text
+// in both directions. Shared by `vemtari convert`, `vemtari show` and the Python module.
 //
 // A binary form is named FORM:MODE, MODE being a timecode mode with frames ("29.97df",
 // "25"): s12m (FFmpeg's 32-bit SMPTE word, 8 hexadecimal digits), st12 (the 64-bit
@@ -7,18 +8,18 @@
 // written in lowercase hexadecimal without a prefix and read in either case:
 //
 //   const std::optional<BinaryForm> form = ParseBinaryForm("s12m:29.97df", "--to", "convert");
-//   WriteBinaryTime(time, *form, {});             // "40000001" for 01;00;00;00
-//   ReadBinaryLabel("40000101", *form);           // throws ValueError: a dropped label
+//   char text[kBinaryTextCapacity];
+//   WriteBinary(time, *form, {}, text);          // "40000001" for 01;00;00;00
+//   ReadBinary("40000101", *form).mError;        // kDroppedLabel
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <vemtari/BinaryTimecode.h>
-
-#include "Arguments.h"
 
 namespace vemtari::cli {
 
@@ -34,12 +35,9 @@ struct BinaryForm {
     std::size_t Digits() const noexcept;
     // "FFmpeg's 32-bit SMPTE word", "the 64-bit ST 12 layout"...
     std::string_view Title() const noexcept;
+    // Whether the form holds user bits (st12 and ltc).
+    bool HasUserBits() const noexcept;
 };
-
-// The form given to inOption ("--from", "--to"), or nullopt when the option is missing
-// or names no binary form; throws as ParseBinaryForm does.
-std::optional<BinaryForm> BinaryFormOption(const Arguments& inArguments, std::string_view inOption,
-                                           std::string_view inCommand);
 
 // The form named by inText, or nullopt when inText does not begin with a form's name and
 // ':'. Throws UsageError naming inOption of inCommand when MODE is unknown or labels no
@@ -47,17 +45,17 @@ std::optional<BinaryForm> BinaryFormOption(const Arguments& inArguments, std::st
 std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_view inOption,
                                           std::string_view inCommand);
 
-// The flags and user bits written into binary values: --user-bits HEX and --color-frame.
+// The forms' names for a message: "s12m:, st12:, ltc:, dpx:, gop:".
+std::string BinaryFormNames();
+
+// The flags and user bits written into binary values (--user-bits HEX, --color-frame).
 struct BinaryWriting {
     std::uint32_t mUserBits = 0;
     bool mColorFrame = false;
 };
 
-// The options' values for writing to inTo (nullopt: DST is not binary). Throws UsageError
-// when they are given without a binary DST, or --user-bits for a form that has no user
-// bits (s12m, dpx, whose user word is apart, gop), or is not 1 to 8 hexadecimal digits.
-BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<BinaryForm>& inTo,
-                              std::string_view inCommand);
+// Up to 8 hexadecimal digits as user bits; nullopt for anything else.
+std::optional<std::uint32_t> ParseUserBits(std::string_view inText);
 
 // One value read: its label and the start of the frame it labels, or why not.
 struct BinaryReadResult {
@@ -70,8 +68,10 @@ struct BinaryReadResult {
 
 // Reads one value's hexadecimal digits (either case); allocates nothing, throws nothing.
 BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept;
-// The one-line message about a value ReadBinary refused: "'40000101' is not s12m:29.97df: ...".
-std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, const BinaryReadResult& inResult);
+// The one-line message about a value ReadBinary refused: "'40000101' is not s12m:29.97df: ...";
+// inBadDigits: it is not the form's count of hexadecimal digits.
+std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, bool inBadDigits,
+                                BinaryTimecodeError inError);
 
 // Enough bytes for a value of any form.
 inline constexpr std::size_t kBinaryTextCapacity = 20;
@@ -86,15 +86,10 @@ struct BinaryWriteResult {
 // hexadecimal into outText (kBinaryTextCapacity bytes); allocates nothing, throws nothing.
 BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
                               char* outText) noexcept;
-// The one-line message about a time WriteBinary refused.
-std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, const BinaryWriteResult& inResult);
+// The one-line message about a time WriteBinary refused with inError.
+std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, BinaryTimecodeError inError);
 
-// The same, throwing ValueError with those messages.
-TickTime ReadBinaryTime(std::string_view inText, const BinaryForm& inForm);
-std::string WriteBinaryTime(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting);
-
-// `vemtari show --from FORM:MODE HEX`: every field and flag of one value, as a list or
-// as JSON (--json). Returns the exit status; throws UsageError unless there is one value.
-int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::string_view inCommand);
+// inDigits lowercase hexadecimal digits of inValue.
+std::string HexText(std::uint64_t inValue, std::size_t inDigits);
 
 }  // namespace vemtari::cli

@@ -1,15 +1,11 @@
-// Binary timecode forms: names, hexadecimal text both ways, and the decoding that
-// `vemtari show` prints. The bits are the library's (BinaryTimecode.h); this file only
-// spells them.
+// Binary timecode forms: names and hexadecimal text both ways. The bits are the
+// library's (BinaryTimecode.h); this file only spells them.
 #include "BinaryForms.h"
 
 #include <array>
-#include <cstdio>
 #include <string>
 
-#include "Diagnostics.h"
-#include "Json.h"
-#include "Table.h"
+#include "Errors.h"
 #include "Text.h"
 #include "TimeValues.h"
 
@@ -36,8 +32,6 @@ const FormRow& RowOf(BinaryLayout inLayout) {
         if (row.mLayout == inLayout) return row;
     return kForms[0];
 }
-
-bool HasUserBits(BinaryLayout inLayout) { return inLayout == BinaryLayout::kSt12 || inLayout == BinaryLayout::kLtc; }
 
 // Up to 20 hexadecimal digits as an 80-bit value (high 16 bits apart); false for any
 // other character.
@@ -67,26 +61,14 @@ void WriteHex(std::uint64_t inValue, std::size_t inDigits, char* outText) noexce
     for (std::size_t i = inDigits; i-- > 0; inValue >>= 4) outText[i] = kHexDigits[inValue & 0xF];
 }
 
-std::string Hex(std::uint64_t inValue, std::size_t inDigits) {
-    std::string text(inDigits, '0');
-    WriteHex(inValue, inDigits, text.data());
-    return text;
-}
-
-std::string ErrorMessage(std::string_view inText, const BinaryForm& inForm, BinaryTimecodeError inError) {
-    return Quote(inText) + " is not " + inForm.mName + ": " + BinaryTimecodeErrorText(inError);
-}
-
 }  // namespace
 
 std::size_t BinaryForm::Digits() const noexcept { return RowOf(mLayout).mDigits; }
 
 std::string_view BinaryForm::Title() const noexcept { return RowOf(mLayout).mTitle; }
 
-std::optional<BinaryForm> BinaryFormOption(const Arguments& inArguments, std::string_view inOption,
-                                           std::string_view inCommand) {
-    const std::string* text = inArguments.Value(inOption);
-    return text != nullptr ? ParseBinaryForm(*text, inOption, inCommand) : std::nullopt;
+bool BinaryForm::HasUserBits() const noexcept {
+    return mLayout == BinaryLayout::kSt12 || mLayout == BinaryLayout::kLtc;
 }
 
 std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_view inOption,
@@ -109,30 +91,17 @@ std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_v
     return std::nullopt;
 }
 
-BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<BinaryForm>& inTo,
-                              std::string_view inCommand) {
-    BinaryWriting writing;
-    const std::string* user = inArguments.Value("--user-bits");
-    writing.mColorFrame = inArguments.Has("--color-frame");
-    if ((user != nullptr || writing.mColorFrame) && !inTo) {
-        throw UsageError(
-            std::string(user != nullptr ? "--user-bits" : "--color-frame") +
-                " sets a flag of a binary value: DST must be a binary form (s12m:, st12:, ltc:, dpx:, gop:)",
-            std::string(inCommand));
-    }
-    if (user == nullptr) return writing;
-    if (!HasUserBits(inTo->mLayout)) {
-        throw UsageError("--user-bits: " + inTo->mName + " has no user bits (st12: and ltc: do)",
-                         std::string(inCommand));
-    }
+std::string BinaryFormNames() {
+    std::string names;
+    for (const FormRow& row : kForms) names += (names.empty() ? "" : ", ") + std::string(row.mPrefix) + ":";
+    return names;
+}
+
+std::optional<std::uint32_t> ParseUserBits(std::string_view inText) {
     std::uint64_t value = 0;
     std::uint32_t high = 0;
-    if (user->empty() || user->size() > 8 || !ReadHex(*user, value, high)) {
-        throw UsageError("bad value for --user-bits: " + Quote(*user) + ": 1 to 8 hexadecimal digits expected",
-                         std::string(inCommand));
-    }
-    writing.mUserBits = static_cast<std::uint32_t>(value);
-    return writing;
+    if (inText.empty() || inText.size() > 8 || !ReadHex(inText, value, high)) return std::nullopt;
+    return static_cast<std::uint32_t>(value);
 }
 
 BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept {
@@ -172,12 +141,13 @@ BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) n
     return result;
 }
 
-std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, const BinaryReadResult& inResult) {
-    if (inResult.mBadDigits) {
+std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, bool inBadDigits,
+                                BinaryTimecodeError inError) {
+    if (inBadDigits) {
         return Quote(inText) + " is not " + inForm.mName + ": " + IntText(static_cast<std::int64_t>(inForm.Digits())) +
                " hexadecimal digits expected";
     }
-    return ErrorMessage(inText, inForm, inResult.mError);
+    return Quote(inText) + " is not " + inForm.mName + ": " + BinaryTimecodeErrorText(inError);
 }
 
 BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
@@ -231,92 +201,15 @@ BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const B
     return {digits, BinaryTimecodeError::kNone};
 }
 
-std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, const BinaryWriteResult& inResult) {
+std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, BinaryTimecodeError inError) {
     return "the time " + SecondsText(inTime) + " s has no " + inForm.mName +
-           " value: " + BinaryTimecodeErrorText(inResult.mError);
+           " value: " + BinaryTimecodeErrorText(inError);
 }
 
-TickTime ReadBinaryTime(std::string_view inText, const BinaryForm& inForm) {
-    const BinaryReadResult result = ReadBinary(inText, inForm);
-    if (!result) throw ValueError(ReadBinaryErrorText(inText, inForm, result));
-    return result.mTime;
-}
-
-std::string WriteBinaryTime(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting) {
-    char text[kBinaryTextCapacity];
-    const BinaryWriteResult result = WriteBinary(inTime, inForm, inWriting, text);
-    if (!result) throw ValueError(WriteBinaryErrorText(inTime, inForm, result));
-    return std::string(text, result.mSize);
-}
-
-int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::string_view inCommand) {
-    const auto& texts = inArguments.Positionals();
-    if (texts.size() != 1) {
-        throw UsageError("'vemtari show' takes one value, not " + IntText(static_cast<std::int64_t>(texts.size())),
-                         std::string(inCommand));
-    }
-    const std::string_view inText = Trim(texts[0]);
-    const bool inJson = inArguments.Json();
-    const ValueScope scope("argument 1");
-    const BinaryReadResult read = ReadBinary(inText, inForm);
-    if (!read) {
-        PrintError(ReadBinaryErrorText(inText, inForm, read));
-        return kExitStatus_ValueFailed;
-    }
-    const BinaryTimecodeLabel& label = read.mLabel;
-    const TickTime time = read.mTime;
-    const std::int64_t frame = BinaryTimecodeLabelFrame(label, inForm.mFormat).mFrame;
-    char text[kTimecodeTextCapacity];
-    const TimecodeWriteResult written = WriteTimecode(time, inForm.mFormat, 0, text, sizeof text);
-    const std::string timecode(text, written.mSize);
-    const auto flag = [](bool inSet) { return std::string(inSet ? "yes" : "no"); };
-    const std::string groups = [&label] {
-        std::string list;
-        for (unsigned group = 1; group <= 8; ++group) {
-            if (group > 1) list.push_back(' ');
-            list.push_back(kHexDigits[label.BinaryGroup(group)]);
-        }
-        return list;
-    }();
-    const bool pairs = inForm.mFormat.mLabelsPerSecond > 30;
-    const std::string fieldName = inForm.mLayout == BinaryLayout::kLtc ? "polarity" : "field";
-    if (inJson) {
-        JsonWriter json(stdout);
-        json.BeginObject();
-        json.Field("input", inText).Field("form", inForm.mName).Field("layout", inForm.Title());
-        json.Field("hours", int{label.mHours}).Field("minutes", int{label.mMinutes});
-        json.Field("seconds", int{label.mSeconds}).Field("frames", int{label.mFrames});
-        json.Key("drop_frame").Bool(label.mDropFrame);
-        json.Key("color_frame").Bool(label.mColorFrame);
-        json.Key(fieldName).Bool(label.mField);
-        json.Key("bgf0").Bool((label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0);
-        json.Key("bgf1").Bool((label.mBinaryGroupFlags & kBinaryGroupFlag1) != 0);
-        json.Key("bgf2").Bool((label.mBinaryGroupFlags & kBinaryGroupFlag2) != 0);
-        json.Field("user_bits", Hex(label.mUserBits, 8));
-        json.Field("timecode", timecode).Field("frame", static_cast<long>(frame));
-        json.Field("ticks", static_cast<long>(time.GetTicks()));
-        json.EndObject();
-        json.Finish();
-        return kExitStatus_Success;
-    }
-    PrintFields(stdout, {
-                            {"value", std::string(inText) + " in " + inForm.mName + ", " + std::string(inForm.Title())},
-                            {"hours", IntText(label.mHours)},
-                            {"minutes", IntText(label.mMinutes)},
-                            {"seconds", IntText(label.mSeconds)},
-                            {"frames", IntText(label.mFrames) +
-                                           (pairs ? " (stored halved, the field bit marking odd frames)" : "")},
-                            {"drop frame", flag(label.mDropFrame)},
-                            {"color frame", flag(label.mColorFrame)},
-                            {fieldName, flag(label.mField)},
-                            {"BGF0 BGF1 BGF2", IntText((label.mBinaryGroupFlags & kBinaryGroupFlag0) != 0) + " " +
-                                                   IntText((label.mBinaryGroupFlags & kBinaryGroupFlag1) != 0) + " " +
-                                                   IntText((label.mBinaryGroupFlags & kBinaryGroupFlag2) != 0)},
-                            {"user bits", Hex(label.mUserBits, 8) + " (groups 1 to 8: " + groups + ")"},
-                            {"timecode", timecode},
-                            {"frame", IntText(frame) + " at " + inForm.mModeName},
-                        });
-    return kExitStatus_Success;
+std::string HexText(std::uint64_t inValue, std::size_t inDigits) {
+    std::string text(inDigits, '0');
+    WriteHex(inValue, inDigits, text.data());
+    return text;
 }
 
 }  // namespace vemtari::cli
