@@ -262,20 +262,26 @@ inline Unit* PutPair(Unit* ioText, std::uint64_t inValue) noexcept {
     return ioText + 2;
 }
 
-// Writes the digits two at a time from the right; once the value runs out the pairs
-// are "00", which is the zero fill. The loop runs by length only, so it branches the
-// same way for every value of a given width.
+// Writes inValue in exactly inLength digits (REQUIRES: inValue below 10^inLength), two at
+// a time from the right; once the value runs out the pairs are "00", which is the zero
+// fill. The loop runs by length only, so it branches the same way for every value of a
+// given width, and not at all for a length known at compile time.
 template <typename Unit>
-inline Unit* PutUnsigned(Unit* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
-    const std::size_t length = UnsignedLength(inValue, inWidth);
-    Unit* digit = ioText + length;
-    for (std::size_t left = length; left >= 2; left -= 2) {
+[[gnu::always_inline]] inline Unit* PutDigits(Unit* ioText, std::uint64_t inValue, std::size_t inLength) noexcept {
+    Unit* digit = ioText + inLength;
+    for (std::size_t left = inLength; left >= 2; left -= 2) {
         digit -= 2;
         PutPair(digit, inValue % 100);
         inValue /= 100;
     }
     if (digit != ioText) *ioText = static_cast<Unit>('0' + inValue);  // an odd length's first digit
-    return ioText + length;
+    return ioText + inLength;
+}
+
+// inValue zero-filled to at least inWidth digits.
+template <typename Unit>
+inline Unit* PutUnsigned(Unit* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
+    return PutDigits(ioText, inValue, UnsignedLength(inValue, inWidth));
 }
 
 // An hours, minutes or seconds field: two digits below 100 when inFill is set.
@@ -331,13 +337,55 @@ template <typename Unit>
                              inRow.mLastFieldWidth, inLinear);
 }
 
+// Whether a row's labels without flags all have one layout: two digits each of hours,
+// minutes and seconds, and a last field of its width that every label of a second fits.
+constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
+    if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate() || inRow.LabelsPerDay() <= 0) return false;
+    if (inRow.mLastFieldWidth == 0 || inRow.mLastFieldWidth > 9) return false;
+    return inRow.mLabelsPerSecond <= kPowersOfTen[inRow.mLastFieldWidth];
+}
+
+// The common case of PutRowTimecode, for a row with plain labels: no flags, a wrapping
+// day and a time from zero on. The frame is brought into one day of labels first, which
+// leaves the same fields as wrapping the hours at 24 does, so every field has its fixed
+// width: hours below 24, minutes and seconds below 60, the last field below the labels a
+// second. The text is PutRowTimecode's, written pair by pair with no digit counted and
+// no branch on the flags (the tests compare the two over whole days).
+template <typename Unit>
+[[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks,
+                                                  const TimecodeFormat& inRow) noexcept {
+    const auto day = static_cast<std::uint64_t>(inRow.LabelsPerDay());
+    const HMSF fields = LabelOf(inTicks / static_cast<std::uint64_t>(inRow.mTicksPerFrame) % day, inRow);
+    const auto separator = static_cast<Unit>(inRow.mSeparator);
+    Unit* text = PutPair(ioText, fields.hours);
+    *text++ = separator;
+    text = PutPair(text, fields.minutes);
+    *text++ = separator;
+    text = PutPair(text, fields.seconds);
+    *text++ = static_cast<Unit>(inRow.mLastSeparator);
+    return PutDigits(text, fields.frames, inRow.mLastFieldWidth);
+}
+
 // The writer of one row of the table with a fixed rate. One instance per row and unit, so
 // that the row's rate, labels and separators are constants and every division becomes a
 // multiplication.
 template <std::size_t kIndex, typename Unit>
-Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+[[gnu::noinline]] Unit* FixedRateRowTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
+                                             bool inLinear) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inLinear);
+}
+
+// The same, plain labels first: the general writer is a call of its own, so that the
+// plain label's path saves no registers for it.
+template <std::size_t kIndex, typename Unit>
+Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    if constexpr (HasPlainLabels(kRow)) {
+        if (inFlags == TimecodeFlags() && !inLinear && inTime.GetTicks() >= 0) [[likely]]
+            return PutPlainLabel<Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()), kRow);
+    }
+    return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inLinear);
 }
 
 template <typename Unit>
@@ -356,9 +404,35 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
+// The fixed-rate rows in a small open-addressed hash keyed by their rate and dropped
+// labels, so that a copy of a row (AtRate, WithDays) finds it in a probe or two instead
+// of a walk through the table. A slot holds a row's index + 1, 0 when empty; a key's rows
+// follow its slot up to the next empty one.
+constexpr std::size_t kFixedRowSlots = 64;  // more than twice the rows: short probes, always an empty slot
+static_assert(kTimecodeFormatTable.size() < kFixedRowSlots / 2, "room in the fixed-row hash");
+
+constexpr std::size_t FixedRowSlot(std::int64_t inTicksPerFrame, std::uint32_t inDroppedLabels) noexcept {
+    const std::uint64_t key = static_cast<std::uint64_t>(inTicksPerFrame) ^ (std::uint64_t{inDroppedLabels} << 48);
+    return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL >> 58);  // Fibonacci hashing into 64 slots
+}
+
+constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = [] {
+    std::array<std::uint8_t, kFixedRowSlots> slots{};
+    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i) {
+        const TimecodeFormat& row = kTimecodeFormatTable[i];
+        if (!HasFixedRateWriter(row)) continue;
+        std::size_t slot = FixedRowSlot(row.mTicksPerFrame, row.mDroppedLabels);
+        while (slots[slot] != 0) slot = (slot + 1) % kFixedRowSlots;
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
+
 // The index of the table's row that writes and reads exactly as inFormat does (how it
 // labels days aside), or the table's size. A row of the table itself is found by its
-// address; a copy (WithDays) through its display mode or its rate.
+// address; a copy of a fixed-rate row (AtRate, WithDays) through the hash of its rate.
+// Every field the comparison covers is one that FormatFault checks, so a format that
+// matches a row has no fault.
 std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
     const TimecodeFormat* table = kTimecodeFormatTable.data();
     const auto address = reinterpret_cast<std::uintptr_t>(&inFormat);
@@ -371,10 +445,12 @@ std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
                inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
                inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
     };
-    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i)
-        if (kTimecodeFormatTable[i].mTicksPerFrame == inFormat.mTicksPerFrame && same(kTimecodeFormatTable[i]))
-            return i;
-    return kTimecodeFormatTable.size();
+    for (std::size_t slot = FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels);;
+         slot = (slot + 1) % kFixedRowSlots) {
+        const std::size_t entry = kFixedRowHash[slot];
+        if (entry == 0) return kTimecodeFormatTable.size();
+        if (same(table[entry - 1])) return entry - 1;
+    }
 }
 
 // A frame count: "-" before a negative count, "+" before a positive time with the flag.
@@ -475,6 +551,14 @@ constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
 template <typename Unit>
 TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, Unit* outText,
                               std::size_t inCapacity) noexcept {
+    // A fixed-rate row (which has no fault) writing into a buffer that holds any text.
+    if (const std::size_t index = FixedRowIndex(inFormat);
+        index < kTimecodeFormatTable.size() && inCapacity >= kTimecodeTextCapacity) {
+        if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index]) {
+            const Unit* end = writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+        }
+    }
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return {0, fault};
     if (inCapacity >= kTimecodeTextCapacity) {
         const Unit* end = PutFormatted(outText, inTime, inFormat, inFlags);
