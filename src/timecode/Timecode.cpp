@@ -65,10 +65,12 @@ constexpr TimecodeFormat kUnknownModeRow{{},
 
 // kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
 // resolves it; only a rate without a mode of its own goes there, for its report.
-TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
-    if (inMode != kTimeDisplay_FromFrameRate) return inMode;
+[[gnu::noinline]] TimeDisplay ModeForRate(FrameRate inFrameRate) {
     const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, true);
     return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
+}
+inline TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
+    return inMode != kTimeDisplay_FromFrameRate ? inMode : ModeForRate(inFrameRate);
 }
 
 // The row of a display row index (kDisplayModeRows for a value outside the table).
@@ -433,7 +435,7 @@ constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = [] {
 // address; a copy of a fixed-rate row (AtRate, WithDays) through the hash of its rate.
 // Every field the comparison covers is one that FormatFault checks, so a format that
 // matches a row has no fault.
-std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
+[[gnu::always_inline]] inline std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
     const TimecodeFormat* table = kTimecodeFormatTable.data();
     const auto address = reinterpret_cast<std::uintptr_t>(&inFormat);
     const auto first = reinterpret_cast<std::uintptr_t>(table);
@@ -653,6 +655,43 @@ template <typename Unit>
         last = last * 10 + digit;  // at most 18 digits: below 2^63
     }
     outFields = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last, inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
+    return true;
+}
+
+// The frame of text in a plain-label row's own layout (HasPlainLabels): two digits each
+// of hours, minutes and seconds and the row's width of last-field digits, any of the
+// separators between them, every field in range (hours below 24 where days wrap) and no
+// dropped label. The general readers read such text as this frame, strict and lenient
+// alike, with nothing to report and nothing to carry; false for any other text, which is
+// theirs (the tests compare both ways of reading over whole days). Fixed positions and
+// the row's constants, so no field is checked against 64 bits and the frame is one sum:
+// the labels before this one, less the D labels dropped at each of the minutes started
+// so far that are not tens of minutes (the label itself is none that is dropped).
+template <typename Unit>
+[[gnu::always_inline]] inline bool ReadPlainLabel(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inRow,
+                                                  bool inWraps, std::uint64_t& outFrame) noexcept {
+    const std::size_t width = inRow.mLastFieldWidth;
+    if (static_cast<std::size_t>(inEnd - inBegin) != 9 + width) return false;
+    const auto digitAt = [inBegin](std::size_t inIndex) { return UnitValue(inBegin[inIndex]) - '0'; };  // > 9: none
+    const std::uint32_t h1 = digitAt(0), h0 = digitAt(1), m1 = digitAt(3), m0 = digitAt(4), s1 = digitAt(6),
+                        s0 = digitAt(7);
+    if (h1 > 9 || h0 > 9 || m1 > 5 || m0 > 9 || s1 > 5 || s0 > 9) return false;
+    if (!IsTimecodeSeparator(UnitValue(inBegin[2])) || !IsTimecodeSeparator(UnitValue(inBegin[5])) ||
+        !IsTimecodeSeparator(UnitValue(inBegin[8])))
+        return false;
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::uint32_t digit = digitAt(9 + i);
+        if (digit > 9) return false;
+        last = last * 10 + digit;
+    }
+    const std::uint32_t hours = h1 * 10 + h0;
+    const std::uint32_t seconds = s1 * 10 + s0;
+    if ((inWraps && hours >= 24) || last >= inRow.mLabelsPerSecond) return false;
+    const std::uint32_t dropped = inRow.mDroppedLabels;
+    if (dropped != 0 && m0 != 0 && seconds == 0 && last < dropped) return false;
+    const std::uint64_t minutes = hours * 60 + m1 * 10 + m0;  // since the label's zero hour
+    outFrame = (minutes * 60 + seconds) * inRow.mLabelsPerSecond + last - dropped * (minutes - minutes / 10);
     return true;
 }
 
@@ -946,14 +985,42 @@ constexpr std::array<CarryRule, sizeof...(kIndex)> MakeRowCarryRules(std::index_
 }
 constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisplayModeRows>{});
 
+// The rate the display modes' reader counts a text's last field in: milliseconds at 1000
+// a second, everything else at the caller's rate.
+FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFrameRate) noexcept {
+    return inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+}
+
+// The time of a plain label (ReadPlainLabel) of the display row kIndex, read in the row's
+// own rate; false for other text. Such a label's fields carry nothing (its last field is
+// below the labels a second, which never exceeds the row's own carry rule) and its time
+// lies within one day of labels, so it is the time SMPTEStringToTime gives.
+// Gives the time's ticks, or -1 (no plain label's) for other text.
+template <std::size_t kIndex>
+std::int64_t PlainLabelTicks(const UTF16Char* inBegin, const UTF16Char* inEnd) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    static_assert(kRowCarryRules[kIndex].above + 1 >= kRow.mLabelsPerSecond, "a plain label never carries");
+    std::uint64_t frame = 0;
+    if (!ReadPlainLabel(inBegin, inEnd, kRow, true, frame)) return -1;
+    return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
+}
+
+using PlainLabelReading = std::int64_t (*)(const UTF16Char*, const UTF16Char*) noexcept;
+
+template <std::size_t... kIndex>
+constexpr std::array<PlainLabelReading, sizeof...(kIndex)> MakePlainLabelTimes(std::index_sequence<kIndex...>) {
+    return {{(HasPlainLabels(kTimecodeFormatTable[kIndex]) ? &PlainLabelTicks<kIndex> : nullptr)...}};
+}
+
+// By display row index: the plain-label reader of each row with plain labels, null for the others.
+constexpr auto kPlainLabelTimes = MakePlainLabelTimes(std::make_index_sequence<kDisplayModeRows>{});
+
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate, std::size_t inIndex,
                            const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
-    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
-    const FrameRate countingRate =
-        inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+    const FrameRate countingRate = TextCountingRate(inRow, inFrameRate);
     TimecodeText text;
     if (ScanTimecode(inBegin, inEnd, frameCount, countingRate, text).error != TimecodeError::kNone)
         return kTime_Invalid;
@@ -1159,9 +1226,28 @@ TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, co
 
 // The reader of one row of the table with a fixed rate, one instance per row and unit.
 template <std::size_t kIndex, typename Unit>
-TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+[[gnu::noinline]] TimecodeReadResult FixedRateTextReader(const Unit* inBegin, const Unit* inEnd, bool inWraps,
+                                                         bool inStrict) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     return ReadTimecodeText(inBegin, inEnd, kRow, inWraps, inStrict);
+}
+
+// The same, plain labels first (the general reader is a call of its own, so that the
+// plain label's path saves no registers for it). A plain label's ticks stay far inside
+// 64 bits: below 100 hours of labels.
+template <std::size_t kIndex, typename Unit>
+TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    if constexpr (HasPlainLabels(kRow)) {
+        static_assert(kRow.mTicksPerFrame <= std::numeric_limits<std::int64_t>::max() / (100 * 3600 * 1000),
+                      "a plain label's ticks fit 64 bits");
+        std::uint64_t frame = 0;
+        if (ReadPlainLabel(inBegin, inEnd, kRow, inWraps, frame)) [[likely]] {
+            const auto signedFrame = static_cast<std::int64_t>(frame);
+            return {TickTime::TicksToTime(signedFrame * kRow.mTicksPerFrame), signedFrame, TimecodeError::kNone, 0, 0};
+        }
+    }
+    return FixedRateTextReader<kIndex, Unit>(inBegin, inEnd, inWraps, inStrict);
 }
 
 template <typename Unit>
@@ -1176,15 +1262,11 @@ constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateRea
 template <typename Unit>
 constexpr auto kFixedRateReaders = MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
+// Any format but a fixed-rate row's.
 template <typename Unit>
-TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
-                            TimecodeReading inReading) noexcept {
-    const bool strict = inReading != TimecodeReading::kLenient;
-    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
-    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
-        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
-            return reader(inBegin, inEnd, wraps, strict);
-    }
+[[gnu::noinline]] TimecodeReadResult ReadTextOfAnyFormat(const Unit* inBegin, const Unit* inEnd,
+                                                         const TimecodeFormat& inFormat, bool strict,
+                                                         bool wraps) noexcept {
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
@@ -1192,6 +1274,21 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
         case TimecodeForm::kFeetFrames: return ReadFeetFramesText(inBegin, inEnd, inFormat, strict);
     }
     return Refused(TimecodeError::kInvalidFormat, 0);
+}
+
+// A fixed-rate row (which has no fault) goes to its reader, any other format to the
+// general one.
+template <typename Unit>
+[[gnu::always_inline]] inline TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd,
+                                                          const TimecodeFormat& inFormat,
+                                                          TimecodeReading inReading) noexcept {
+    const bool strict = inReading != TimecodeReading::kLenient;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
+    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
+        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
+            return reader(inBegin, inEnd, wraps, strict);
+    }
+    return ReadTextOfAnyFormat(inBegin, inEnd, inFormat, strict, wraps);
 }
 
 }  // namespace
@@ -1236,6 +1333,17 @@ UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, Frame
     return TimeToTimecode(RatioTimeToTime(inRatioTime), inFrameRate, inTimeDisplay, inFlags);
 }
 
+namespace {
+
+// TimecodeToTime of text that is not a plain label read in its row's own rate.
+[[gnu::noinline]] TickTime TimecodeTextToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
+                                              std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
+    if (inRow.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(inBegin, inEnd, inFrameRate, inRow, inAdjust);
+    return SMPTEStringToTime(inBegin, inEnd, inFrameRate, inIndex, inRow, inAdjust);
+}
+
+}  // namespace
+
 TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                         TimecodeFlags inFlags) {
     ORLISK_ASSERT(!inTimecodeString.empty(), "vemtari::TimecodeToTime");
@@ -1245,8 +1353,13 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
     const TimecodeFormat& row = RowAt(index);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
-    if (row.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
-    return SMPTEStringToTime(begin, end, inFrameRate, index, row, adjust);
+    if (index < kDisplayModeRows && !adjust &&
+        TextCountingRate(row, inFrameRate).GetTicksPerFrame() == row.mTicksPerFrame) {
+        if (const PlainLabelReading reader = kPlainLabelTimes[index]) {
+            if (const std::int64_t ticks = reader(begin, end); ticks >= 0) return TickTime::TicksToTime(ticks);
+        }
+    }
+    return TimecodeTextToTime(begin, end, inFrameRate, index, row, adjust);
 }
 
 boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
