@@ -127,27 +127,33 @@ struct HMSF {
 // come from one number:
 //   k = (n - D) / (M - D) minute starts passed for a frame n >= D of its block
 //   labels = 10 M * (frame / T) + n + D * k
-constexpr void NTSCDropFrame_TimeToHMSF(std::uint64_t inFrame, const TimecodeFormat& inRow, HMSF& outFields) noexcept {
+// Count is the integer type the counting is done in: 64 bits for any frame, 32 for a
+// frame within a day of labels, whose divisions by constants are cheaper.
+template <typename Count>
+constexpr void NTSCDropFrame_TimeToHMSF(Count inFrame, const TimecodeFormat& inRow, HMSF& outFields) noexcept {
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
-    const std::uint64_t inBlock = inFrame % counts.perTen;
-    const std::uint64_t skipped =
-        inBlock >= counts.dropped ? counts.dropped * ((inBlock - counts.dropped) / (counts.minute0 - counts.dropped))
-                                  : 0;
-    const std::uint64_t labels = 10 * counts.minute0 * (inFrame / counts.perTen) + inBlock + skipped;
-    outFields.frames = labels % counts.perSecond;
-    outFields.seconds = labels / counts.perSecond % 60;
-    outFields.minutes = labels / (60 * counts.perSecond) % 60;
-    outFields.hours = labels / (3600 * counts.perSecond);
+    const auto perSecond = static_cast<Count>(counts.perSecond);
+    const auto dropped = static_cast<Count>(counts.dropped);
+    const auto minute0 = static_cast<Count>(counts.minute0);
+    const auto perTen = static_cast<Count>(counts.perTen);
+    const Count inBlock = inFrame % perTen;
+    const Count skipped = inBlock >= dropped ? dropped * ((inBlock - dropped) / (minute0 - dropped)) : 0;
+    const Count labels = 10 * minute0 * (inFrame / perTen) + inBlock + skipped;
+    outFields.frames = labels % perSecond;
+    outFields.seconds = labels / perSecond % 60;
+    outFields.minutes = labels / (60 * perSecond) % 60;
+    outFields.hours = labels / (3600 * perSecond);
 }
 
 // Hours, minutes, seconds and frames of inFrame (a magnitude) at inPerSecond labels a
 // second; below one label a second the whole count is the last field.
-constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMSF& outFields) noexcept {
+template <typename Count>
+constexpr void SplitFrames(Count inFrame, Count inPerSecond, HMSF& outFields) noexcept {
     if (inPerSecond == 0) {
         outFields.frames = inFrame;
         return;
     }
-    const std::uint64_t seconds = inFrame / inPerSecond;
+    const Count seconds = inFrame / inPerSecond;
     outFields.frames = inFrame % inPerSecond;
     outFields.seconds = seconds % 60;
     outFields.minutes = seconds / 60 % 60;
@@ -155,12 +161,13 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 }
 
 // The label of frame inFrame (a magnitude) in a timecode row of a fixed rate.
-[[gnu::always_inline]] constexpr HMSF LabelOf(std::uint64_t inFrame, const TimecodeFormat& inRow) noexcept {
+template <typename Count>
+[[gnu::always_inline]] constexpr HMSF LabelOf(Count inFrame, const TimecodeFormat& inRow) noexcept {
     HMSF fields;
     if (inRow.IsDropFrame()) {
-        NTSCDropFrame_TimeToHMSF(inFrame, inRow, fields);
+        NTSCDropFrame_TimeToHMSF<Count>(inFrame, inRow, fields);
     } else {
-        SplitFrames(inFrame, inRow.mLabelsPerSecond, fields);
+        SplitFrames<Count>(inFrame, static_cast<Count>(inRow.mLabelsPerSecond), fields);
     }
     return fields;
 }
@@ -332,7 +339,7 @@ template <typename Unit>
 [[gnu::always_inline]] inline Unit* PutRowTimecode(Unit* ioText, TickTime inTime, const TimecodeFormat& inRow,
                                                    TimecodeFlags inFlags, bool inLinear) noexcept {
     const std::uint64_t frame = FrameMagnitude(inTime, inRow.mTicksPerFrame);
-    const HMSF fields = LabelOf(frame, inRow);
+    const HMSF fields = LabelOf<std::uint64_t>(frame, inRow);
     const bool counts = !inLinear || frame != 0;
     return PutTimecode<Unit>(ioText, fields, counts && inTime < kTime_Zero, counts && inTime > kTime_Zero, inFlags,
                              static_cast<Unit>(inRow.mSeparator), static_cast<Unit>(inRow.mLastSeparator),
@@ -342,7 +349,9 @@ template <typename Unit>
 // Whether a row's labels without flags all have one layout: two digits each of hours,
 // minutes and seconds, and a last field of its width that every label of a second fits.
 constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
-    if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate() || inRow.LabelsPerDay() <= 0) return false;
+    if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate() || inRow.LabelsPerDay() <= 0 ||
+        inRow.LabelsPerDay() > std::numeric_limits<std::uint32_t>::max())
+        return false;
     if (inRow.mLastFieldWidth == 0 || inRow.mLastFieldWidth > 9) return false;
     return inRow.mLabelsPerSecond <= kPowersOfTen[inRow.mLastFieldWidth];
 }
@@ -356,8 +365,9 @@ constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
 template <typename Unit>
 [[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks,
                                                   const TimecodeFormat& inRow) noexcept {
-    const auto day = static_cast<std::uint64_t>(inRow.LabelsPerDay());
-    const HMSF fields = LabelOf(inTicks / static_cast<std::uint64_t>(inRow.mTicksPerFrame) % day, inRow);
+    const auto day = static_cast<std::uint64_t>(inRow.LabelsPerDay());  // below 2^32 (HasPlainLabels)
+    const auto frame = static_cast<std::uint32_t>(inTicks / static_cast<std::uint64_t>(inRow.mTicksPerFrame) % day);
+    const HMSF fields = LabelOf<std::uint32_t>(frame, inRow);
     const auto separator = static_cast<Unit>(inRow.mSeparator);
     Unit* text = PutPair(ioText, fields.hours);
     *text++ = separator;
@@ -378,16 +388,36 @@ template <std::size_t kIndex, typename Unit>
     return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inLinear);
 }
 
+// Whether a row with plain labels writes inTime as one (PutPlainLabel).
+constexpr bool IsPlainLabel(TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+    return inFlags == TimecodeFlags() && !inLinear && inTime.GetTicks() >= 0;
+}
+
 // The same, plain labels first: the general writer is a call of its own, so that the
 // plain label's path saves no registers for it.
 template <std::size_t kIndex, typename Unit>
 Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     if constexpr (HasPlainLabels(kRow)) {
-        if (inFlags == TimecodeFlags() && !inLinear && inTime.GetTicks() >= 0) [[likely]]
+        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]]
             return PutPlainLabel<Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()), kRow);
     }
     return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inLinear);
+}
+
+// The same as a string. A plain label has the row's one length, so the string copies a
+// length known at compile time.
+template <std::size_t kIndex>
+UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, bool inLinear) {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    TextUnits<UTF16Char> units;
+    if constexpr (HasPlainLabels(kRow)) {
+        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]] {
+            PutPlainLabel<UTF16Char>(units.data(), static_cast<std::uint64_t>(inTime.GetTicks()), kRow);
+            return UTF16String(units.data(), 9 + std::size_t{kRow.mLastFieldWidth});
+        }
+    }
+    return ToString(units.data(), FixedRateRowTimecode<kIndex, UTF16Char>(units.data(), inTime, inFlags, inLinear));
 }
 
 template <typename Unit>
@@ -406,29 +436,42 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
-// The fixed-rate rows in a small open-addressed hash keyed by their rate and dropped
-// labels, so that a copy of a row (AtRate, WithDays) finds it in a probe or two instead
-// of a walk through the table. A slot holds a row's index + 1, 0 when empty; a key's rows
-// follow its slot up to the next empty one.
-constexpr std::size_t kFixedRowSlots = 64;  // more than twice the rows: short probes, always an empty slot
-static_assert(kTimecodeFormatTable.size() < kFixedRowSlots / 2, "room in the fixed-row hash");
+using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, bool);
+
+template <std::size_t... kIndex>
+constexpr std::array<FixedRateStringWriter, sizeof...(kIndex)> MakeFixedRateStrings(std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateString<kIndex> : nullptr)...}};
+}
+
+// By row index: the string writer of each fixed-rate timecode row, null for the others.
+constexpr auto kFixedRateStrings = MakeFixedRateStrings(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
+// The fixed-rate rows in a small hash keyed by their rate and dropped labels, so that a
+// copy of a row (AtRate, WithDays) finds it in one probe instead of a walk through the
+// table: the key modulo a prime at which every fixed-rate row of the table has a slot of
+// its own (checked below). A slot holds a row's index + 1, 0 when empty.
+constexpr std::size_t kFixedRowSlots = 73;
 
 constexpr std::size_t FixedRowSlot(std::int64_t inTicksPerFrame, std::uint32_t inDroppedLabels) noexcept {
     const std::uint64_t key = static_cast<std::uint64_t>(inTicksPerFrame) ^ (std::uint64_t{inDroppedLabels} << 48);
-    return static_cast<std::size_t>(key * 0x9E3779B97F4A7C15ULL >> 58);  // Fibonacci hashing into 64 slots
+    return static_cast<std::size_t>(key % kFixedRowSlots);
 }
 
-constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = [] {
+// The slots, or none (all empty) when two rows would share one.
+constexpr std::array<std::uint8_t, kFixedRowSlots> MakeFixedRowHash() noexcept {
     std::array<std::uint8_t, kFixedRowSlots> slots{};
     for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i) {
         const TimecodeFormat& row = kTimecodeFormatTable[i];
         if (!HasFixedRateWriter(row)) continue;
-        std::size_t slot = FixedRowSlot(row.mTicksPerFrame, row.mDroppedLabels);
-        while (slots[slot] != 0) slot = (slot + 1) % kFixedRowSlots;
-        slots[slot] = static_cast<std::uint8_t>(i + 1);
+        std::uint8_t& slot = slots[FixedRowSlot(row.mTicksPerFrame, row.mDroppedLabels)];
+        if (slot != 0) return {};
+        slot = static_cast<std::uint8_t>(i + 1);
     }
     return slots;
-}();
+}
+constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = MakeFixedRowHash();
+static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame, 0)] == 2,
+              "every fixed-rate row has a slot of its own");
 
 // The index of the table's row that writes and reads exactly as inFormat does (how it
 // labels days aside), or the table's size. A row of the table itself is found by its
@@ -447,12 +490,8 @@ constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = [] {
                inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
                inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
     };
-    for (std::size_t slot = FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels);;
-         slot = (slot + 1) % kFixedRowSlots) {
-        const std::size_t entry = kFixedRowHash[slot];
-        if (entry == 0) return kTimecodeFormatTable.size();
-        if (same(table[entry - 1])) return entry - 1;
-    }
+    const std::size_t entry = kFixedRowHash[FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels)];
+    return entry != 0 && same(table[entry - 1]) ? entry - 1 : kTimecodeFormatTable.size();
 }
 
 // A frame count: "-" before a negative count, "+" before a positive time with the flag.
@@ -484,7 +523,7 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, con
                         "", "vemtari::TimeToHMSF");
     HMSF fields;
     const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
-    SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
+    SplitFrames<std::uint64_t>(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
     outLastFieldWidth = static_cast<std::size_t>(timecode::LastFieldWidth(rate.GetValue()));
     return fields;
 }
@@ -550,17 +589,11 @@ constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
     return TimecodeError::kNone;
 }
 
+// Any format but a fixed-rate row's, or any buffer too small for every text.
 template <typename Unit>
-TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, Unit* outText,
-                              std::size_t inCapacity) noexcept {
-    // A fixed-rate row (which has no fault) writing into a buffer that holds any text.
-    if (const std::size_t index = FixedRowIndex(inFormat);
-        index < kTimecodeFormatTable.size() && inCapacity >= kTimecodeTextCapacity) {
-        if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index]) {
-            const Unit* end = writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
-            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
-        }
-    }
+[[gnu::noinline]] TimecodeWriteResult WriteIntoAnyBuffer(TickTime inTime, const TimecodeFormat& inFormat,
+                                                         TimecodeFlags inFlags, Unit* outText,
+                                                         std::size_t inCapacity) noexcept {
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return {0, fault};
     if (inCapacity >= kTimecodeTextCapacity) {
         const Unit* end = PutFormatted(outText, inTime, inFormat, inFlags);
@@ -572,6 +605,22 @@ TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, T
     if (size > inCapacity) return {0, TimecodeError::kBufferTooSmall};
     std::memcpy(outText, units.data(), size * sizeof(Unit));
     return {size, TimecodeError::kNone};
+}
+
+// A fixed-rate row (which has no fault) writing into a buffer that holds any text goes
+// straight to the row's writer.
+template <typename Unit>
+[[gnu::always_inline]] inline TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat,
+                                                            TimecodeFlags inFlags, Unit* outText,
+                                                            std::size_t inCapacity) noexcept {
+    if (const std::size_t index = FixedRowIndex(inFormat);
+        index < kTimecodeFormatTable.size() && inCapacity >= kTimecodeTextCapacity) {
+        if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index]) {
+            const Unit* end = writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+        }
+    }
+    return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1299,12 +1348,11 @@ template <typename Unit>
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
+    if (index < kDisplayModeRows) {
+        if (const FixedRateStringWriter writer = kFixedRateStrings[index]) return writer(inTime, inFlags, false);
+    }
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
-    if (index < kDisplayModeRows) {
-        if (const FixedRateWriter<UTF16Char> writer = kFixedRateWriters<UTF16Char>[index])
-            return ToString(begin, writer(begin, inTime, inFlags, false));
-    }
 
     const TimecodeFormat& row = RowAt(index);
     switch (row.mForm) {
@@ -1384,7 +1432,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
     }
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: {
-            const HMSF fields = LabelOf(frame, inFormat);
+            const HMSF fields = LabelOf<std::uint64_t>(frame, inFormat);
             label.mHours = fields.hours;
             label.mMinutes = static_cast<std::uint32_t>(fields.minutes);
             label.mSeconds = static_cast<std::uint32_t>(fields.seconds);
@@ -1450,6 +1498,10 @@ TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inForma
 }
 
 UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
+        if (const FixedRateStringWriter writer = kFixedRateStrings[index])
+            return writer(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+    }
     TextUnits<UTF16Char> units;
     const TimecodeWriteResult written = WriteInto(inTime, inFormat, inFlags, units.data(), units.size());
     return UTF16String(units.data(), written.mSize);
