@@ -436,6 +436,27 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
+// The same writer with WriteTimecode's result, which WriteTimecode then returns as it is.
+template <std::size_t kIndex, typename Unit>
+TimecodeWriteResult FixedRateWrite(Unit* outText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+    const Unit* end = FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, inLinear);
+    return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+}
+
+template <typename Unit>
+using FixedRateResultWriter = TimecodeWriteResult (*)(Unit*, TickTime, TimecodeFlags, bool) noexcept;
+
+template <typename Unit, std::size_t... kIndex>
+constexpr std::array<FixedRateResultWriter<Unit>, sizeof...(kIndex)> MakeFixedRateResultWriters(
+    std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateWrite<kIndex, Unit> : nullptr)...}};
+}
+
+// By row index: the result writer of each fixed-rate timecode row, null for the others.
+template <typename Unit>
+constexpr auto kFixedRateResultWriters =
+    MakeFixedRateResultWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
 using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, bool);
 
 template <std::size_t... kIndex>
@@ -448,13 +469,14 @@ constexpr auto kFixedRateStrings = MakeFixedRateStrings(std::make_index_sequence
 
 // The fixed-rate rows in a small hash keyed by their rate and dropped labels, so that a
 // copy of a row (AtRate, WithDays) finds it in one probe instead of a walk through the
-// table: the key modulo a prime at which every fixed-rate row of the table has a slot of
-// its own (checked below). A slot holds a row's index + 1, 0 when empty.
-constexpr std::size_t kFixedRowSlots = 73;
+// table: multiplicative hashing into 64 slots, by an odd multiplier at which every
+// fixed-rate row of the table has a slot of its own (checked below). A slot holds a
+// row's index + 1, 0 when empty.
+constexpr std::size_t kFixedRowSlots = 64;
 
 constexpr std::size_t FixedRowSlot(std::int64_t inTicksPerFrame, std::uint32_t inDroppedLabels) noexcept {
     const std::uint64_t key = static_cast<std::uint64_t>(inTicksPerFrame) ^ (std::uint64_t{inDroppedLabels} << 48);
-    return static_cast<std::size_t>(key % kFixedRowSlots);
+    return static_cast<std::size_t>(key * 0xF1BBCDCBFA53E0A9ULL >> 58);
 }
 
 // The slots, or none (all empty) when two rows would share one.
@@ -473,17 +495,11 @@ constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = MakeFixedRowH
 static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame, 0)] == 2,
               "every fixed-rate row has a slot of its own");
 
-// The index of the table's row that writes and reads exactly as inFormat does (how it
-// labels days aside), or the table's size. A row of the table itself is found by its
-// address; a copy of a fixed-rate row (AtRate, WithDays) through the hash of its rate.
-// Every field the comparison covers is one that FormatFault checks, so a format that
-// matches a row has no fault.
+// The index of the fixed-rate row of the table that writes and reads exactly as inFormat
+// does (how it labels days aside), or the table's size: the row itself, or a copy of it
+// (AtRate, WithDays), found through the hash of its rate. Every field the comparison
+// covers is one that FormatFault checks, so a format that matches a row has no fault.
 [[gnu::always_inline]] inline std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
-    const TimecodeFormat* table = kTimecodeFormatTable.data();
-    const auto address = reinterpret_cast<std::uintptr_t>(&inFormat);
-    const auto first = reinterpret_cast<std::uintptr_t>(table);
-    if (address >= first && address < first + sizeof(kTimecodeFormatTable))
-        return static_cast<std::size_t>(&inFormat - table);
     const auto same = [&inFormat](const TimecodeFormat& inRow) {
         return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
                inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
@@ -491,7 +507,9 @@ static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame,
                inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
     };
     const std::size_t entry = kFixedRowHash[FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels)];
-    return entry != 0 && same(table[entry - 1]) ? entry - 1 : kTimecodeFormatTable.size();
+    if (entry == 0) return kTimecodeFormatTable.size();
+    const TimecodeFormat& row = kTimecodeFormatTable[entry - 1];
+    return &row == &inFormat || same(row) ? entry - 1 : kTimecodeFormatTable.size();
 }
 
 // A frame count: "-" before a negative count, "+" before a positive time with the flag.
@@ -615,10 +633,8 @@ template <typename Unit>
                                                             std::size_t inCapacity) noexcept {
     if (const std::size_t index = FixedRowIndex(inFormat);
         index < kTimecodeFormatTable.size() && inCapacity >= kTimecodeTextCapacity) {
-        if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index]) {
-            const Unit* end = writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
-            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
-        }
+        if (const FixedRateResultWriter<Unit> writer = kFixedRateResultWriters<Unit>[index])
+            return writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
     }
     return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
 }
@@ -1346,11 +1362,12 @@ template <typename Unit>
 // The display modes
 // ---------------------------------------------------------------------------------------
 
-UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
-    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
-    if (index < kDisplayModeRows) {
-        if (const FixedRateStringWriter writer = kFixedRateStrings[index]) return writer(inTime, inFlags, false);
-    }
+namespace {
+
+// TimeToTimecode in a mode without a fixed-rate row of its own: counted in the caller's
+// rate, frame counts, feet and frames, and values outside the table.
+[[gnu::noinline]] UTF16String TimeToTimecodeOfAnyMode(TickTime inTime, FrameRate inFrameRate, std::size_t index,
+                                                      TimecodeFlags inFlags) {
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
 
@@ -1374,6 +1391,17 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
         }
     }
     return UTF16String();
+}
+
+
+}  // namespace
+
+UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
+    if (index < kDisplayModeRows) {
+        if (const FixedRateStringWriter writer = kFixedRateStrings[index]) return writer(inTime, inFlags, false);
+    }
+    return TimeToTimecodeOfAnyMode(inTime, inFrameRate, index, inFlags);
 }
 
 UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, FrameRate inFrameRate,
@@ -1497,14 +1525,24 @@ TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inForma
     return WriteInto(inTime, inFormat, inFlags, outText, inCapacity);
 }
 
+namespace {
+
+// FormatTimecode of any format but a fixed-rate row's.
+[[gnu::noinline]] UTF16String FormatTimecodeOfAnyFormat(TickTime inTime, const TimecodeFormat& inFormat,
+                                                        TimecodeFlags inFlags) {
+    TextUnits<UTF16Char> units;
+    const TimecodeWriteResult written = WriteIntoAnyBuffer(inTime, inFormat, inFlags, units.data(), units.size());
+    return UTF16String(units.data(), written.mSize);
+}
+
+}  // namespace
+
 UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
     if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
         if (const FixedRateStringWriter writer = kFixedRateStrings[index])
             return writer(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
     }
-    TextUnits<UTF16Char> units;
-    const TimecodeWriteResult written = WriteInto(inTime, inFormat, inFlags, units.data(), units.size());
-    return UTF16String(units.data(), written.mSize);
+    return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
 }
 
 TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
