@@ -396,7 +396,8 @@ constexpr bool IsPlainLabel(TickTime inTime, TimecodeFlags inFlags, bool inLinea
 // The same, plain labels first: the general writer is a call of its own, so that the
 // plain label's path saves no registers for it.
 template <std::size_t kIndex, typename Unit>
-Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+[[gnu::always_inline]] inline Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
+                                                      bool inLinear) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     if constexpr (HasPlainLabels(kRow)) {
         if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]]
@@ -436,27 +437,6 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
-// The same writer with WriteTimecode's result, which WriteTimecode then returns as it is.
-template <std::size_t kIndex, typename Unit>
-TimecodeWriteResult FixedRateWrite(Unit* outText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
-    const Unit* end = FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, inLinear);
-    return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
-}
-
-template <typename Unit>
-using FixedRateResultWriter = TimecodeWriteResult (*)(Unit*, TickTime, TimecodeFlags, bool) noexcept;
-
-template <typename Unit, std::size_t... kIndex>
-constexpr std::array<FixedRateResultWriter<Unit>, sizeof...(kIndex)> MakeFixedRateResultWriters(
-    std::index_sequence<kIndex...>) {
-    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateWrite<kIndex, Unit> : nullptr)...}};
-}
-
-// By row index: the result writer of each fixed-rate timecode row, null for the others.
-template <typename Unit>
-constexpr auto kFixedRateResultWriters =
-    MakeFixedRateResultWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
-
 using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, bool);
 
 template <std::size_t... kIndex>
@@ -492,6 +472,36 @@ constexpr std::array<std::uint8_t, kFixedRowSlots> MakeFixedRowHash() noexcept {
     return slots;
 }
 constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = MakeFixedRowHash();
+
+constexpr std::size_t SlotOf(const TimecodeFormat& inFormat) noexcept {
+    return FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels);
+}
+
+// Whether inFormat writes and reads exactly as the row inRow does (how it labels days
+// aside). With a row known at compile time, every comparison is with a constant.
+[[gnu::always_inline]] constexpr bool SameLabels(const TimecodeFormat& inRow, const TimecodeFormat& inFormat) noexcept {
+    return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
+           inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
+           inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
+           inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
+}
+
+// The entry of each slot of the hash for one entry point: the fixed-rate row's own code
+// where a row sits, kGeneral where none does. The row's code checks that the format is
+// the row (SameLabels with the row's constants) and passes any other to kGeneral, so a
+// call through the slot of any format does what kGeneral does for it.
+template <typename Entry, template <std::size_t> class kRowEntry, Entry kGeneral, std::size_t... kSlot>
+constexpr std::array<Entry, sizeof...(kSlot)> MakeSlotEntries(std::index_sequence<kSlot...>) {
+    const auto entryAt = [](auto inSlot) -> Entry {
+        constexpr std::size_t kEntry = kFixedRowHash[decltype(inSlot)::value];
+        if constexpr (kEntry == 0) {
+            return kGeneral;
+        } else {
+            return &kRowEntry<kEntry - 1>::Call;
+        }
+    };
+    return {{entryAt(std::integral_constant<std::size_t, kSlot>{})...}};
+}
 static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame, 0)] == 2,
               "every fixed-rate row has a slot of its own");
 
@@ -500,16 +510,10 @@ static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame,
 // (AtRate, WithDays), found through the hash of its rate. Every field the comparison
 // covers is one that FormatFault checks, so a format that matches a row has no fault.
 [[gnu::always_inline]] inline std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
-    const auto same = [&inFormat](const TimecodeFormat& inRow) {
-        return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
-               inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
-               inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
-               inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
-    };
-    const std::size_t entry = kFixedRowHash[FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels)];
+    const std::size_t entry = kFixedRowHash[SlotOf(inFormat)];
     if (entry == 0) return kTimecodeFormatTable.size();
     const TimecodeFormat& row = kTimecodeFormatTable[entry - 1];
-    return &row == &inFormat || same(row) ? entry - 1 : kTimecodeFormatTable.size();
+    return &row == &inFormat || SameLabels(row, inFormat) ? entry - 1 : kTimecodeFormatTable.size();
 }
 
 // A frame count: "-" before a negative count, "+" before a positive time with the flag.
@@ -625,18 +629,37 @@ template <typename Unit>
     return {size, TimecodeError::kNone};
 }
 
-// A fixed-rate row (which has no fault) writing into a buffer that holds any text goes
-// straight to the row's writer.
+template <typename Unit>
+using WriteEntry = TimecodeWriteResult (*)(TickTime, const TimecodeFormat&, TimecodeFlags, Unit*, std::size_t) noexcept;
+
+// WriteTimecode of a fixed-rate row (which has no fault) into a buffer that holds any text.
+template <typename Unit>
+struct RowWrite {
+    template <std::size_t kIndex>
+    struct Of {
+        static TimecodeWriteResult Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                        Unit* outText, std::size_t inCapacity) noexcept {
+            if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat) || inCapacity < kTimecodeTextCapacity)
+                return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
+            const Unit* end =
+                FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+        }
+    };
+};
+
+template <typename Unit>
+constexpr auto kWriteEntries =
+    MakeSlotEntries<WriteEntry<Unit>, RowWrite<Unit>::template Of, &WriteIntoAnyBuffer<Unit>>(
+        std::make_index_sequence<kFixedRowSlots>{});
+
+// Every format goes through its slot of the hash: a fixed-rate row straight to its own
+// writer, any other to the general one.
 template <typename Unit>
 [[gnu::always_inline]] inline TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat,
                                                             TimecodeFlags inFlags, Unit* outText,
                                                             std::size_t inCapacity) noexcept {
-    if (const std::size_t index = FixedRowIndex(inFormat);
-        index < kTimecodeFormatTable.size() && inCapacity >= kTimecodeTextCapacity) {
-        if (const FixedRateResultWriter<Unit> writer = kFixedRateResultWriters<Unit>[index])
-            return writer(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
-    }
-    return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
+    return kWriteEntries<Unit>[SlotOf(inFormat)](inTime, inFormat, inFlags, outText, inCapacity);
 }
 
 // ---------------------------------------------------------------------------------------
