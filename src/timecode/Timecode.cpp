@@ -409,7 +409,7 @@ template <std::size_t kIndex, typename Unit>
 // The same as a string. A plain label has the row's one length, so the string copies a
 // length known at compile time.
 template <std::size_t kIndex>
-UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, bool inLinear) {
+[[gnu::always_inline]] inline UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, bool inLinear) {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     TextUnits<UTF16Char> units;
     if constexpr (HasPlainLabels(kRow)) {
@@ -1075,7 +1075,7 @@ constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisp
 
 // The rate the display modes' reader counts a text's last field in: milliseconds at 1000
 // a second, everything else at the caller's rate.
-FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFrameRate) noexcept {
+constexpr FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFrameRate) noexcept {
     return inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
 }
 
@@ -1083,17 +1083,18 @@ FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFrameRate) n
 // own rate; false for other text. Such a label's fields carry nothing (its last field is
 // below the labels a second, which never exceeds the row's own carry rule) and its time
 // lies within one day of labels, so it is the time SMPTEStringToTime gives.
-// Gives the time's ticks, or -1 (no plain label's) for other text.
+// Gives the time's ticks, or -1 (no plain label's) for other text or another rate.
 template <std::size_t kIndex>
-std::int64_t PlainLabelTicks(const UTF16Char* inBegin, const UTF16Char* inEnd) noexcept {
+std::int64_t PlainLabelTicks(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     static_assert(kRowCarryRules[kIndex].above + 1 >= kRow.mLabelsPerSecond, "a plain label never carries");
+    if (TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() != kRow.mTicksPerFrame) return -1;
     std::uint64_t frame = 0;
     if (!ReadPlainLabel(inBegin, inEnd, kRow, true, frame)) return -1;
     return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
 }
 
-using PlainLabelReading = std::int64_t (*)(const UTF16Char*, const UTF16Char*) noexcept;
+using PlainLabelReading = std::int64_t (*)(const UTF16Char*, const UTF16Char*, FrameRate) noexcept;
 
 template <std::size_t... kIndex>
 constexpr std::array<PlainLabelReading, sizeof...(kIndex)> MakePlainLabelTimes(std::index_sequence<kIndex...>) {
@@ -1324,7 +1325,8 @@ template <std::size_t kIndex, typename Unit>
 // plain label's path saves no registers for it). A plain label's ticks stay far inside
 // 64 bits: below 100 hours of labels.
 template <std::size_t kIndex, typename Unit>
-TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+[[gnu::always_inline]] inline TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps,
+                                                                 bool inStrict) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     if constexpr (HasPlainLabels(kRow)) {
         static_assert(kRow.mTicksPerFrame <= std::numeric_limits<std::int64_t>::max() / (100 * 3600 * 1000),
@@ -1338,23 +1340,13 @@ TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool 
     return FixedRateTextReader<kIndex, Unit>(inBegin, inEnd, inWraps, inStrict);
 }
 
-template <typename Unit>
-using FixedRateReading = TimecodeReadResult (*)(const Unit*, const Unit*, bool, bool) noexcept;
-
-template <typename Unit, std::size_t... kIndex>
-constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateReaders(std::index_sequence<kIndex...>) {
-    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateReader<kIndex, Unit> : nullptr)...}};
-}
-
-// By row index: the reader of each fixed-rate timecode row, null for the others.
-template <typename Unit>
-constexpr auto kFixedRateReaders = MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
-
 // Any format but a fixed-rate row's.
 template <typename Unit>
 [[gnu::noinline]] TimecodeReadResult ReadTextOfAnyFormat(const Unit* inBegin, const Unit* inEnd,
-                                                         const TimecodeFormat& inFormat, bool strict,
-                                                         bool wraps) noexcept {
+                                                         const TimecodeFormat& inFormat,
+                                                         TimecodeReading inReading) noexcept {
+    const bool strict = inReading != TimecodeReading::kLenient;
+    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
@@ -1364,19 +1356,35 @@ template <typename Unit>
     return Refused(TimecodeError::kInvalidFormat, 0);
 }
 
-// A fixed-rate row (which has no fault) goes to its reader, any other format to the
-// general one.
+template <typename Unit>
+using ReadEntry = TimecodeReadResult (*)(const Unit*, const Unit*, const TimecodeFormat&, TimecodeReading) noexcept;
+
+// ReadTimecode of a fixed-rate row (which has no fault), through the row's reader.
+template <typename Unit>
+struct RowRead {
+    template <std::size_t kIndex>
+    struct Of {
+        static TimecodeReadResult Call(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
+                                       TimecodeReading inReading) noexcept {
+            if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat))
+                return ReadTextOfAnyFormat(inBegin, inEnd, inFormat, inReading);
+            return FixedRateReader<kIndex, Unit>(inBegin, inEnd, inFormat.mDays != TimecodeDays::kLinear,
+                                                 inReading != TimecodeReading::kLenient);
+        }
+    };
+};
+
+template <typename Unit>
+constexpr auto kReadEntries = MakeSlotEntries<ReadEntry<Unit>, RowRead<Unit>::template Of, &ReadTextOfAnyFormat<Unit>>(
+    std::make_index_sequence<kFixedRowSlots>{});
+
+// Every format goes through its slot of the hash: a fixed-rate row straight to its own
+// reader, any other to the general one.
 template <typename Unit>
 [[gnu::always_inline]] inline TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd,
                                                           const TimecodeFormat& inFormat,
                                                           TimecodeReading inReading) noexcept {
-    const bool strict = inReading != TimecodeReading::kLenient;
-    const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
-    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
-        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
-            return reader(inBegin, inEnd, wraps, strict);
-    }
-    return ReadTextOfAnyFormat(inBegin, inEnd, inFormat, strict, wraps);
+    return kReadEntries<Unit>[SlotOf(inFormat)](inBegin, inEnd, inFormat, inReading);
 }
 
 }  // namespace
@@ -1452,10 +1460,10 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
     const TimecodeFormat& row = RowAt(index);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
-    if (index < kDisplayModeRows && !adjust &&
-        TextCountingRate(row, inFrameRate).GetTicksPerFrame() == row.mTicksPerFrame) {
+    if (index < kDisplayModeRows && !adjust) {
         if (const PlainLabelReading reader = kPlainLabelTimes[index]) {
-            if (const std::int64_t ticks = reader(begin, end); ticks >= 0) return TickTime::TicksToTime(ticks);
+            if (const std::int64_t ticks = reader(begin, end, inFrameRate); ticks >= 0)
+                return TickTime::TicksToTime(ticks);
         }
     }
     return TimecodeTextToTime(begin, end, inFrameRate, index, row, adjust);
@@ -1558,14 +1566,24 @@ namespace {
     return UTF16String(units.data(), written.mSize);
 }
 
+using FormatEntry = UTF16String (*)(TickTime, const TimecodeFormat&, TimecodeFlags);
+
+// FormatTimecode of a fixed-rate row, through the row's string writer.
+template <std::size_t kIndex>
+struct RowFormat {
+    static UTF16String Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+        if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat)) return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
+        return FixedRateString<kIndex>(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+    }
+};
+
+constexpr auto kFormatEntries =
+    MakeSlotEntries<FormatEntry, RowFormat, &FormatTimecodeOfAnyFormat>(std::make_index_sequence<kFixedRowSlots>{});
+
 }  // namespace
 
 UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
-    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
-        if (const FixedRateStringWriter writer = kFixedRateStrings[index])
-            return writer(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
-    }
-    return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
+    return kFormatEntries[SlotOf(inFormat)](inTime, inFormat, inFlags);
 }
 
 TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
