@@ -23,6 +23,7 @@
 #include <cstring>
 #include <iterator>
 #include <locale>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -199,7 +200,15 @@ __attribute__((destructor)) void ReleaseLocaleAtUnload() noexcept { delete sLoca
 
 std::locale UTF16Locale(const std::locale& inBase) {
     const std::locale withCType(inBase, new std::ctype<UTF16Char>());
-    return std::locale(withCType, new UTF16NumPut());
+    std::locale locale(withCType, new UTF16NumPut());
+    // The standard number writer keeps its punctuation in a cache that it installs in the
+    // locale on first use, without synchronising the cache's contents with later readers.
+    // Writing one number here installs it before the locale reaches any other thread.
+    std::string warm;
+    std::ostringstream stream;
+    stream.imbue(locale);
+    NarrowNumPut().put(NarrowIterator(warm), stream, ' ', 0L);
+    return locale;
 }
 
 std::locale UTF16Locale() {

@@ -1,5 +1,6 @@
 // The command line as a whole: exit statuses, one-line errors, help and version, and the
 // show, rates, modes, pixfmt and par commands with their JSON.
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -7,12 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vemtari/TimecodeFormat.h>
+
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes", "pixfmt", "par"};
+const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",   "pixfmt",
+                                            "par",     "edl",  "calc",  "pulldown"};
 
 struct StatusCase {
     std::vector<std::string> mArguments;
@@ -41,7 +45,7 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "12", "--to", "25", "1"}, 2, "frames@12"},
         {{"convert", "--from", "frames", "--to", "25", "1"}, 2, "needs the rate it counts in"},
         {{"convert", "--from", "frames@0", "--to", "25", "1"}, 2, "above zero"},
-        {{"convert", "--from", "frames@29.970", "--to", "25", "1"}, 2, "did you mean 29.97 (30000/1001)"},
+        {{"convert", "--from", "frames@29.985", "--to", "25", "1"}, 2, "as near 29.97 as 30"},
         {{"convert", "--from", "samples@7.5", "--to", "25", "1"}, 2, "whole number of samples"},
         {{"convert", "--from", "25@25", "--to", "25", "1"}, 2, "takes no @RATE"},
         {{"convert", "--to", "25", "1"}, 2, "needs --from"},
@@ -50,6 +54,34 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "25", "--to"}, 2, "--to needs a value"},
         {{"convert", "--from", "seconds", "--to", "25", "--keep-frames", "1"}, 2, "seconds counts no frames"},
         {{"convert", "--from", "25", "--to", "ticks", "--round", "1"}, 2, "ticks counts no frames"},
+        // Names of modes and rates: every hint from the one table of names.
+        {{"convert", "--from", "2997", "--to", "25", "1"}, 2, "write 29.97df or 29.97ndf"},
+        {{"convert", "--from", "119.88", "--to", "25", "1"}, 2, "write 119.88df or 119.88ndf"},
+        {{"convert", "--from", "25", "--to", "30df", "1"},
+         2,
+         "30 fps timecode has no drop-frame; did you mean 29.97df?"},
+        {{"convert", "--from", "23.976df", "--to", "25", "1"},
+         2,
+         "23.976 fps timecode has no drop-frame (drop-frame timecode is 29.97df, 59.94df or 119.88df); write 23.976"},
+        {{"convert", "--from", "25", "--to", "12.5", "1"}, 2, "a rate without a timecode mode of its own"},
+        {{"convert", "--from", "25", "--to", "frames@1000.5", "1"}, 2, "nor near a production rate"},
+        {{"convert", "--from", "25", "--to", "frames@2997", "1"}, 2, "did you mean 29.97?"},
+        {{"convert", "--from", "25", "--to", "frams@25", "1"}, 2, "did you mean frames@RATE?"},
+        {{"convert", "--from", "s12m:25", "--to", "25", "1"}, 2, "unknown form 's12m'"},
+        // Options that make no sense together.
+        {{"convert", "--from", "ms", "--to", "25", "--keep-frames", "1"}, 2, "ms counts no frames"},
+        {{"convert", "--from", "25", "--to", "ticks", "--keep-frames", "1"}, 2, "ticks counts no frames"},
+        {{"convert", "--from", "29.97df", "--to", "frames@29.97", "--round", "1"}, 2, "--round has nothing to do"},
+        {{"convert", "--from", "25", "--to", "50", "--round", "1"}, 2, "--round has nothing to do"},
+        {{"convert", "--from", "25", "--to", "24", "--round", "--keep-frames", "1"}, 2, "do not go together"},
+        {{"convert", "--from", "25", "--to", "24", "--field", "1", "--csv", "1"}, 2, "--field and --csv do not go"},
+        {{"convert", "--from", "25", "--to", "24", "--field", "0"}, 2, "bad field '0' for --field"},
+        // Values: strict reading, columns.
+        {{"convert", "--from", "25", "--to", "24", "00:00:00:25"}, 1, "'25' (character 10) is out of range"},
+        {{"convert", "--from", "25", "--to", "24", "--field", "2", "00:00:01:00"},
+         1,
+         "argument 1: the line has no field 2"},
+        {{"convert", "--from", "25", "--to", "24", "--lenient", "--quiet", "00:00:00:25"}, 0, ""},
         {{"conver"}, 2, "unknown command 'conver'; did you mean convert?"},
         {{}, 2, ""},
         {{"show", "--from", "25"}, 2, "takes one TEXT"},
@@ -151,6 +183,20 @@ TEST(CommandLine, HelpExamplesAreTrue) {
     EXPECT_GE(checked, 10);
 }
 
+// The modes convert's help lists are the rows of the library's table, every one of them.
+TEST(CommandLine, ConvertHelpListsEveryMode) {
+    const std::string help = RunTool({"convert", "--help"}).mOut;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        const std::string name(format.mName);
+        const bool listed = help.find(" " + name + " ") != std::string::npos ||
+                            help.find(" " + name + "\n") != std::string::npos ||
+                            help.find(" " + name + "@RATE ") != std::string::npos;
+        EXPECT_TRUE(listed) << name << " is not in convert's help";
+    }
+    for (const char* name : {"seconds", "ticks"})
+        EXPECT_NE(help.find(std::string("  ") + name + " "), std::string::npos);
+}
+
 TEST(CommandLine, Version) {
     const ToolResult result = RunTool({"--version"});
     EXPECT_EQ(result.mStatus, 0);
@@ -165,7 +211,8 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     EXPECT_EQ(json.get<std::string>("seconds"), "18018/5");
     EXPECT_EQ(JsonInt(json, "ticks"), 86400 * std::int64_t{10594584000});
     const auto modes = Elements(json, "modes");
-    ASSERT_EQ(modes.size(), 17u);
+    // Every row of the library's table of formats, then seconds and ticks.
+    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
     std::map<std::string, std::string> texts;
     for (const auto& mode : modes) texts[mode.get<std::string>("name")] = mode.get<std::string>("text");
     EXPECT_EQ(texts["23.976"], "01:00:00:00");
@@ -175,6 +222,7 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     EXPECT_EQ(texts["samples@48000"], "01:00:03:28800");
     EXPECT_EQ(texts["ms"], "01:00:03.600");
     EXPECT_EQ(texts["seconds"], "18018/5");
+    EXPECT_EQ(texts["119.88ndf"], "01:00:00:000");  // five frames of 119.88 to one of 23.976
 
     const ToolResult table = RunTool({"show", "01:00:00:00", "--from", "23.976"});
     EXPECT_EQ(table.mStatus, 0);
@@ -183,20 +231,39 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
 }
 
 TEST(RatesAndModes, ListTheLibraryTables) {
+    // The production rates of the library's table, slowest first, each named as a mode
+    // name takes it after '@' and read back as the same rate.
     const auto rates = Elements(ParseJson(RunTool({"rates", "--json"}).mOut), "rates");
-    ASSERT_EQ(rates.size(), 23u);
-    bool sawNtsc = false;
-    for (const auto& rate : rates) {
-        if (rate.get<std::string>("name") != "29.97") continue;
-        sawNtsc = true;
-        EXPECT_EQ(JsonInt(rate, "ticks_per_frame"), 8475667200);
-        EXPECT_EQ(rate.get<std::string>("exact"), "30000/1001");
-        EXPECT_EQ(rate.get<std::string>("constant"), "kFrameRate_VideoNTSC");
+    std::vector<std::int64_t> tableRates;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (format.mForm != TimecodeForm::kTimecode || format.CountsCallersRate() ||
+            format.mTimeDisplay == kTimeDisplay_Milliseconds)
+            continue;
+        if (std::find(tableRates.begin(), tableRates.end(), format.mTicksPerFrame) == tableRates.end())
+            tableRates.push_back(format.mTicksPerFrame);
     }
-    EXPECT_TRUE(sawNtsc);
+    ASSERT_EQ(rates.size(), tableRates.size());
+    std::map<std::string, std::string> exact;
+    long long previous = 0;
+    for (const auto& rate : rates) {
+        const long long ticks = JsonInt(rate, "ticks_per_frame");
+        EXPECT_NE(std::find(tableRates.begin(), tableRates.end(), ticks), tableRates.end()) << ticks;
+        if (previous != 0) {
+            EXPECT_LT(ticks, previous);
+        }
+        previous = ticks;
+        exact[rate.get<std::string>("name")] = rate.get<std::string>("exact");
+        const ToolResult frames =
+            RunTool({"convert", "--from", "frames@" + rate.get<std::string>("name"), "--to", "ticks", "1"});
+        EXPECT_EQ(frames.mOut, std::to_string(ticks) + "\n") << rate.get<std::string>("name");
+    }
+    EXPECT_EQ(exact["29.97"], "30000/1001");
+    EXPECT_EQ(exact["47.952"], "48000/1001");
+    EXPECT_EQ(exact["119.88"], "120000/1001");
+    EXPECT_EQ(exact["96"], "96");
 
     const auto modes = Elements(ParseJson(RunTool({"modes", "--json"}).mOut), "modes");
-    ASSERT_EQ(modes.size(), 17u);
+    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
     EXPECT_EQ(JsonInt(modes[2], "mode"), 102);
     EXPECT_EQ(modes[2].get<std::string>("name"), "29.97df");
     EXPECT_EQ(modes[2].get<std::string>("description"), "30fps Drop-Frame Timecode");

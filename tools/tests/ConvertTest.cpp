@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vemtari/TimecodeFormat.h>
+
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {
@@ -15,7 +17,7 @@ namespace {
 struct ConversionCase {
     const char* mFrom;
     const char* mTo;
-    const char* mInput;
+    std::string mInput;
     const char* mOutput;
     std::vector<std::string> mOptions = {};
 };
@@ -114,7 +116,8 @@ TEST(Convert, FeetAndFrames) {
                                });
     ExpectConversions("16 mm", {
                                    {"frames@24", "feet16@24", "45", "1+05"},
-                                   {"feet16@24", "frames@24", "1+50", "90"},
+                                   {"feet16@24", "frames@24", "1+39", "79"},
+                                   {"feet16@24", "frames@24", "1+50", "90", {"--lenient"}},
                                });
 }
 
@@ -208,12 +211,14 @@ TEST(Convert, StandardInputKeepsGoingPastABadLine) {
     EXPECT_EQ(result.mStatus, 1);
     EXPECT_EQ(result.mOut, "30\n\n\n1800\n17982\n");
     const std::vector<std::string> errors = result.ErrLines();
-    ASSERT_EQ(errors.size(), 1u) << result.mErr;
+    ASSERT_EQ(errors.size(), 2u) << result.mErr;
     EXPECT_EQ(errors[0].rfind("vemtari: error: line 2: '00;00;xx;00' does not read as 29.97 fps drop-frame timecode",
                               0),
               0u)
         << errors[0];
     EXPECT_NE(errors[0].find("expected HH;MM;SS;FF"), std::string::npos) << errors[0];
+    // The batch ends with one line that counts the failures (blank lines are no values).
+    EXPECT_EQ(errors[1], "vemtari: error: 1 of 4 lines failed");
 }
 
 // Whatever the lines hold, every mode answers each of them (a result or an error) and
@@ -242,7 +247,7 @@ TEST(Convert, OddInputNeverStopsABatch) {
                                             "99:99:99:99",
                                             "-1+00",
                                             std::string("1\0 2", 4),
-                                            "1"};
+                                            "0"};
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
     for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",
@@ -252,7 +257,7 @@ TEST(Convert, OddInputNeverStopsABatch) {
             EXPECT_EQ(result.mStatus, 1) << mode << " to " << to << "\n" << result.mErr;
             EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), std::ptrdiff_t(lines.size()))
                 << mode << " to " << to;
-            // The last line is "1", which every mode reads.
+            // The last line is "0", which every mode reads.
             EXPECT_NE(result.mOut.substr(result.mOut.size() - 2), "\n\n") << mode << " to " << to;
         }
     }
@@ -268,15 +273,19 @@ TEST(Convert, OddInputNeverStopsABatch) {
     }
 }
 
-TEST(Convert, ThousandsOfLinesInOneCall) {
+// Every frame of a day of 29.97 drop-frame in one call: each label the tool writes is one
+// the strict reader takes back as its frame, and the labels are the day's distinct ones.
+TEST(Convert, AWholeDayInOneCall) {
+    constexpr int kLabelsPerDay = 24 * 107892;
     std::string input;
-    for (int frame = 0; frame < 20000; ++frame) input += std::to_string(frame) + "\n";
+    for (int frame = 0; frame < kLabelsPerDay; ++frame) input += std::to_string(frame) + "\n";
     const ToolResult written = RunTool({"convert", "--from", "frames@29.97", "--to", "29.97df"}, input);
     ASSERT_EQ(written.mStatus, 0) << written.mErr;
     const ToolResult read = RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"}, written.mOut);
     ASSERT_EQ(read.mStatus, 0) << read.mErr;
     EXPECT_EQ(read.mOut, input);
     EXPECT_NE(written.mOut.find("\n00;10;00;00\n"), std::string::npos);  // frame 17982
+    EXPECT_EQ(written.mOut.substr(written.mOut.size() - 12), "23;59;59;29\n");
 }
 
 TEST(Convert, WrappingTimecodeIsWarnedAbout) {
@@ -286,29 +295,17 @@ TEST(Convert, WrappingTimecodeIsWarnedAbout) {
     EXPECT_EQ(result.mOut, "00:00:00:00\n");
     ASSERT_EQ(result.ErrLines().size(), 1u) << result.mErr;
     EXPECT_NE(result.mErr.find("vemtari: warning: argument 1: "), std::string::npos) << result.mErr;
-    EXPECT_NE(result.mErr.find("24 hours or more"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("the time, 86400 s, is past the last label of a day of 25 timecode"), std::string::npos)
+        << result.mErr;
 
     // Before zero, the hours are counted back from 23 and the rest is the magnitude's, or
     // the time is signed with --show-sign.
     result = RunTool({"convert", "--from", "25", "--to", "24", "-00:00:01:00"});
     EXPECT_EQ(result.mOut, "23:00:01:00\n");
-    EXPECT_NE(result.mErr.find("before zero"), std::string::npos) << result.mErr;
+    EXPECT_NE(result.mErr.find("the time is 1 s before zero"), std::string::npos) << result.mErr;
     result = RunTool({"convert", "--from", "25", "--to", "24", "--show-sign", "-00:00:01:00"});
     EXPECT_EQ(result.mOut, "-00:00:01:00\n");
     EXPECT_EQ(result.mErr, "");
-}
-
-// The library reports a drop-frame label that does not exist as an assertion: it reaches
-// the user once, as a warning in plain words, and the value is still converted.
-TEST(Convert, LibraryReportsReachTheUserOnceAsWarnings) {
-    const ToolResult result =
-        RunTool({"convert", "--from", "29.97df", "--to", "frames@29.97"}, "00;01;00;01\n00;02;00;01\n");
-    EXPECT_EQ(result.mStatus, 0);
-    EXPECT_EQ(result.mOut, "1799\n3597\n");
-    const std::vector<std::string> lines = result.ErrLines();
-    ASSERT_EQ(lines.size(), 1u) << result.mErr;
-    EXPECT_EQ(lines[0].rfind("vemtari: warning: line 1: drop-frame timecode has no label 01", 0), 0u) << lines[0];
-    EXPECT_EQ(result.mErr.find("inFrames"), std::string::npos) << result.mErr;
 }
 
 TEST(Convert, JsonParsesBack) {
@@ -328,12 +325,139 @@ TEST(Convert, JsonParsesBack) {
     EXPECT_EQ(results[0].get<std::string>("seconds"), "8999991/2500");
     EXPECT_EQ(JsonInt(results[0], "ticks"), 914456685542400);
     EXPECT_EQ(results[0].get<std::string>("truncated"), "true");
+    // The time converted, and the start of the 25 fps frame the output labels.
+    EXPECT_EQ(JsonInt(results[0], "target_ticks"), 914456685542400);
+    EXPECT_EQ(JsonInt(results[0], "written_ticks"), (3599 * 25 + 24) * std::int64_t{10160640000});
     // Quotes, backslashes and control characters come back as they were; a byte that is
     // not UTF-8 comes back as U+FFFD.
     EXPECT_EQ(results[1].get<std::string>("input"), "not \"timecode\"\\\x01\xEF\xBF\xBD");
     EXPECT_NE(results[1].get<std::string>("error").find("does not read as"), std::string::npos);
     EXPECT_FALSE(results[1].get_optional<std::string>("output"));
     EXPECT_EQ(JsonInt(results[2], "line"), 3);
+}
+
+// Reading is strict by default: text that is no label of SRC is refused with one line
+// that says what is wrong and where, and --lenient reads it as the library's forgiving
+// reader does.
+TEST(Convert, StrictReadingRefusesWhatIsNoLabel) {
+    struct Case {
+        const char* mFrom;
+        std::string mInput;
+        const char* mError;  // a part of the one error line
+        bool mLenient;       // whether --lenient reads it
+    };
+    const Case cases[] = {
+        {"25", "00:00:00:30", "'30' (character 10) is out of range: frames run from 0 to 24", true},
+        {"25", "00:60:00:00", "'60' (character 4) is out of range: minutes run from 00 to 59", true},
+        {"25", "24:00:00:00", "hours '24' (character 1) are 24 or more", true},
+        {"29.97df", "00;01;00;01", "skips the labels 00 and 01 at the start of every minute", true},
+        {"59.94df", "00;01;00;02", "skips the labels 00 to 03 at the start of every minute", true},
+        {"119.88df", "00;01;00;07", "skips the labels 00 to 07", true},
+        {"feet35@24", "1+16", "frames of a foot run from 0 to 15", true},
+        {"25", "00:00:0x:00", "a stray character 'x' (character 8)", false},
+        {"25", "00:00\xEF\xBB\xBF:01:00", "a stray character '\\u{FEFF}' (character 6)", false},
+        {"25", "00:00:01:00\xC2\xA0", "'00:00:01:00\\u{00A0}'", false},
+        {"ms", "00:00:00.0005", "the digit '5' (character 13) is finer than a millisecond", false},
+    };
+    for (const Case& c : cases) {
+        const ToolResult strict = RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--", c.mInput});
+        EXPECT_EQ(strict.mStatus, 1) << c.mFrom << " " << c.mInput;
+        EXPECT_EQ(strict.mOut, "\n") << c.mFrom << " " << c.mInput;
+        const std::vector<std::string> lines = strict.ErrLines();
+        ASSERT_EQ(lines.size(), 1u) << strict.mErr;
+        EXPECT_EQ(lines[0].rfind("vemtari: error: argument 1: ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.mError), std::string::npos) << lines[0];
+        if (!c.mLenient) continue;
+        // The same text read leniently gives the time of the library's lenient reader.
+        const ToolResult lenient =
+            RunTool({"convert", "--from", c.mFrom, "--to", "ticks", "--lenient", "--", c.mInput});
+        EXPECT_EQ(lenient.mStatus, 0) << c.mFrom << " " << c.mInput << "\n" << lenient.mErr;
+        const std::string from = c.mFrom;
+        const TimecodeFormat* format = FindTimecodeFormat(std::string_view(from).substr(0, from.find('@')));
+        ASSERT_NE(format, nullptr) << from;
+        const TimecodeReadResult read =
+            ReadTimecode(c.mInput, AtRate(*format, kFrameRate_Film24), TimecodeReading::kLenient);
+        ASSERT_TRUE(read) << from << " " << c.mInput;
+        EXPECT_NE(read.mNormalizations, 0u) << from << " " << c.mInput;
+        EXPECT_EQ(lenient.mOut, std::to_string(read.mTime.GetTicks()) + "\n") << c.mFrom << " " << c.mInput;
+        ASSERT_EQ(lenient.ErrLines().size(), 1u) << lenient.mErr;
+        EXPECT_NE(lenient.mErr.find("warning: argument 1: read leniently"), std::string::npos) << lenient.mErr;
+    }
+}
+
+// A lenient batch warns once for each kind of change and counts them at the end; --quiet
+// silences the warnings and keeps the results.
+TEST(Convert, LenientBatchWarnsOncePerKind) {
+    std::string input;
+    for (int i = 0; i < 1000; ++i) input += "00:00:00:30\n";
+    input += "25:00:00:00\n26:00:00:00\n";
+    const ToolResult result = RunTool({"convert", "--from", "25", "--to", "frames@25", "--lenient"}, input);
+    EXPECT_EQ(result.mStatus, 0) << result.mErr;
+    EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), 1002);
+    EXPECT_EQ(result.mOut.substr(0, 3), "30\n");
+    EXPECT_EQ(result.mOut.substr(result.mOut.size() - 13), "90000\n180000\n");
+    const std::vector<std::string> lines = result.ErrLines();
+    ASSERT_EQ(lines.size(), 4u) << result.mErr;
+    EXPECT_EQ(lines[0].rfind("vemtari: warning: line 1: read leniently: a field above its range", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("vemtari: warning: line 1001: read leniently: hours of 24 or more", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2],
+              "vemtari: warning: 1000 values in all: read leniently, a field above its range carried "
+              "(the first at line 1)");
+    EXPECT_EQ(lines[3].rfind("vemtari: warning: 2 values in all: read leniently, hours of 24 or more wrapped", 0), 0u)
+        << lines[3];
+
+    const ToolResult quiet = RunTool({"convert", "--from", "25", "--to", "frames@25", "--lenient", "--quiet"}, input);
+    EXPECT_EQ(quiet.mStatus, 0);
+    EXPECT_EQ(quiet.mOut, result.mOut);
+    EXPECT_EQ(quiet.mErr, "");
+}
+
+// Millisecond text after a "." is a decimal fraction of a second.
+TEST(Convert, MillisecondsMeanWhatTheySay) {
+    ExpectConversions("fractions", {
+                                       {"ms", "seconds", "00:00:00.5", "1/2"},
+                                       {"ms", "seconds", "00:01:23.45", "1669/20"},
+                                       {"ms", "seconds", "00:00:00.050", "1/20"},
+                                       {"ms", "seconds", "00:00:00.500000", "1/2"},
+                                       {"ms", "seconds", "-00:00:00.5", "-1/2"},
+                                       {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
+                                       {"ms", "seconds", "00:00:01:500", "3/2"},
+                                       {"seconds", "ms", "83.45", "00:01:23.450"},
+                                   });
+    // What the tool writes in ms reads back as the same millisecond.
+    std::string input;
+    for (int ms = 0; ms < 3000; ms += 7) input += std::to_string(ms) + "\n";
+    const ToolResult written = RunTool({"convert", "--from", "frames@1000", "--to", "ms"}, input);
+    ASSERT_EQ(written.mStatus, 0) << written.mErr;
+    const ToolResult read = RunTool({"convert", "--from", "ms", "--to", "frames@1000"}, written.mOut);
+    EXPECT_EQ(read.mStatus, 0) << read.mErr;
+    EXPECT_EQ(read.mOut, input);
+}
+
+// Every production rate of the library's table names a mode and a counting rate, and a
+// long decimal or a fraction stands for the rate it is near.
+TEST(Convert, EveryRateOfTheTable) {
+    ExpectConversions("rates without a display mode", {
+                                                          {"frames@47.952", "47.952", "48", "00:00:01:00"},
+                                                          {"frames@48", "48", "48", "00:00:01:00"},
+                                                          {"frames@95.904", "95.904", "96", "00:00:01:00"},
+                                                          {"frames@96", "96", "96", "00:00:01:00"},
+                                                          {"frames@100", "100", "100", "00:00:01:00"},
+                                                          {"frames@119.88", "119.88df", "7200", "00;01;00;008"},
+                                                          {"frames@119.88", "119.88ndf", "7200", "00:01:00:000"},
+                                                          {"frames@120", "120", "120", "00:00:01:000"},
+                                                          {"23.976", "frames@119.88", "00:00:01:00", "120"},
+                                                      });
+    ExpectConversions("rates by other spellings", {
+                                                      {"frames@29.97002997", "ticks", "1", "8475667200"},
+                                                      {"frames@30000/1001", "ticks", "1", "8475667200"},
+                                                      {"frames@2997/100", "ticks", "1", "8475667200"},
+                                                      {"frames@23.98", "ticks", "1", "10594584000"},
+                                                      {"25.0", "frames@25", "00:00:01:00", "25"},
+                                                      {"25fps", "frames@25", "00:00:01:00", "25"},
+                                                      {"2997df", "frames@29.97", "00;01;00;02", "1800"},
+                                                      {"29.97DF", "frames@29.97", "00;01;00;02", "1800"},
+                                                  });
 }
 
 }  // namespace

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Conversion.h"
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Names.h"
+#include "TimeText.h"
 #include "TimeValues.h"
 
 namespace vemtari::cli {
@@ -34,13 +36,13 @@ TEST(TimeValues, SecondsToNearestTick) {
         {"-1/508032000000", 0, false},
         {"-3/508032000000", -1, false},
     };
+    // Read as the seconds mode reads them: the exact text, then the library's nearest tick.
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
     for (const SecondsCase& c : cases) {
-        const auto seconds = ParseSeconds(c.mText);
-        ASSERT_TRUE(seconds) << c.mText;
-        const auto ticks = SecondsToTicks(*seconds);
-        ASSERT_TRUE(ticks) << c.mText;
-        EXPECT_EQ(ticks->mTicks, c.mTicks) << c.mText;
-        EXPECT_EQ(ticks->mExact, c.mExact) << c.mText;
+        const ConvertResult read = ReadValue(c.mText, seconds, 0, false);
+        ASSERT_TRUE(read) << c.mText;
+        EXPECT_EQ(read.mTime.GetTicks(), c.mTicks) << c.mText;
+        EXPECT_EQ(read.mNotes == 0, c.mExact) << c.mText;
     }
 }
 
@@ -49,8 +51,9 @@ TEST(TimeValues, RefusedSeconds) {
                              "1.0000000000000000001"})
         EXPECT_FALSE(ParseSeconds(text)) << text;
     // 10^8 s is more than 64-bit ticks hold.
-    EXPECT_FALSE(SecondsToTicks(RatioTime(100000000, 1)));
-    EXPECT_TRUE(SecondsToTicks(RatioTime(36000000, 1)));
+    const TimeMode seconds = ParseTimeMode("seconds", "--from", "convert");
+    EXPECT_EQ(ReadValue("100000000", seconds, 0, false).mError, ConvertError::kSecondsTooLarge);
+    EXPECT_TRUE(ReadValue("36000000", seconds, 0, false));
 }
 
 TEST(TimeValues, TicksText) {
@@ -95,7 +98,13 @@ TEST(Names, RatesAreExact) {
     EXPECT_EQ(ParseRate("23.98", error)->mRate, kFrameRate_23976);
     EXPECT_EQ(ParseRate("7.5", error)->mRate.GetTicksPerFrame(), 33868800000);
     EXPECT_EQ(ParseRate("7.5", error)->mName, "7.5");
-    for (const char* text : {"29.970", "29.97002997", "0", "-25", "abc", "1/0", "508032000000"}) {
+    // Values that are not whole ticks stand for the production rate they are near.
+    for (const char* text : {"29.970", "29.97002997", "2997/100", "29.97fps"})
+        EXPECT_EQ(ParseRate(text, error)->mRate, kFrameRate_VideoNTSC) << text;
+    EXPECT_EQ(ParseRate("47.952", error)->mRate.GetTicksPerFrame(), 5297292000);
+    EXPECT_EQ(ParseRate("119.88", error)->mName, "119.88");
+    // Near two production rates, near none, or no rate at all.
+    for (const char* text : {"29.985", "24.7", "2997", "0", "-25", "abc", "1/0", "508032000000"}) {
         error.clear();
         EXPECT_FALSE(ParseRate(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
@@ -124,6 +133,10 @@ TEST(Names, ModeNamesAndTheirRates) {
         EXPECT_EQ(timeMode.mFrameRate.GetTicksPerFrame(), c.mTicksPerFrame) << c.mText;
     }
     EXPECT_EQ(ParseTimeMode("seconds", "--from", "convert").mRow->mKind, ModeKind::Seconds);
+    EXPECT_EQ(ParseTimeMode("25.0", "--from", "convert").mName, "25");
+    EXPECT_EQ(ParseTimeMode("2997DF", "--from", "convert").mName, "29.97df");
+    EXPECT_EQ(ParseTimeMode("frames@30000/1001", "--from", "convert").mName, "frames@29.97");
+    EXPECT_EQ(ParseTimeMode("frames@29.97002997", "--from", "convert").mName, "frames@29.97");
     EXPECT_THROW(ParseTimeMode("59.94", "--from", "convert"), UsageError);
     EXPECT_THROW(ParseTimeMode("seconds@25", "--from", "convert"), UsageError);
 }
@@ -133,6 +146,75 @@ TEST(Diagnostics, QuoteKeepsMessagesOnOneLine) {
     EXPECT_EQ(Quote("a\nb'c\\"), "'a\\x0Ab\\'c\\\\'");
     EXPECT_EQ(Quote("caf\xC3\xA9\xFF"), "'caf\xC3\xA9\\xFF'");
     EXPECT_EQ(Quote(std::string(100, '1')), "'" + std::string(60, '1') + "...'");
+    // Characters that show as nothing or as a plain space are written out.
+    EXPECT_EQ(Quote("\xEF\xBB\xBF"
+                    "01"),
+              "'\\u{FEFF}01'");
+    EXPECT_EQ(Quote("1\xC2\xA0"
+                    "2\xE2\x80\x8B"),
+              "'1\\u{00A0}2\\u{200B}'");
+    EXPECT_EQ(Quote("\xF3\xA0\x80\x81"), "'\\u{E0001}'");
+}
+
+// Every row of the library's table is a mode name, read back as itself, whose example
+// reads back and is written as itself.
+TEST(Names, EveryRowOfTheTable) {
+    for (const ModeRow& row : ModeRows()) {
+        const std::string name = std::string(row.mName) + (row.TakesRate() ? (row.IsSamples() ? "@48000" : "@24") : "");
+        const TimeMode mode = ParseTimeMode(name, "--from", "convert");
+        EXPECT_EQ(mode.mName, name);
+        EXPECT_EQ(mode.mRow, &row) << name;
+        const std::string example = mode.Example();
+        EXPECT_EQ(WriteTime(ReadTime(example, mode, 0), mode, 0), example) << name;
+        if (row.mKind == ModeKind::Timecode && row.mFormat->mForm == TimecodeForm::kTimecode) {
+            EXPECT_TRUE(example.starts_with("01")) << name << " " << example;
+        }
+    }
+    for (const FrameRate rate : TableRates()) {
+        std::string error;
+        EXPECT_EQ(ParseRate(RateName(rate), error)->mRate, rate) << RateName(rate) << " " << error;
+    }
+    EXPECT_EQ(ModeRows().size(), TimecodeFormats().size() + 2);
+}
+
+// The core the tool and the Python module share: one value into a caller's buffer, with
+// the errors and notes as results, and the option clashes as UsageError.
+TEST(ValueConverter, ConvertsIntoABufferAndReportsWithoutPrinting) {
+    const ValueConverter converter(ParseTimeMode("29.97df", "--from", "convert"),
+                                   ParseTimeMode("frames@29.97", "--to", "convert"), {});
+    char text[kConvertTextCapacity];
+    ConvertResult result = converter.Convert("00;01;00;02", text);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::string(text, result.mSize), "1800");
+    EXPECT_EQ(result.mTime, TickTime(1800, kFrameRate_VideoNTSC));
+
+    result = converter.Convert("00;01;00;01", text);
+    EXPECT_FALSE(result);
+    EXPECT_EQ(result.mError, ConvertError::kTimecode);
+    EXPECT_EQ(result.mTimecodeError, TimecodeError::kDroppedLabel);
+    EXPECT_EQ(result.mPosition, 9u);
+    EXPECT_NE(converter.ErrorText("00;01;00;01", result).find("skips the labels 00 and 01"), std::string::npos);
+
+    ConvertOptions lenient;
+    lenient.mLenient = true;
+    const ValueConverter forgiving(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("25", "--to", "convert"),
+                                   lenient);
+    result = forgiving.Convert("00:00:00:30", text);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(std::string(text, result.mSize), "00:00:01:05");
+    EXPECT_EQ(result.mNotes, kConvertNote_CarriedField);
+
+    ConvertOptions keep;
+    keep.mKeepFrames = true;
+    EXPECT_THROW(ValueConverter(ParseTimeMode("ms", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), keep),
+                 UsageError);
+    ConvertOptions round;
+    round.mRound = true;
+    EXPECT_THROW(ValueConverter(ParseTimeMode("25", "--from", "convert"), ParseTimeMode("50", "--to", "convert"),
+                                round),
+                 UsageError);
+    EXPECT_NO_THROW(
+        ValueConverter(ParseTimeMode("50", "--from", "convert"), ParseTimeMode("25", "--to", "convert"), round));
 }
 
 }  // namespace

@@ -58,6 +58,14 @@ const std::string* Arguments::Value(std::string_view inName) const {
     return nullptr;
 }
 
+std::vector<std::string_view> Arguments::Values(std::string_view inName) const {
+    std::vector<std::string_view> values;
+    for (const auto& [name, value] : mOptions) {
+        if (name == inName) values.emplace_back(value);
+    }
+    return values;
+}
+
 Arguments ParseArguments(std::string_view inCommand, std::span<const OptionSpec> inOptions,
                          std::span<const std::string_view> inWords) {
     const std::string command(inCommand);
@@ -85,7 +93,8 @@ Arguments ParseArguments(std::string_view inCommand, std::span<const OptionSpec>
         const std::string_view name = word.substr(0, equals);
         const OptionSpec* option = FindOption(inOptions, name);
         if (option == nullptr) throw UsageError(UnknownOptionMessage(inCommand, inOptions, name), command);
-        if (arguments.Has(option->mName)) throw UsageError(std::string(name) + " is given twice", command);
+        if (!option->mRepeatable && arguments.Has(option->mName))
+            throw UsageError(std::string(name) + " is given twice", command);
 
         std::string value;
         if (option->mValueName.empty()) {

@@ -24,6 +24,7 @@ struct OptionSpec {
     std::string_view mName;       // "--from"
     std::string_view mValueName;  // "SRC"; empty for a switch
     std::string_view mHelp;       // one line for the command's help text
+    bool mRepeatable = false;     // may be given more than once ("--field 1 --field 3")
 };
 
 // The options every command takes, listed last in each help text.
@@ -34,6 +35,8 @@ public:
     bool Has(std::string_view inName) const;
     // The value given to an option, or nullptr when it was not given.
     const std::string* Value(std::string_view inName) const;
+    // Every value given to a repeatable option, in order.
+    std::vector<std::string_view> Values(std::string_view inName) const;
     const std::vector<std::string>& Positionals() const noexcept { return mPositionals; }
     bool Json() const { return Has("--json"); }
     bool Help() const { return Has("--help"); }

@@ -1,6 +1,8 @@
 // The list of subcommands and the help texts put together from their parts.
 #include "Commands.h"
 
+#include "TimeOptions.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -8,7 +10,8 @@ namespace vemtari::cli {
 namespace {
 
 constexpr const Command* kCommands[] = {
-    &kCommand_Convert, &kCommand_Show, &kCommand_Rates, &kCommand_Modes, &kCommand_PixelFormats, &kCommand_AspectRatio,
+    &kCommand_Convert,     &kCommand_Show, &kCommand_Rates, &kCommand_Modes,    &kCommand_PixelFormats,
+    &kCommand_AspectRatio, &kCommand_Edl,  &kCommand_Calc,  &kCommand_Pulldown,
 };
 
 constexpr std::string_view kExitStatusHelp =
@@ -16,7 +19,8 @@ constexpr std::string_view kExitStatusHelp =
     "  0  done\n"
     "  1  a value could not be read or converted; an error on stderr names it (with its line\n"
     "     number for standard input) and the other values are still done\n"
-    "  2  a bad command line: an unknown command, option, mode or rate, or a malformed option value\n";
+    "  2  a bad command line: an unknown command, option, mode or rate, a malformed option value,\n"
+    "     or options that do not go together\n";
 
 }  // namespace
 
@@ -33,7 +37,15 @@ std::string CommandHelp(const Command& inCommand) {
     std::string help = "Usage: ";
     help += inCommand.mUsage;
     help += "\n\n";
-    help += inCommand.mDescription;
+    // "{modes}" in a description stands for the list of time modes.
+    const std::string_view description = inCommand.mDescription;
+    if (const std::size_t modes = description.find("{modes}"); modes != std::string_view::npos) {
+        help += description.substr(0, modes);
+        help += ModesHelp();
+        help += description.substr(modes + 7);
+    } else {
+        help += description;
+    }
     help += '\n';
     help += OptionsHelp(inCommand.mOptions);
     help += "\nExamples:\n";
@@ -70,6 +82,8 @@ std::string ToolHelp() {
         "Examples:\n"
         "  vemtari convert --from 29.97df --to 25 01:00:00:00\n"
         "  vemtari convert --from 29.97df --to frames@29.97 < cutlist.txt\n"
+        "  vemtari edl --from 29.97ndf --to 25 list.edl > list-25.edl\n"
+        "  vemtari calc --mode 29.97df '00;10;00;00 - 00;00;00;02'\n"
         "  vemtari show 01:00:00:00 --from 23.976\n"
         "  vemtari pixfmt v210 --size 1920x1080\n"
         "  vemtari par dvntsc --size 720x480\n";

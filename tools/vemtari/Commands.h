@@ -30,6 +30,9 @@ extern const Command kCommand_Rates;
 extern const Command kCommand_Modes;
 extern const Command kCommand_PixelFormats;
 extern const Command kCommand_AspectRatio;
+extern const Command kCommand_Edl;
+extern const Command kCommand_Calc;
+extern const Command kCommand_Pulldown;
 
 // Every command, in the order of the top-level help.
 std::span<const Command* const> AllCommands();

@@ -3,6 +3,7 @@
 
 #include "Text.h"
 
+#include <cstring>
 #include <utility>
 
 namespace vemtari::cli {
@@ -11,17 +12,20 @@ namespace {
 std::string sCurrentPlace;
 std::vector<std::string> sWarnings;
 bool sWriteFailed = false;
+bool sQuiet = false;
 
-constexpr std::size_t kQuoteMaxCharacters = 60;
+// Standard output's buffer.
+char sOut[kOutBufferSize];
+std::size_t sOutSize = 0;
 
-void AppendHexByte(std::string& ioText, unsigned char inByte) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    ioText += "\\x";
-    ioText += kDigits[inByte >> 4];
-    ioText += kDigits[inByte & 0xF];
+void FlushOut() {
+    if (sOutSize == 0) return;
+    if (std::fwrite(sOut, 1, sOutSize, stdout) != sOutSize) sWriteFailed = true;
+    sOutSize = 0;
 }
 
 void Print(std::string_view inLabel, std::string_view inMessage, bool inWithPlace) {
+    FlushOut();
     std::fflush(stdout);
     std::string line = "vemtari: ";
     line += inLabel;
@@ -37,48 +41,21 @@ void Print(std::string_view inLabel, std::string_view inMessage, bool inWithPlac
 
 }  // namespace
 
-UsageError::UsageError(const std::string& inMessage, const std::string& inCommand, std::string inSeeAlso)
-    : std::runtime_error(inMessage), mSeeAlso(std::move(inSeeAlso)) {
-    if (mSeeAlso.empty()) mSeeAlso = inCommand.empty() ? "vemtari --help" : "vemtari " + inCommand + " --help";
-}
-
-std::string Quote(std::string_view inText) {
-    std::string quoted = "'";
-    std::size_t characters = 0;
-    std::size_t i = 0;
-    while (i < inText.size()) {
-        if (characters == kQuoteMaxCharacters) {
-            quoted += "...";
-            break;
-        }
-        const auto byte = static_cast<unsigned char>(inText[i]);
-        const std::size_t length = byte < 0x80 ? 1 : Utf8SequenceLength(inText.substr(i));  // 0: malformed
-        if (byte < 0x20 || byte == 0x7F || length == 0) {
-            AppendHexByte(quoted, byte);
-            ++i;
-        } else if (byte == '\'' || byte == '\\') {
-            quoted += '\\';
-            quoted += static_cast<char>(byte);
-            ++i;
-        } else {
-            quoted += inText.substr(i, length);
-            i += length;
-        }
-        ++characters;
-    }
-    quoted += '\'';
-    return quoted;
-}
-
 void PrintError(std::string_view inMessage) { Print("error", inMessage, true); }
 void PrintWarning(std::string_view inMessage) {
-    Print("warning", inMessage, true);
+    if (!sQuiet) Print("warning", inMessage, true);
     if (!sCurrentPlace.empty()) sWarnings.emplace_back(inMessage);
 }
 void PrintNote(std::string_view inMessage) { Print("note", inMessage, false); }
 
 ValueScope::ValueScope(std::string inPlace) {
     sCurrentPlace = std::move(inPlace);
+    sWarnings.clear();
+}
+ValueScope::ValueScope(std::string_view inKey, std::int64_t inNumber) {
+    sCurrentPlace = inKey;
+    sCurrentPlace += ' ';
+    sCurrentPlace += IntText(inNumber);
     sWarnings.clear();
 }
 ValueScope::~ValueScope() {
@@ -90,10 +67,26 @@ const std::vector<std::string>& ValueScope::Warnings() noexcept { return sWarnin
 
 void WriteOut(std::FILE* inFile, std::string_view inText) {
     if (inText.empty()) return;
+    if (inFile == stdout) {
+        if (inText.size() > kOutBufferSize - sOutSize) FlushOut();
+        if (inText.size() <= kOutBufferSize) {
+            std::memcpy(sOut + sOutSize, inText.data(), inText.size());
+            sOutSize += inText.size();
+            return;
+        }
+    }
     if (std::fwrite(inText.data(), 1, inText.size(), inFile) != inText.size()) sWriteFailed = true;
 }
 
+char* OutSpace(std::size_t inSize) {
+    if (inSize > kOutBufferSize - sOutSize) FlushOut();
+    return sOut + sOutSize;
+}
+
+void CommitOut(std::size_t inSize) { sOutSize += inSize; }
+
 bool FinishOutput() {
+    FlushOut();
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) sWriteFailed = true;
     if (sWriteFailed) {
         const std::string_view message = "vemtari: error: could not write the output\n";
@@ -101,5 +94,7 @@ bool FinishOutput() {
     }
     return !sWriteFailed;
 }
+
+void SetQuiet(bool inQuiet) { sQuiet = inQuiet; }
 
 }  // namespace vemtari::cli

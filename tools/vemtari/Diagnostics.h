@@ -9,11 +9,15 @@
 //   // vemtari: error: line 3: '00:0x:00:00' does not read as 25 fps timecode
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Errors.h"
+#include "Text.h"
 
 namespace vemtari::cli {
 
@@ -23,29 +27,6 @@ enum ExitStatus : int {
     kExitStatus_ValueFailed = 1,     // at least one value could not be read or converted
     kExitStatus_BadCommandLine = 2,  // unknown command, option, mode or rate, or a malformed option value
 };
-
-// A bad command line. what() is the one-line message; SeeAlso() the command whose help
-// the message points to: "vemtari convert --help", or "vemtari --help" for an empty
-// inCommand, unless inSeeAlso names another ("vemtari modes").
-class UsageError : public std::runtime_error {
-public:
-    UsageError(const std::string& inMessage, const std::string& inCommand = {}, std::string inSeeAlso = {});
-    const std::string& SeeAlso() const noexcept { return mSeeAlso; }
-
-private:
-    std::string mSeeAlso;
-};
-
-// A value (a line, an argument) that cannot be used; what() says why, naming the value.
-class ValueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// inText in single quotes, fit for a one-line message: control characters and bytes that
-// are not UTF-8 are written as \xNN, a quote inside as \', and text beyond 60 characters
-// is cut with "...".
-std::string Quote(std::string_view inText);
 
 // Writes "vemtari: error: " (or "warning: "), the current value's place when a ValueScope
 // lives, the message and a line feed to stderr. Standard output is flushed first so that
@@ -60,6 +41,8 @@ void PrintNote(std::string_view inMessage);
 class ValueScope {
 public:
     explicit ValueScope(std::string inPlace);
+    // "line 3" from "line" and 3.
+    ValueScope(std::string_view inKey, std::int64_t inNumber);
     ~ValueScope();
     ValueScope(const ValueScope&) = delete;
     ValueScope& operator=(const ValueScope&) = delete;
@@ -71,10 +54,22 @@ public:
 };
 
 // Writes inText to inFile; a failed write is remembered and reported by FinishOutput.
+// Standard output is buffered by the tool itself (and flushed before every message), so
+// that a batch of millions of short lines costs one system call per 64 KiB.
 void WriteOut(std::FILE* inFile, std::string_view inText);
+
+// Room for at least inSize bytes at the end of standard output's buffer, to write into
+// directly; CommitOut(n) then adds the first n of them to the output. inSize is at most
+// kOutBufferSize.
+inline constexpr std::size_t kOutBufferSize = 1 << 16;
+char* OutSpace(std::size_t inSize);
+void CommitOut(std::size_t inSize);
 
 // Flushes standard output. Returns false (after an error message) when any output could
 // not be written, for example to a full disk.
 bool FinishOutput();
+
+// With quiet set, warnings are not printed (errors and notes still are).
+void SetQuiet(bool inQuiet);
 
 }  // namespace vemtari::cli

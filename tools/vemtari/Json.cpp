@@ -21,7 +21,7 @@ void AppendJsonString(std::string& ioOut, std::string_view inText) {
     while (i < inText.size()) {
         const auto byte = static_cast<unsigned char>(inText[i]);
         if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(inText.substr(i));
+            const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));
             if (length == 0) {
                 ioOut += "\\ufffd";
                 ++i;

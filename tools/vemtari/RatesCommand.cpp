@@ -34,7 +34,9 @@ std::string StreamText(FrameRate inRate) {
 std::vector<std::string_view> TimecodeModesAt(FrameRate inRate) {
     std::vector<std::string_view> names;
     for (const ModeRow& row : ModeRows()) {
-        if (row.mOwnRate != nullptr && *row.mOwnRate == inRate) names.push_back(row.mName);
+        if (row.mFormat != nullptr && !row.TakesRate() && !row.IsMilliseconds() &&
+            row.mFormat->mForm == TimecodeForm::kTimecode && row.mFormat->GetFrameRate() == inRate)
+            names.push_back(row.mName);
     }
     return names;
 }
@@ -53,13 +55,11 @@ int RunRates(const Arguments& inArguments) {
     if (inArguments.Json()) {
         JsonWriter json(stdout);
         json.BeginObject().Key("rates").BeginArray();
-        for (const NamedRate& named : NamedRates()) {
-            const FrameRate rate = *named.mRate;
+        for (const FrameRate rate : TableRates()) {
             json.BeginObject();
-            json.Field("name", named.mName).Field("ticks_per_frame", rate.GetTicksPerFrame());
+            json.Field("name", RateName(rate)).Field("ticks_per_frame", rate.GetTicksPerFrame());
             json.Field("exact", ExactRateText(rate)).Field("value", rate.GetValue());
             json.Field("text", StreamText(rate)).Field("description", ToUtf8(FrameRateDescription(rate)));
-            json.Field("constant", named.mConstant);
             json.Key("timecode_modes").BeginArray();
             for (const std::string_view mode : TimecodeModesAt(rate)) json.String(mode);
             json.EndArray();
@@ -73,12 +73,10 @@ int RunRates(const Arguments& inArguments) {
                  {"TICKS/FRAME", Table::kAlign_Right},
                  {"EXACT", Table::kAlign_Right},
                  {"DESCRIPTION"},
-                 {"TIMECODE"},
-                 {"CONSTANT"}});
-    for (const NamedRate& named : NamedRates()) {
-        const FrameRate rate = *named.mRate;
-        table.AddRow({std::string(named.mName), IntText(rate.GetTicksPerFrame()), ExactRateText(rate),
-                      ToUtf8(FrameRateDescription(rate)), Joined(TimecodeModesAt(rate)), std::string(named.mConstant)});
+                 {"TIMECODE"}});
+    for (const FrameRate rate : TableRates()) {
+        table.AddRow({RateName(rate), IntText(rate.GetTicksPerFrame()), ExactRateText(rate),
+                      ToUtf8(FrameRateDescription(rate)), Joined(TimecodeModesAt(rate))});
     }
     table.Print(stdout);
     return kExitStatus_Success;
@@ -86,14 +84,22 @@ int RunRates(const Arguments& inArguments) {
 
 std::string CountsIn(const ModeRow& inRow) {
     if (inRow.mKind != ModeKind::Timecode) return "-";
-    if (inRow.mOwnRate == nullptr) return inRow.mTimeDisplay == kTimeDisplay_AudioSamples ? "@RATE Hz" : "@RATE fps";
-    if (inRow.mTimeDisplay == kTimeDisplay_Milliseconds) return "1000 a second";
-    return RateName(*inRow.mOwnRate) + " fps";
+    if (inRow.TakesRate()) return inRow.mFormat->mForm == TimecodeForm::kTimecode ? "@RATE Hz" : "@RATE fps";
+    if (inRow.IsMilliseconds()) return "1000 a second";
+    return RateName(inRow.mFormat->GetFrameRate()) + " fps";
 }
 
+// The library's display name of a display mode, else the tool's words.
 std::string ModeDescription(const ModeRow& inRow) {
-    if (inRow.mKind != ModeKind::Timecode) return std::string(inRow.mWords);
-    return ToUtf8(TimeDisplayDescription(inRow.mTimeDisplay));
+    if (inRow.mKind != ModeKind::Timecode || inRow.mFormat->mTimeDisplay == kTimeDisplay_FromFrameRate)
+        return inRow.Words();
+    return ToUtf8(TimeDisplayDescription(inRow.mFormat->mTimeDisplay));
+}
+
+// A row at a rate of its own, or at the example rate of its kind.
+TimeMode ExampleMode(const ModeRow& inRow) {
+    const bool samples = inRow.TakesRate() && inRow.mFormat->mForm == TimecodeForm::kTimecode;
+    return MakeTimeMode(inRow, samples ? kFrameRate_Audio48000 : kFrameRate_Film24);
 }
 
 int RunModes(const Arguments& inArguments) {
@@ -103,20 +109,21 @@ int RunModes(const Arguments& inArguments) {
         json.BeginObject().Key("modes").BeginArray();
         for (const ModeRow& row : ModeRows()) {
             const bool timecode = row.mKind == ModeKind::Timecode;
+            const bool displayMode = timecode && row.mFormat->mTimeDisplay != kTimeDisplay_FromFrameRate;
             json.BeginObject();
-            if (timecode)
-                json.Field("mode", static_cast<int>(row.mTimeDisplay));
+            if (displayMode)
+                json.Field("mode", static_cast<int>(row.mFormat->mTimeDisplay));
             else
                 json.Key("mode").Null();
             json.Field("name", row.mName).Field("description", ModeDescription(row));
-            if (row.mOwnRate != nullptr)
-                json.Field("rate", ExactRateText(*row.mOwnRate));
+            if (timecode && !row.TakesRate())
+                json.Field("rate", ExactRateText(row.mFormat->GetFrameRate()));
             else
                 json.Key("rate").Null();
-            json.Field("takes_rate", timecode && row.mOwnRate == nullptr);
-            json.Field("form", row.mForm).Field("example", row.mExample);
-            json.Field("drop_frame", timecode && IsTimeDisplayDropFrame(row.mTimeDisplay));
-            json.Field("audio", timecode && IsTimeDisplayFormatAudio(row.mTimeDisplay));
+            json.Field("takes_rate", row.TakesRate());
+            json.Field("form", row.Form()).Field("example", ExampleMode(row).Example());
+            json.Field("drop_frame", timecode && row.mFormat->IsDropFrame());
+            json.Field("audio", timecode && displayMode && IsTimeDisplayFormatAudio(row.mFormat->mTimeDisplay));
             json.EndObject();
         }
         json.EndArray().EndObject();
@@ -125,10 +132,11 @@ int RunModes(const Arguments& inArguments) {
     }
     Table table({{"MODE", Table::kAlign_Right}, {"NAME"}, {"DESCRIPTION"}, {"COUNTS IN"}, {"TEXT"}, {"EXAMPLE"}});
     for (const ModeRow& row : ModeRows()) {
-        const bool timecode = row.mKind == ModeKind::Timecode;
-        const bool takesRate = timecode && row.mOwnRate == nullptr;
-        table.AddRow({timecode ? IntText(row.mTimeDisplay) : "", std::string(row.mName) + (takesRate ? "@RATE" : ""),
-                      ModeDescription(row), CountsIn(row), std::string(row.mForm), std::string(row.mExample)});
+        const bool displayMode =
+            row.mKind == ModeKind::Timecode && row.mFormat->mTimeDisplay != kTimeDisplay_FromFrameRate;
+        table.AddRow({displayMode ? IntText(row.mFormat->mTimeDisplay) : "",
+                      std::string(row.mName) + (row.TakesRate() ? "@RATE" : ""), ModeDescription(row), CountsIn(row),
+                      row.Form(), ExampleMode(row).Example()});
     }
     table.Print(stdout);
     return kExitStatus_Success;
@@ -140,11 +148,13 @@ const Command kCommand_Rates{
     "rates",
     "the named frame and sample rates",
     "vemtari rates [--json]",
-    "Lists the rates the library names, slowest first: the name a mode takes after '@'\n"
-    "(frames@29.97), the length of one frame in ticks (254016000000 a second), the exact rate,\n"
-    "the library's description, the timecode modes that count in it and the constant that holds\n"
-    "it. Other rates are given as a number or a fraction (frames@7.5, frames@30000/1001); a rate\n"
-    "must be a whole number of ticks per frame, which 29.970 is not: write 29.97.\n",
+    "Lists the production rates of the library's timecode formats, slowest first: the name a\n"
+    "mode takes after '@' (frames@29.97), the length of one frame in ticks (254016000000 a\n"
+    "second), the exact rate, the library's description and the timecode modes that count in\n"
+    "it. Other rates are given as a number or a fraction (frames@7.5, frames@48000,\n"
+    "frames@30000/1001). A value that is not a whole number of ticks per frame stands for the\n"
+    "production rate within 0.075 % of it (29.97002997 and 29.970 are 29.97, 23.98 is 23.976);\n"
+    "one near no production rate, or as near two, is refused.\n",
     kOptions,
     "  $ vemtari rates\n"
     "  $ vemtari rates --json\n",
@@ -155,11 +165,12 @@ const Command kCommand_Modes{
     "modes",
     "the display modes and what they count in",
     "vemtari modes [--json]",
-    "Lists the display modes by the library's number, with the name --from and --to take, the\n"
-    "library's description, the rate the mode counts in (@RATE: the one the name is given),\n"
-    "what its text looks like and an example. Last come the tool's two exact forms, seconds and\n"
-    "ticks. The library's descriptions label 29.97 and 59.94 modes by their nominal 30 and 60\n"
-    "frames a second, and 23.976 as 24.\n",
+    "Lists the library's timecode formats: the display modes by their number, then the\n"
+    "production rates without a display mode, with the name --from and --to take, the\n"
+    "description, the rate the mode counts in (@RATE: the one the name is given), what its text\n"
+    "looks like and an hour in it (frames and feet at 24, samples at 48000). Last come the\n"
+    "tool's two exact forms, seconds and ticks. The library's descriptions label 29.97 and\n"
+    "59.94 modes by their nominal 30 and 60 frames a second, and 23.976 as 24.\n",
     kOptions,
     "  $ vemtari modes\n"
     "  $ vemtari modes --json\n",

@@ -20,8 +20,8 @@ struct Wording {
 
 constexpr Wording kAssertionWordings[] = {
     {"inFrames != 1", "",
-     "drop-frame timecode has no label 01 in the first second of this minute (labels 00 and 01 are skipped "
-     "in every minute not divisible by ten); it was read as the frame before the minute's first frame"},
+     "drop-frame timecode has no such label at the start of this minute (drop-frame skips the first labels "
+     "of every minute not divisible by ten); it was read as the frame before the minute's first frame"},
     {"!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)", "",
      "the last field counts more frames than one second holds and could be carried into seconds only in part"},
     {"!inTimecodeString.empty()", "", "empty text was read as zero"},

@@ -42,7 +42,7 @@ constexpr std::string_view kExamples =
 
 std::string NoteText(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
-        case Wrap::From24Hours: return "wraps at 24 h";
+        case Wrap::PastADay: return "past a day: hours wrap";
         case Wrap::BeforeZero: return "before zero";
         case Wrap::None: break;
     }
@@ -64,13 +64,8 @@ ParsedRate RowRate(const Arguments& inArguments, std::string_view inOption, cons
         }
         return *rate;
     }
-    const TimeDisplay mode = inFrom.mRow->mTimeDisplay;
-    const bool fromAudio = mode == kTimeDisplay_AudioSamples;
-    if (inFrom.IsTimecode() && mode != kTimeDisplay_Milliseconds && fromAudio == inAudio) {
-        const std::size_t at = inFrom.mName.find('@');
-        return ParsedRate{inFrom.mFrameRate,
-                          at == std::string::npos ? RateName(inFrom.mFrameRate) : inFrom.mName.substr(at + 1)};
-    }
+    if (inFrom.IsTimecode() && !inFrom.mRow->IsMilliseconds() && inFrom.mRow->IsSamples() == inAudio)
+        return ParsedRate{inFrom.mFrameRate, RateName(inFrom.mFrameRate)};
     return *ParseRate(inFallback, error);
 }
 
@@ -117,9 +112,8 @@ int RunShow(const Arguments& inArguments) {
 
     int status = kExitStatus_Success;
     for (const ModeRow& row : ModeRows()) {
-        const bool audio = row.mTimeDisplay == kTimeDisplay_AudioSamples;
-        const ParsedRate& rate = audio ? sampleRate : frameRate;
-        const TimeMode timeMode = MakeTimeMode(row, rate.mRate, rate.mName);
+        const ParsedRate& rate = row.IsSamples() ? sampleRate : frameRate;
+        const TimeMode timeMode = MakeTimeMode(row, rate.mRate);
         std::string written;
         try {
             written = WriteTime(time, timeMode, flags);
@@ -128,12 +122,12 @@ int RunShow(const Arguments& inArguments) {
             status = kExitStatus_ValueFailed;
             continue;
         }
-        const std::string number = timeMode.IsTimecode() ? IntText(row.mTimeDisplay) : "";
+        const std::string number = row.IsDisplayMode() ? IntText(row.DisplayMode()) : "";
         if (json) {
             json->BeginObject();
             json->Field("name", timeMode.mName);
-            if (timeMode.IsTimecode())
-                json->Field("mode", static_cast<int>(row.mTimeDisplay));
+            if (row.IsDisplayMode())
+                json->Field("mode", static_cast<int>(row.DisplayMode()));
             else
                 json->Key("mode").Null();
             json->Field("description", ModeDisplayName(timeMode)).Field("text", written);

@@ -24,15 +24,21 @@ inline constexpr OptionSpec kOption_ShowSign{"--show-sign", "",
 // The timecode flags the options of inArguments ask for.
 TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments);
 
+// The list of time modes for a help text, made from ModeRows(): the timecode modes at a
+// rate of their own grouped by the look of their text, then each other mode with what it
+// is; one line each, indented by two spaces.
+std::string ModesHelp();
+
 // The required mode option inOption of inCommand; UsageError when it is missing or bad.
 TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);
 
 // The library's display name of a time mode ("30fps Drop-Frame Timecode"); the tool's
-// words for seconds and ticks.
+// words for seconds, ticks and the rates without a display mode.
 std::string ModeDisplayName(const TimeMode& inMode);
 
-// A time mode as a JSON object: name, mode number (null for seconds and ticks), display
-// name, and the exact rate it counts in (null for seconds and ticks).
+// A time mode as a JSON object: name, display mode number (null for seconds, ticks and
+// the rates without a display mode), description, and the exact rate it counts in (null
+// for seconds and ticks).
 void WriteTimeModeJson(JsonWriter& ioJson, const TimeMode& inMode);
 
 }  // namespace vemtari::cli

@@ -7,39 +7,65 @@
 #include <vector>
 
 namespace vemtari::cli {
+namespace {
 
-std::size_t Utf8SequenceLength(std::string_view inText) {
-    if (inText.empty()) return 0;
-    const auto byte = [&](std::size_t inIndex) { return static_cast<unsigned char>(inText[inIndex]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        min = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        min = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (inText.size() < length) return 0;
-    std::uint32_t code = lead & (0x7Fu >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
+constexpr std::size_t kQuoteMaxCharacters = 60;
+
+void AppendHexByte(std::string& ioText, unsigned char inByte) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    ioText += "\\x";
+    ioText += kDigits[inByte >> 4];
+    ioText += kDigits[inByte & 0xF];
 }
+
+// The code point of a well-formed UTF-8 sequence of two to four bytes.
+char32_t DecodeUtf8(std::string_view inSequence) {
+    const auto lead = static_cast<unsigned char>(inSequence[0]);
+    char32_t code = lead & (0x7Fu >> inSequence.size());
+    for (std::size_t i = 1; i < inSequence.size(); ++i)
+        code = (code << 6) | (static_cast<unsigned char>(inSequence[i]) & 0x3Fu);
+    return code;
+}
+
+// Characters that show as nothing or as a plain space: C1 controls, spaces other than
+// U+0020, zero-width and direction marks, variation selectors, the byte order mark, tags.
+bool IsInvisible(char32_t inCode) {
+    struct Range {
+        char32_t mFirst;
+        char32_t mLast;
+    };
+    static constexpr Range kRanges[] = {
+        {0x80, 0xA0},     {0xAD, 0xAD},     {0x34F, 0x34F},   {0x61C, 0x61C},   {0x115F, 0x1160},   {0x17B4, 0x17B5},
+        {0x180B, 0x180F}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F}, {0x3000, 0x3000},   {0x3164, 0x3164},
+        {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF}, {0xFFA0, 0xFFA0}, {0xFFF0, 0xFFFB}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    for (const Range& range : kRanges) {
+        if (inCode >= range.mFirst && inCode <= range.mLast) return true;
+    }
+    return false;
+}
+
+// "\u{FEFF}"
+void AppendCodePoint(std::string& ioText, char32_t inCode) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char digits[8];
+    std::size_t count = 0;
+    do {
+        digits[count++] = kDigits[inCode & 0xF];
+        inCode >>= 4;
+    } while (inCode != 0);
+    while (count < 4) digits[count++] = '0';
+    ioText += "\\u{";
+    while (count != 0) ioText += digits[--count];
+    ioText += '}';
+}
+
+}  // namespace
 
 std::size_t DisplayWidth(std::string_view inText) {
     std::size_t width = 0;
     for (std::size_t i = 0; i < inText.size(); ++width) {
-        const std::size_t length = Utf8SequenceLength(inText.substr(i));
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));
         i += length == 0 ? 1 : length;
     }
     return width;
@@ -90,6 +116,37 @@ std::string DoubleText(double inValue) {
     char buffer[40];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, inValue);
     return std::string(buffer, result.ptr);
+}
+
+std::string Quote(std::string_view inText) {
+    std::string quoted = "'";
+    std::size_t characters = 0;
+    std::size_t i = 0;
+    while (i < inText.size()) {
+        if (characters == kQuoteMaxCharacters) {
+            quoted += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(inText[i]);
+        const std::size_t length = orlisk::utility::UTF8SequenceLength(inText.substr(i));  // 0: malformed
+        if (byte < 0x20 || byte == 0x7F || length == 0) {
+            AppendHexByte(quoted, byte);
+            ++i;
+        } else if (byte == '\'' || byte == '\\') {
+            quoted += '\\';
+            quoted += static_cast<char>(byte);
+            ++i;
+        } else if (const char32_t code = length > 1 ? DecodeUtf8(inText.substr(i, length)) : 0; IsInvisible(code)) {
+            AppendCodePoint(quoted, code);
+            i += length;
+        } else {
+            quoted += inText.substr(i, length);
+            i += length;
+        }
+        ++characters;
+    }
+    quoted += '\'';
+    return quoted;
 }
 
 std::size_t EditDistance(std::string_view inA, std::string_view inB) {

@@ -1,4 +1,4 @@
-// Small text helpers of the tool: UTF-8 checks, trimming, ASCII case, number texts and the
+// Small text helpers of the tool: display widths, trimming, ASCII case, number texts and the
 // conversion to and from the library's UTF-16 strings. None depends on the global locale.
 #pragma once
 
@@ -10,11 +10,6 @@
 #include <vemtari/vemtari.h>
 
 namespace vemtari::cli {
-
-// The length of the well-formed UTF-8 sequence of two to four bytes at the start of
-// inText, or 0 when there is none (an ASCII byte, a stray or missing continuation byte, an
-// overlong form, a surrogate, a value past U+10FFFF).
-std::size_t Utf8SequenceLength(std::string_view inText);
 
 // The number of characters (UTF-8 sequences; a malformed byte counts as one) in inText:
 // the width of the text in a table of a fixed-width terminal.
@@ -40,6 +35,12 @@ std::string RationalText(boost::rational<std::int64_t> inValue);
 
 // The shortest decimal text that reads back as inValue ("29.97002997002997", "25").
 std::string DoubleText(double inValue);
+
+// inText in single quotes, fit for a one-line message: control characters and bytes that
+// are not UTF-8 are written as \xNN, characters that show as nothing or as a plain space
+// (a byte order mark, a no-break or zero-width space) as \u{FEFF}, a quote inside as \',
+// and text beyond 60 characters is cut with "...".
+std::string Quote(std::string_view inText);
 
 // The edit distance of two ASCII texts, for "did you mean" hints.
 std::size_t EditDistance(std::string_view inA, std::string_view inB);

@@ -39,12 +39,6 @@ std::string_view StripSign(std::string_view inText, bool& outNegative) {
     return inText;
 }
 
-// inA / inB rounded toward minus infinity. REQUIRES: inB > 0.
-Int128 FloorDiv(Int128 inA, Int128 inB) {
-    const Int128 quotient = inA / inB;
-    return (inA % inB != 0 && inA < 0) ? quotient - 1 : quotient;
-}
-
 bool FitsInt64(Int128 inValue) {
     return inValue >= std::numeric_limits<std::int64_t>::min() && inValue <= std::numeric_limits<std::int64_t>::max();
 }
@@ -78,14 +72,6 @@ std::optional<RatioTime> ParseSeconds(std::string_view inText) {
         numerator = static_cast<std::int64_t>(value);
     }
     return RatioTime(negative ? -numerator : numerator, denominator);
-}
-
-std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds) {
-    const Int128 product = static_cast<Int128>(inSeconds.numerator()) * kTicksPerSecond;
-    const Int128 denominator = inSeconds.denominator();  // positive: boost::rational normalises the sign
-    const Int128 nearest = FloorDiv(2 * product + denominator, 2 * denominator);
-    if (!FitsInt64(nearest)) return std::nullopt;
-    return TicksFromSeconds{static_cast<std::int64_t>(nearest), product % denominator == 0};
 }
 
 std::optional<std::int64_t> ParseTicks(std::string_view inText) {

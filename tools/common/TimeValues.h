@@ -1,14 +1,10 @@
 // Exact seconds and ticks as text.
 //
-// Seconds are read exactly, as a decimal ("1.5", "-0.04") or a fraction ("1001/30000"),
-// and turned into ticks in integer arithmetic, so a time of a whole number of ticks stays
-// exact however long it is. The library's RatioTimeToTime computes in double, which from
-// 2^53 ticks (about 9.85 hours) on can miss by a tick, enough to cross a frame boundary
-// (8475667199999999/254016000000 s, a tick before frame 1000000 at 29.97, comes back as
-// frame 1000000); the tool does not use it.
+// Seconds are read exactly, as a decimal ("1.5", "-0.04") or a fraction ("1001/30000");
+// the library's RatioTimeToNearestTicks turns them into ticks, exactly however long the
+// time, so a time of a whole number of ticks stays exact.
 //
-//   ParseSeconds("1001/30000")        // 1001/30000
-//   SecondsToTicks(RatioTime(3, 2))   // 381024000000 ticks, exact
+//   ParseSeconds("1001/30000")                       // 1001/30000
 //   SecondsText(TickTime(1, kFrameRate_VideoNTSC))   // "1001/30000"
 #pragma once
 
@@ -25,15 +21,6 @@ namespace vemtari::cli {
 // "." ("1.5", ".5"), or two whole numbers separated by "/" ("-1001/30000"). nullopt for
 // other text, a zero denominator, or numbers beyond 64 bits.
 std::optional<RatioTime> ParseSeconds(std::string_view inText);
-
-struct TicksFromSeconds {
-    std::int64_t mTicks;
-    bool mExact;  // false when inSeconds is not a whole number of ticks and was rounded
-};
-
-// The nearest tick to inSeconds, halves rounded toward plus infinity as the library
-// rounds; nullopt when that lies beyond 64-bit ticks (about 420 days).
-std::optional<TicksFromSeconds> SecondsToTicks(RatioTime inSeconds);
 
 // A tick count read from text: an optional sign and decimal digits, within 64 bits.
 std::optional<std::int64_t> ParseTicks(std::string_view inText);

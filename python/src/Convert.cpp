@@ -1,0 +1,115 @@
+// vemtari.convert: one value (or many) from one mode into another by the command line's
+// own mode names and conversion (tools/common), so that Python and `vemtari convert` give
+// the same text for the same value.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <vector>
+
+#include "Support.h"
+
+#include "Conversion.h"
+#include "Errors.h"
+
+namespace vemtari::python {
+
+namespace {
+
+cli::ValueConverter MakeConverter(const std::string& inFrom, const std::string& inTo, bool inKeepFrames, bool inRound,
+                                  bool inShowSign, bool inLenient) {
+    try {
+        cli::ConvertOptions options;
+        options.mKeepFrames = inKeepFrames;
+        options.mRound = inRound;
+        options.mLenient = inLenient;
+        options.mFlags = inShowSign ? kTimecodeFlag_ShowSign : 0u;
+        return cli::ValueConverter(cli::ParseTimeMode(inFrom, "from_mode", "convert"),
+                                   cli::ParseTimeMode(inTo, "to_mode", "convert"), options);
+    } catch (const cli::UsageError& error) {
+        PyErr_SetString(Objects().mModeError, error.what());
+        throw py::error_already_set();
+    } catch (const cli::ValueError& error) {
+        PyErr_SetString(Objects().mModeError, error.what());
+        throw py::error_already_set();
+    }
+}
+
+// The converted text of inText, with a ConvertWarning for each note of the result.
+py::str ConvertOne(const cli::ValueConverter& inConverter, std::string_view inText) {
+    char text[cli::kConvertTextCapacity];
+    const cli::ConvertResult result = inConverter.Convert(inText, text);
+    if (!result) {
+        py::handle type(Objects().mConvertError);
+        py::object error = type(inConverter.ErrorText(inText, result));
+        error.attr("text") = py::str(inText.data(), inText.size());
+        const bool timecode = result.mError == cli::ConvertError::kTimecode;
+        error.attr("position") = timecode ? py::object(py::int_(result.mPosition)) : py::object(py::none());
+        error.attr("reason") =
+            timecode ? ReasonObject(static_cast<int>(result.mTimecodeError)) : py::object(py::none());
+        PyErr_SetObject(type.ptr(), error.ptr());
+        throw py::error_already_set();
+    }
+    for (std::uint32_t bit = 0; bit < cli::kConvertNote_Count; ++bit) {
+        const auto note = static_cast<cli::ConvertNote>(1u << bit);
+        if ((result.mNotes & note) == 0) continue;
+        const std::string warning = inConverter.NoteText(note, result);
+        if (PyErr_WarnEx(Objects().mConvertWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    }
+    return py::str(text, result.mSize);
+}
+
+std::string ValueText(const py::handle& inValue) {
+    if (PyUnicode_Check(inValue.ptr())) return inValue.cast<std::string>();
+    if (PyLong_Check(inValue.ptr())) return py::str(inValue).cast<std::string>();
+    throw py::type_error("convert takes a str (or an int frame count) or a list of them");
+}
+
+}  // namespace
+
+void BindConvert(py::module_& ioModule) {
+    ioModule.def(
+        "convert",
+        [](const py::object& inValue, const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
+           bool inRound, bool inShowSign, bool inLenient) -> py::object {
+            const cli::ValueConverter converter =
+                MakeConverter(inFrom, inTo, inKeepFrames, inRound, inShowSign, inLenient);
+            if (PyUnicode_Check(inValue.ptr()) || PyLong_Check(inValue.ptr()))
+                return ConvertOne(converter, ValueText(inValue));
+            const py::sequence values = py::reinterpret_borrow<py::sequence>(inValue);
+            py::list converted(values.size());
+            for (std::size_t i = 0; i < converted.size(); ++i)
+                converted[i] = ConvertOne(converter, ValueText(values[i]));
+            return converted;
+        },
+        py::arg("value"), py::arg("from_mode"), py::arg("to_mode"), py::kw_only(), py::arg("keep_frames") = false,
+        py::arg("round") = false, py::arg("show_sign") = false, py::arg("lenient") = false, Guard(),
+        R"(Converts a value from one mode into another, as `vemtari convert --from FROM --to TO` does.
+
+Modes are the command line's names: timecode at its rate ("23.976", "24", "25",
+"29.97df", "29.97ndf", "30", "48", "50", "59.94df", "59.94ndf", "60", "100", "119.88df",
+"120", ...), counts at a rate ("frames@25", "frames@29.97", "feet35@24", "feet16@24",
+"samples@48000"), "ms" (millisecond timecode), "seconds" (exact decimal or fraction) and
+"ticks". value is a str (an int is taken as its decimal text) or a list of them (then a
+list comes back).
+
+keep_frames: frame N of from_mode becomes frame N of to_mode, instead of the same
+instant. round: the nearest frame of to_mode instead of the frame the time falls in.
+show_sign: "+" before positive and "-" before negative timecode. lenient: read as the
+library's forgiving fixed reader does (ConvertWarning says what it changed).
+
+Raises ModeError for an unknown mode or options that do not go with the modes, and
+ConvertError (a ValueError, with text, position and reason) for a value that is not a
+label of from_mode. What the command line warns about comes as a ConvertWarning.
+
+>>> vemtari.convert("00;10;00;00", "29.97df", "frames@29.97")
+'17982'
+>>> vemtari.convert("01:00:00:00", "25", "24", keep_frames=True)
+'01:02:30:00'
+>>> vemtari.convert("1.5", "seconds", "25")
+'00:00:01:12'
+>>> vemtari.convert(["00:00:01:00", "00:00:02:00"], "25", "ms")
+['00:00:01.000', '00:00:02.000'])");
+}
+
+}  // namespace vemtari::python

@@ -1,0 +1,405 @@
+// The module vemtari._vemtari: its exception and warning classes, the library's reports as
+// Python warnings, contract errors as exceptions, and a localizer written in Python.
+//
+// The library reports through one process-wide handler, and asks one process-wide
+// localizer for its texts; either may be called from any thread, with or without the GIL
+// (the bulk calls release it), and even from threads Python never saw. Both callbacks
+// therefore take the GIL themselves (PyGILState_Ensure), do nothing with Python once the
+// interpreter is finalizing, and never raise into the library: an exception they meet
+// (warnings turned into errors, a localizer that raises) is kept for the binding call
+// that runs on the same thread and raised when that call returns (RaiseDeferred).
+
+#include <cctype>
+#include <exception>
+#include <string>
+
+#include <pybind11/pybind11.h>
+
+#include <orlisk/Debug.h>
+#include <orlisk/Error.h>
+#include <orlisk/Localizer.h>
+
+#include "Support.h"
+
+namespace vemtari::python {
+
+namespace {
+
+bool PythonIsUsable() noexcept {
+#if PY_VERSION_HEX >= 0x030D0000
+    return Py_IsInitialized() && !Py_IsFinalizing();
+#else
+    return Py_IsInitialized() && !_Py_IsFinalizing();
+#endif
+}
+
+// A Python error taken out of the interpreter's error indicator, to put back later.
+class TakenError {
+public:
+    bool IsSet() const noexcept { return mType != nullptr; }
+    // Takes the error that is set now (none: stays empty).
+    void Take() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+        mType = PyErr_GetRaisedException();
+#else
+        PyErr_Fetch(&mType, &mValue, &mTraceback);
+#endif
+    }
+    // Sets the error again (an empty one clears the indicator) and empties this.
+    void Restore() noexcept {
+#if PY_VERSION_HEX >= 0x030C0000
+        PyErr_SetRaisedException(mType);
+#else
+        PyErr_Restore(mType, mValue, mTraceback);
+#endif
+        mType = mValue = mTraceback = nullptr;
+    }
+    void Drop() noexcept {
+        Py_XDECREF(mType);
+        Py_XDECREF(mValue);
+        Py_XDECREF(mTraceback);
+        mType = mValue = mTraceback = nullptr;
+    }
+
+private:
+    PyObject* mType = nullptr;  // the exception itself from Python 3.12 on
+    PyObject* mValue = nullptr;
+    PyObject* mTraceback = nullptr;
+};
+
+// The binding calls running on this thread, and the exception kept for the outermost.
+thread_local int tBindingDepth = 0;
+thread_local TakenError tDeferred;
+// The condition of the last contract report on this thread, for the error that follows it.
+thread_local std::string tContractCondition;
+
+orlisk::debug::ReportHandler sPreviousHandler = nullptr;
+
+PyObject* NewClass(const char* inName, PyObject* inBase, const char* inDoc) {
+    PyObject* type = PyErr_NewExceptionWithDoc(inName, inDoc, inBase, nullptr);
+    if (!type) throw py::error_already_set();
+    return type;
+}
+
+// A failed assertion becomes warnings.warn(AssertionWarning(...)) from the calling Python
+// code; a failed contract is remembered for the ContractError raised right after it.
+orlisk::debug::Answer HandleReport(const orlisk::debug::Report& inReport) {
+    if (inReport.kind == orlisk::debug::Report::Kind::Contract) {
+        tContractCondition = inReport.condition ? inReport.condition : "";
+        return {};
+    }
+    if (!PythonIsUsable()) return sPreviousHandler ? sPreviousHandler(inReport) : orlisk::debug::Answer{};
+    const PyGILState_STATE state = PyGILState_Ensure();
+    TakenError saved;
+    saved.Take();
+    const ModuleObjects& objects = Objects();
+    // Messages may end in a line break meant for the default handler's output.
+    std::string message = inReport.message ? inReport.message : "";
+    while (!message.empty() && std::isspace(static_cast<unsigned char>(message.back()))) message.pop_back();
+    PyObject* text = !message.empty()
+                         ? PyUnicode_FromFormat("assertion failed: %s (%s) in %s at %s:%d", inReport.condition,
+                                                message.c_str(), inReport.function, inReport.file, inReport.line)
+                         : PyUnicode_FromFormat("assertion failed: %s in %s at %s:%d", inReport.condition,
+                                                inReport.function, inReport.file, inReport.line);
+    PyObject* warning = text ? PyObject_CallOneArg(objects.mAssertionWarning, text) : nullptr;
+    bool ok = warning != nullptr;
+    const auto set = [&](const char* inName, PyObject* inValue) {
+        ok = ok && inValue && PyObject_SetAttrString(warning, inName, inValue) == 0;
+        Py_XDECREF(inValue);
+    };
+    if (warning) {
+        set("condition", PyUnicode_FromString(inReport.condition ? inReport.condition : ""));
+        set("detail", PyUnicode_FromString(message.c_str()));
+        set("function", PyUnicode_FromString(inReport.function ? inReport.function : ""));
+        set("file", PyUnicode_FromString(inReport.file ? inReport.file : ""));
+        set("line", PyLong_FromLong(inReport.line));
+    }
+    PyObject* result = ok ? PyObject_CallOneArg(objects.mWarn, warning) : nullptr;
+    if (!result) DeferCurrentError();
+    Py_XDECREF(result);
+    Py_XDECREF(warning);
+    Py_XDECREF(text);
+    saved.Restore();
+    PyGILState_Release(state);
+    // Python's warning filters decide what is shown how often; the site stays live.
+    return {};
+}
+
+// A localizer whose texts come from a Python callable (called with the whole key, giving
+// a str, or None for the default text) or a mapping (looked up by the whole key, then by
+// the key without its default text).
+class PythonLocalizer final : public orlisk::config::Localizer {
+public:
+    explicit PythonLocalizer(PyObject* inSource) : mSource(inSource) { Py_INCREF(mSource); }
+
+    UTF16String LocalizeString(const char* inKey) const override {
+        if (!PythonIsUsable()) return Localizer::LocalizeString(inKey);
+        const PyGILState_STATE state = PyGILState_Ensure();
+        UTF16String text;
+        bool found = false;
+        try {
+            py::handle source(mSource);
+            py::object value = py::none();
+            const std::string_view key(inKey);
+            if (PyCallable_Check(mSource)) {
+                value = source(py::str(key.data(), key.size()));
+            } else {
+                py::object get = source.attr("get");
+                value = get(py::str(key.data(), key.size()));
+                const std::size_t equals = key.find('=');
+                if (value.is_none() && equals != std::string_view::npos) value = get(py::str(key.data(), equals));
+            }
+            if (PyUnicode_Check(value.ptr())) {
+                text = ToUTF16(py::reinterpret_borrow<py::str>(value));
+                found = true;
+            } else if (!value.is_none()) {
+                PyErr_SetString(PyExc_TypeError, "a localizer gives str or None");
+                DeferCurrentError();
+            }
+        } catch (py::error_already_set& error) {
+            error.restore();
+            DeferCurrentError();
+        }
+        PyGILState_Release(state);
+        return found ? text : Localizer::LocalizeString(inKey);
+    }
+
+    PyObject* Source() const noexcept { return mSource; }
+
+private:
+    PyObject* mSource;  // a strong reference, never released (see SetLocalizer)
+};
+
+PythonLocalizer* sLocalizer = nullptr;  // the one installed from Python, if any
+
+// Installs a localizer from Python, or the built-in one for None. A replaced localizer is
+// never deleted: another thread may be inside it at this moment, and the library takes no
+// lock that would tell us when it has left.
+void SetLocalizer(py::object inSource) {
+    if (inSource.is_none()) {
+        orlisk::config::Localizer::Install(nullptr);
+        sLocalizer = nullptr;
+        return;
+    }
+    if (!PyCallable_Check(inSource.ptr()) && !py::hasattr(inSource, "get"))
+        throw py::type_error("a localizer is a callable or a mapping of keys to texts");
+    sLocalizer = new PythonLocalizer(inSource.ptr());
+    orlisk::config::Localizer::Install(sLocalizer);
+}
+
+py::object GetLocalizer() {
+    if (!sLocalizer) return py::none();
+    return py::reinterpret_borrow<py::object>(sLocalizer->Source());
+}
+
+}  // namespace
+
+ModuleObjects& Objects() {
+    static ModuleObjects objects;
+    return objects;
+}
+
+RaiseDeferred::RaiseDeferred() noexcept : mUncaught(std::uncaught_exceptions()) {
+    // An error kept while no binding call ran here (a report from a call without a guard)
+    // belongs to no call: it is written as unraisable rather than raised from this one.
+    if (tBindingDepth++ == 0 && tDeferred.IsSet()) {
+        tDeferred.Restore();
+        PyErr_WriteUnraisable(nullptr);
+    }
+}
+
+RaiseDeferred::~RaiseDeferred() noexcept(false) {
+    --tBindingDepth;
+    if (tBindingDepth != 0 || !tDeferred.IsSet()) return;
+    if (std::uncaught_exceptions() != mUncaught) {
+        tDeferred.Drop();  // the call is already failing; its own exception wins
+        return;
+    }
+    tDeferred.Restore();
+    throw py::error_already_set();
+}
+
+void DeferCurrentError() {
+    if (tBindingDepth == 0 || tDeferred.IsSet()) {
+        PyErr_WriteUnraisable(nullptr);
+        return;
+    }
+    tDeferred.Take();
+}
+
+py::str ToPython(const UTF16String& inText) {
+    PyObject* text = PyUnicode_DecodeUTF16(reinterpret_cast<const char*>(inText.data()),
+                                           static_cast<Py_ssize_t>(inText.size() * sizeof(orlisk::UTF16Char)),
+                                           "surrogatepass", nullptr);
+    if (!text) throw py::error_already_set();
+    return py::reinterpret_steal<py::str>(text);
+}
+
+UTF16String ToUTF16(const py::str& inText) {
+    PyObject* bytes = PyUnicode_AsEncodedString(inText.ptr(), "utf-16-le", "surrogatepass");
+    if (!bytes) throw py::error_already_set();
+    const auto* data = reinterpret_cast<const orlisk::UTF16Char*>(PyBytes_AS_STRING(bytes));
+    UTF16String text(data, data + PyBytes_GET_SIZE(bytes) / 2);
+    Py_DECREF(bytes);
+    return text;
+}
+
+py::object MakeFraction(std::int64_t inNumerator, std::int64_t inDenominator) {
+    return py::reinterpret_borrow<py::object>(Objects().mFraction)(inNumerator, inDenominator);
+}
+
+void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::int64_t& outDenominator) {
+    if (!PyLong_Check(inValue.ptr()) && !py::isinstance(inValue, py::handle(Objects().mFraction)))
+        throw py::type_error("expected a fractions.Fraction or an int");
+    const py::object numerator = inValue.attr("numerator");
+    const py::object denominator = inValue.attr("denominator");
+    int overflow = 0;
+    outNumerator = PyLong_AsLongLongAndOverflow(numerator.ptr(), &overflow);
+    if (!overflow) outDenominator = PyLong_AsLongLongAndOverflow(denominator.ptr(), &overflow);
+    if (PyErr_Occurred()) throw py::error_already_set();
+    if (overflow) throw py::value_error("the fraction's numerator or denominator does not fit 64 bits");
+}
+
+py::object MakeEnum(py::module_& ioModule, const char* inName, const EnumMembers& inMembers, const char* inDoc,
+                    bool inFlag) {
+    py::list members;
+    for (const auto& [name, value] : inMembers) members.append(py::make_tuple(name, value));
+    py::object type = py::module_::import("enum").attr(
+        inFlag ? "IntFlag" : "IntEnum")(inName, members, py::arg("module") = "vemtari", py::arg("qualname") = inName);
+    type.attr("__doc__") = inDoc;
+    ioModule.attr(inName) = type;
+    return type;
+}
+
+std::string PythonName(std::string_view inSuffix, std::string_view inDigitPrefix) {
+    std::string name;
+    if (!inSuffix.empty() && std::isdigit(static_cast<unsigned char>(inSuffix.front()))) name = inDigitPrefix;
+    const auto lower = [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; };
+    const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    const auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t i = 0; i < inSuffix.size(); ++i) {
+        const char c = inSuffix[i];
+        if (i > 0 && inSuffix[i - 1] != '_') {
+            const char previous = inSuffix[i - 1];
+            const bool nextLower = i + 1 < inSuffix.size() && lower(inSuffix[i + 1]);
+            const bool wordStart =
+                (upper(c) && (lower(previous) || digit(previous) || (upper(previous) && nextLower))) ||
+                (digit(c) && lower(previous));
+            if (wordStart) name += '_';
+        }
+        name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+py::object ReasonObject(int inReason) {
+    PyObject* member = PyObject_CallFunction(Objects().mTimecodeErrorReason, "i", inReason);
+    if (member) return py::reinterpret_steal<py::object>(member);
+    PyErr_Clear();  // a reason newer than the enumeration: its number
+    return py::int_(inReason);
+}
+
+void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, std::string_view inText,
+                        std::int64_t inIndex) {
+    py::handle type(Objects().mTimecodeError);
+    const py::str text(inText.data(), inText.size());
+    std::string message =
+        "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
+    if (inIndex >= 0) message = "value " + std::to_string(inIndex) + " " + message;
+    py::object error = type(message);
+    error.attr("reason") = ReasonObject(inReason);
+    error.attr("position") = inPosition;
+    error.attr("text") = text;
+    error.attr("index") = inIndex >= 0 ? py::object(py::int_(inIndex)) : py::object(py::none());
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+void BindDiagnostics(py::module_& ioModule) {
+    ModuleObjects& objects = Objects();
+    objects.mFraction = py::object(py::module_::import("fractions").attr("Fraction")).release().ptr();
+    objects.mWarn = py::object(py::module_::import("warnings").attr("warn")).release().ptr();
+    objects.mAssertionWarning =
+        NewClass("vemtari.AssertionWarning", PyExc_RuntimeWarning,
+                 "A failed assertion inside the library: the operation went on with its documented fallback.\n\n"
+                 "Attributes: condition (the C++ condition text), detail, function, file, line.\n"
+                 "Filter it like any warning: warnings.simplefilter('error', vemtari.AssertionWarning)\n"
+                 "turns every report into an exception raised from the call that made it.");
+    objects.mContractError =
+        NewClass("vemtari.ContractError", PyExc_ValueError,
+                 "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
+                 "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
+    objects.mTimecodeError =
+        NewClass("vemtari.TimecodeError", PyExc_ValueError,
+                 "Text that is not a label of its timecode format. Attributes: reason (a TimecodeErrorReason),\n"
+                 "position (the first character at fault), text, and index (its place in a bulk call, or None).");
+    objects.mConvertError =
+        NewClass("vemtari.ConvertError", PyExc_ValueError,
+                 "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
+                 "where. Attributes: text, position (where known, else None).");
+    objects.mModeError = NewClass("vemtari.ModeError", PyExc_ValueError,
+                                  "An unknown mode or rate name, or options that do not go with the modes.");
+    objects.mFrameRateError =
+        NewClass("vemtari.FrameRateError", PyExc_ValueError,
+                 "A rate that has no timecode format, drop-frame where the rate has none, or a value near no\n"
+                 "production rate or near two. Attribute: candidates (a tuple of FrameRate).");
+    objects.mConvertWarning =
+        NewClass("vemtari.ConvertWarning", PyExc_UserWarning,
+                 "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
+                 "what a lenient reading changed), as the command line warns.");
+    ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
+    ioModule.attr("ContractError") = py::handle(objects.mContractError);
+    ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);
+    ioModule.attr("ConvertError") = py::handle(objects.mConvertError);
+    ioModule.attr("ModeError") = py::handle(objects.mModeError);
+    ioModule.attr("FrameRateError") = py::handle(objects.mFrameRateError);
+    ioModule.attr("ConvertWarning") = py::handle(objects.mConvertWarning);
+
+    py::register_exception_translator([](std::exception_ptr inError) {
+        try {
+            if (inError) std::rethrow_exception(inError);
+        } catch (const orlisk::config::Error& error) {
+            py::handle type(Objects().mContractError);
+            const std::string condition = std::move(tContractCondition);
+            tContractCondition.clear();
+            std::string message = error.what();
+            if (!condition.empty()) message += " (" + condition + ")";
+            py::object instance = type(message);
+            instance.attr("key") = error.Key();
+            instance.attr("condition") = condition;
+            PyErr_SetObject(type.ptr(), instance.ptr());
+        }
+    });
+
+    sPreviousHandler = orlisk::debug::SetReportHandler(&HandleReport);
+
+    ioModule.def("set_localizer", &SetLocalizer, py::arg("localizer"),
+                 R"(Puts a localizer in force for every text the library makes, in every thread.
+
+The localizer is a callable, called with a whole key such as
+"$$$/vemtari/TimeDisplay/25=25fps Timecode" and giving the text (str, with any markers
+"@0" "@1" "@2" left in place) or None for the default text; or a mapping, looked up by
+the whole key and then by the key without its default text ("$$$/vemtari/TimeDisplay/25").
+None restores the built-in localizer. An exception the localizer raises comes out of the
+call that asked for the text.
+
+>>> vemtari.set_localizer({"$$$/vemtari/TimeDisplay/25": "Timecode 25"})
+>>> vemtari.time_display_description(vemtari.TimeDisplay.FPS_25)
+'Timecode 25'
+>>> vemtari.set_localizer(None))");
+    ioModule.def("get_localizer", &GetLocalizer, "The localizer installed by set_localizer, or None.");
+}
+
+}  // namespace vemtari::python
+
+PYBIND11_MODULE(_vemtari, m) {
+    using namespace vemtari::python;
+    m.doc() = "The compiled part of the vemtari package; import vemtari instead.";
+    BindDiagnostics(m);
+    BindValues(m);
+    BindTimecode(m);
+    BindPixels(m);
+    BindFormats(m);
+    BindBulk(m);
+    BindConvert(m);
+}

@@ -1,0 +1,111 @@
+"""vemtari.convert gives what `vemtari convert` gives: the same text for every value and
+mode, the same refusals, the same warnings."""
+
+import os
+import subprocess
+import warnings
+
+import pytest
+
+import vemtari
+
+TOOL = os.environ.get("VEMTARI_TOOL")
+
+# (value, from, to, options), grouped by what they exercise.
+CASES = [
+    # same instant, relabelled
+    ("00;10;00;00", "29.97df", "frames@29.97", {}),
+    ("00;10;00;00", "29.97df", "25", {}),
+    ("00;10;00;00", "29.97df", "25", {"round": True}),
+    ("01:00:00:00", "25", "ms", {}),
+    ("1.5", "seconds", "25", {}),
+    ("1001/30000", "seconds", "ticks", {}),
+    ("00:00:01:24000", "samples@48000", "seconds", {}),
+    ("100+05", "feet35@24", "24", {}),
+    ("00:00:01:00", "119.88df", "frames@119.88", {}),
+    # kept frame counts (conform)
+    ("01:00:00:00", "25", "24", {"keep_frames": True}),
+    ("00;01;00;02", "29.97df", "29.97ndf", {"keep_frames": True}),
+    ("01:00:00:00", "23.976", "24", {"keep_frames": True}),
+    # signs and days
+    ("-25", "frames@25", "25", {"show_sign": True}),
+    ("2250000", "frames@25", "25", {}),
+    # reading leniently
+    ("00:00:00:30", "25", "frames@25", {"lenient": True}),
+]
+OPTION_FLAGS = {"keep_frames": "--keep-frames", "round": "--round", "show_sign": "--show-sign", "lenient": "--lenient"}
+
+
+def run_tool(value, source, target, options):
+    args = [TOOL, "convert", "--from", source, "--to", target] + [OPTION_FLAGS[k] for k, v in options.items() if v]
+    return subprocess.run(args + ["--", value], capture_output=True, text=True)
+
+
+needs_tool = pytest.mark.skipif(not TOOL, reason="VEMTARI_TOOL names the command-line tool to compare with")
+
+
+@needs_tool
+@pytest.mark.parametrize("value, source, target, options", CASES)
+def test_convert_gives_what_the_command_line_gives(value, source, target, options):
+    tool = run_tool(value, source, target, options)
+    assert tool.returncode == 0, tool.stderr
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        result = vemtari.convert(value, source, target, **options)
+    assert result == tool.stdout.rstrip("\n")
+    # every warning the tool prints, as a ConvertWarning
+    tool_warnings = [line.split(": warning: ", 1)[1].split(": ", 1)[1] for line in tool.stderr.splitlines()
+                     if ": warning: " in line]
+    ours = [str(w.message) for w in caught if issubclass(w.category, vemtari.ConvertWarning)]
+    assert ours == tool_warnings
+
+
+@needs_tool
+@pytest.mark.parametrize("value, source, target, options, position", [
+    ("00:00:00:30", "25", "frames@25", {}, 9),
+    ("00;01;00;01", "29.97df", "frames@29.97", {}, 9),
+    ("24:00:00:00", "25", "frames@25", {}, 0),
+    ("00:00:00.0005", "ms", "seconds", {}, None),
+    ("abc", "seconds", "25", {}, None),
+])
+def test_convert_refuses_what_the_command_line_refuses(value, source, target, options, position):
+    tool = run_tool(value, source, target, options)
+    assert tool.returncode == 1
+    with pytest.raises(vemtari.ConvertError) as error:
+        vemtari.convert(value, source, target, **options)
+    assert isinstance(error.value, ValueError) and error.value.text == value and error.value.position == position
+    assert str(error.value) in tool.stderr
+
+
+@pytest.mark.parametrize("source, target, options", [
+    ("29.97", "25", {}),              # 29.97 needs df or ndf
+    ("bogus", "25", {}),
+    ("25", "ms", {"keep_frames": True}),  # ms counts no frames
+    ("frames@25", "25", {"round": True}),  # nothing falls between frames
+])
+def test_convert_refuses_modes_and_options_that_do_not_go_together(source, target, options):
+    with pytest.raises(vemtari.ModeError):
+        vemtari.convert("1", source, target, **options)
+
+
+def test_convert_takes_lists_and_int_frame_counts():
+    assert vemtari.convert(["0", "1800", 17982], "frames@29.97", "29.97df") == ["00;00;00;00", "00;01;00;02", "00;10;00;00"]
+    assert vemtari.convert(1800, "frames@29.97", "29.97df") == "00;01;00;02"
+    with pytest.raises(TypeError):
+        vemtari.convert(1.5, "seconds", "25")
+
+
+@needs_tool
+@pytest.mark.parametrize("source, target, options", [
+    ("29.97df", "frames@29.97", {}),
+    ("29.97df", "25", {"round": True}),
+    ("23.976", "24", {"keep_frames": True}),
+    ("59.94df", "ms", {}),
+])
+def test_convert_agrees_with_the_command_line_over_a_day(source, target, options):
+    fmt = vemtari.TimecodeFormat.find(source)
+    texts = fmt.format_frames(range(fmt.labels_per_day))  # every label of the day
+    args = [TOOL, "convert", "--quiet", "--from", source, "--to", target] + [OPTION_FLAGS[k] for k in options]
+    tool = subprocess.run(args, input="\n".join(texts) + "\n", capture_output=True, text=True)
+    assert tool.returncode == 0, tool.stderr
+    assert vemtari.convert(texts, source, target, **options) == tool.stdout.splitlines()

@@ -1,0 +1,110 @@
+// One value from one time mode into another.
+#include "Conversion.h"
+
+#include "Errors.h"
+#include "Text.h"
+#include "TimeText.h"
+
+namespace vemtari::cli {
+namespace {
+
+// Whether every time of inFrom is a whole frame of inTo, so that rounding has nothing to do.
+bool NothingFallsBetween(const TimeMode& inFrom, const TimeMode& inTo) {
+    if (!inFrom.IsTimecode()) return false;  // seconds and ticks name any tick
+    const std::int64_t from = inFrom.mFrameRate.GetTicksPerFrame();
+    const std::int64_t to = inTo.mFrameRate.GetTicksPerFrame();
+    return from > 0 && to > 0 && from % to == 0;
+}
+
+}  // namespace
+
+ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions inOptions, std::string_view inCommand)
+    : mFrom(std::move(inFrom)), mTo(std::move(inTo)), mOptions(inOptions) {
+    const std::string command(inCommand);
+    if (mOptions.mKeepFrames && (!mFrom.CountsFrames() || !mTo.CountsFrames())) {
+        const TimeMode& without = mFrom.CountsFrames() ? mTo : mFrom;
+        throw UsageError("--keep-frames keeps a frame count, and " + without.mName + " counts no frames", command);
+    }
+    if (mOptions.mRound && mOptions.mKeepFrames)
+        throw UsageError("--round and --keep-frames do not go together: kept frames need no rounding", command);
+    if (mOptions.mRound && !mTo.IsTimecode())
+        throw UsageError("--round rounds to a frame of DST, and " + mTo.mName + " counts no frames", command);
+    if (mOptions.mRound && NothingFallsBetween(mFrom, mTo)) {
+        throw UsageError("--round has nothing to do: every time of " + mFrom.mName + " is a whole frame of " +
+                             mTo.mName,
+                         command);
+    }
+}
+
+ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) const noexcept {
+    ConvertResult result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
+    if (!result) return result;
+    result.mTarget = result.mTime;
+    if (mOptions.mKeepFrames) {
+        if (!FrameStart(result.mFrame, mTo, result.mTarget)) {
+            result.mError = ConvertError::kFrameTooLarge;
+            return result;
+        }
+    } else if (mOptions.mRound) {
+        if (!NearestFrameStart(result.mTime, mTo, result.mTarget)) {
+            result.mError = ConvertError::kFrameTooLarge;
+            return result;
+        }
+    }
+    result.mWritten = result.mTarget;
+    if (mTo.IsTimecode() && mTo.mFrameRate.GetTicksPerFrame() > 0) {
+        // The writer labels the frame the time falls in; that frame's start fits in 64 bits
+        // as the time does, being nearer zero.
+        const std::int64_t length = mTo.mFrameRate.GetTicksPerFrame();
+        result.mWritten = TickTime::TicksToTime(result.mTarget.GetTicks() / length * length);
+    }
+    switch (WrapOf(result.mTarget, mTo, mOptions.mFlags)) {
+        case Wrap::None: break;
+        case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
+        case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
+    }
+    result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
+    return result;
+}
+
+std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {
+    if (inResult.mError == ConvertError::kFrameTooLarge) {
+        const std::string what = mOptions.mKeepFrames
+                                     ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()
+                                     : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
+        return what + " is beyond the 420 days or so that ticks can hold";
+    }
+    return ReadErrorText(inText, mFrom, inResult);
+}
+
+std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& inResult) const {
+    switch (inNote) {
+        case kConvertNote_CarriedField:
+            return "read leniently: a field above its range was carried into the next, giving " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_DroppedLabel:
+            return "read leniently: a label that drop-frame never shows was read as " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_WrappedHours:
+            return "read leniently: hours of 24 or more were wrapped into one day, giving " +
+                   WriteTime(inResult.mTime, mFrom, 0);
+        case kConvertNote_NearestTick: return "the seconds are not a whole number of ticks; the nearest tick is used";
+        case kConvertNote_PastADay:
+        case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags);
+    }
+    return {};
+}
+
+std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
+    switch (inNote) {
+        case kConvertNote_CarriedField: return "read leniently, a field above its range carried";
+        case kConvertNote_DroppedLabel: return "read leniently, a label drop-frame never shows moved to its neighbour";
+        case kConvertNote_WrappedHours: return "read leniently, hours of 24 or more wrapped";
+        case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
+        case kConvertNote_PastADay: return "past a day of labels, written with wrapped hours";
+        case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
+    }
+    return {};
+}
+
+}  // namespace vemtari::cli

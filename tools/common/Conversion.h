@@ -1,0 +1,111 @@
+// One value from one time mode into another: the core of `vemtari convert`, shared by the
+// command line and the Python module.
+//
+// A ValueConverter holds the two modes and the options, checked once; Convert then turns
+// one value's text into the text of the other mode in a caller's buffer, without
+// allocating, printing or throwing, and says in its result what went wrong or what a
+// reader should be told. The texts of those errors and notes are made only when asked for.
+//
+//   const ValueConverter converter(ParseTimeMode("29.97df", "--from", "convert"),
+//                                  ParseTimeMode("frames@29.97", "--to", "convert"), {});
+//   char text[kConvertTextCapacity];
+//   const ConvertResult r = converter.Convert("00;01;00;02", text);  // text "1800", r.mSize 4
+//   const ConvertResult bad = converter.Convert("00;01;00;01", text);  // refused: a skipped label,
+//   // bad.mTimecodeError == TimecodeError::kDroppedLabel, bad.mPosition == 9
+//   converter.ErrorText("00;01;00;01", bad);    // the one-line message about it
+//
+// ParseTimeMode and the constructor throw UsageError for a bad mode or options that do
+// not go together; a bad value is only ever a result.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <vemtari/TimecodeFormat.h>
+#include <vemtari/vemtari.h>
+
+#include "Names.h"
+
+namespace vemtari::cli {
+
+struct ConvertOptions {
+    bool mKeepFrames = false;  // frame N of SRC becomes frame N of DST, instead of the same instant
+    bool mRound = false;       // the nearest frame of DST, instead of the frame the time falls in
+    bool mLenient = false;     // read as the library's forgiving reader does, noting what it changed
+    TimecodeFlags mFlags;      // writing: omit hours, no leading zeros, show sign; reading: adjust one frame
+};
+
+// What a reader of a converted value should be told (bits of ConvertResult::mNotes).
+enum ConvertNote : std::uint32_t {
+    kConvertNote_CarriedField = 1u << 0,  // lenient: a field above its range was carried
+    kConvertNote_DroppedLabel = 1u << 1,  // lenient: a label drop-frame never shows was read as a neighbour
+    kConvertNote_WrappedHours = 1u << 2,  // lenient: hours of 24 or more were wrapped
+    kConvertNote_NearestTick = 1u << 3,   // the seconds are between two ticks: the nearest was taken
+    kConvertNote_PastADay = 1u << 4,      // the written timecode wraps at 24 hours: another day's label
+    kConvertNote_BeforeZero = 1u << 5,    // unsigned timecode of a time before zero
+};
+inline constexpr std::uint32_t kConvertNote_Count = 6;
+
+// Why a value was refused.
+enum class ConvertError : std::uint8_t {
+    kNone = 0,
+    kEmpty,            // no text
+    kTimecode,         // the library's timecode reader refused it: see mTimecodeError and mPosition
+    kNotSeconds,       // neither a decimal nor a fraction
+    kNotTicks,         // not a whole number within 64 bits
+    kSecondsTooLarge,  // beyond what 64-bit ticks hold
+    kFinerThanMillisecond,
+    kFrameTooLarge,  // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
+    kRefused,        // the library refused the value for another reason
+};
+
+// Enough bytes for any value's text in any mode.
+inline constexpr std::size_t kConvertTextCapacity = 64;
+
+struct ConvertResult {
+    ConvertError mError = ConvertError::kNone;
+    TimecodeError mTimecodeError = TimecodeError::kNone;  // with ConvertError::kTimecode
+    std::size_t mPosition = 0;                            // the first byte at fault, where known
+    std::size_t mSize = 0;                                // bytes written (when converted)
+    std::uint32_t mNotes = 0;                             // ConvertNote bits
+    TickTime mTime;                                       // the time the text was read as
+    TickTime mTarget;                                     // the time to write: mTime, the kept or the nearest frame
+    TickTime mWritten;                                    // the start of the frame (sample, ms) the output labels
+    std::int64_t mFrame = 0;                              // the frame of SRC kept, with mKeepFrames
+    constexpr explicit operator bool() const noexcept { return mError == ConvertError::kNone; }
+};
+
+class ValueConverter {
+public:
+    // Throws UsageError naming inCommand when the options make no sense with the modes:
+    // --keep-frames when a side counts no frames (ms, seconds, ticks), --round with
+    // --keep-frames, or --round when no time of SRC can fall between two frames of DST.
+    ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions inOptions, std::string_view inCommand = "convert");
+
+    // Converts inText (without surrounding blanks) into outText, which holds at least
+    // kConvertTextCapacity bytes; the text is not terminated. Allocates nothing.
+    ConvertResult Convert(std::string_view inText, char* outText) const noexcept;
+
+    // The one-line message for a refused value inText (its result inResult), naming the
+    // text, what is wrong and where: "'00:00:00:30' is not 25 fps timecode: ...".
+    std::string ErrorText(std::string_view inText, const ConvertResult& inResult) const;
+
+    // The one-line warning for one note of a result.
+    std::string NoteText(ConvertNote inNote, const ConvertResult& inResult) const;
+
+    // A few words for a count of values with inNote: "hours of 24 or more were wrapped".
+    static std::string_view NoteSummary(ConvertNote inNote) noexcept;
+
+    const TimeMode& From() const noexcept { return mFrom; }
+    const TimeMode& To() const noexcept { return mTo; }
+    const ConvertOptions& Options() const noexcept { return mOptions; }
+
+private:
+    TimeMode mFrom;
+    TimeMode mTo;
+    ConvertOptions mOptions;
+};
+
+}  // namespace vemtari::cli

@@ -1,0 +1,239 @@
+// Frame-exact arithmetic on timecode: a recursive-descent reader that evaluates as it reads.
+//
+//   sum     = product { ("+" | "-") product }
+//   product = factor { ("*" | "/") factor }
+//   factor  = ("+" | "-") factor | "(" sum ")" | timecode | number
+//
+// An operand is a run of digits and the separators ":;."; with a separator it is a
+// timecode, without one a number. Values are 64-bit and every operation is checked before
+// it is done, so no input reaches signed overflow; the smallest 64-bit value is refused too,
+// so that every result can be negated and written back as text that reads as itself.
+#include "Expression.h"
+
+#include <limits>
+
+#include "Text.h"
+
+namespace vemtari::cli {
+namespace {
+
+constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+
+bool IsDigit(char inChar) { return inChar >= '0' && inChar <= '9'; }
+bool IsOperandChar(char inChar) { return IsDigit(inChar) || inChar == ':' || inChar == ';' || inChar == '.'; }
+
+struct Value {
+    std::int64_t mNumber;
+    bool mIsTime;
+};
+
+class Reader {
+public:
+    Reader(std::string_view inText, const TimecodeFormat& inFormat) noexcept
+        : mText(inText), mFormat(ExpressionFormat(inFormat)) {
+        const std::int64_t ticks = mFormat.mTicksPerFrame;
+        mMaxFrames = ticks > 0 ? kMax / ticks : kMax;
+    }
+
+    ExpressionResult Run() noexcept {
+        SkipBlanks();
+        if (mPosition == mText.size()) return Failure(ExpressionError::kEmpty, mPosition);
+        Value value{};
+        if (!Sum(value)) return mFailure;
+        SkipBlanks();
+        if (mPosition < mText.size()) {
+            const char c = mText[mPosition];
+            if (c == ')') return Failure(ExpressionError::kUnopenedParenthesis, mPosition);
+            if (IsOperandChar(c) || c == '(') return Failure(ExpressionError::kExpectedOperator, mPosition);
+            return Failure(ExpressionError::kUnexpectedCharacter, mPosition);
+        }
+        ExpressionResult result;
+        result.mValue = value.mNumber;
+        result.mIsTime = value.mIsTime;
+        return result;
+    }
+
+private:
+    ExpressionResult Failure(ExpressionError inError, std::size_t inPosition,
+                             TimecodeError inTimecodeError = TimecodeError::kNone) noexcept {
+        mFailure.mError = inError;
+        mFailure.mPosition = inPosition;
+        mFailure.mTimecodeError = inTimecodeError;
+        return mFailure;
+    }
+    bool Fail(ExpressionError inError, std::size_t inPosition,
+              TimecodeError inTimecodeError = TimecodeError::kNone) noexcept {
+        Failure(inError, inPosition, inTimecodeError);
+        return false;
+    }
+
+    void SkipBlanks() noexcept {
+        while (mPosition < mText.size() && (mText[mPosition] == ' ' || mText[mPosition] == '\t')) ++mPosition;
+    }
+
+    // Whether a value made at inPosition is within bounds: not the smallest 64-bit value, and
+    // for a time, no more frames than 64-bit ticks hold.
+    bool Bounded(const Value& inValue, std::size_t inPosition) noexcept {
+        const std::int64_t limit = inValue.mIsTime ? mMaxFrames : kMax;
+        if (inValue.mNumber > limit || inValue.mNumber < -limit) return Fail(ExpressionError::kOverflow, inPosition);
+        return true;
+    }
+
+    bool Sum(Value& outValue) noexcept {
+        if (!Product(outValue)) return false;
+        for (;;) {
+            SkipBlanks();
+            if (mPosition == mText.size() || (mText[mPosition] != '+' && mText[mPosition] != '-')) return true;
+            const char op = mText[mPosition];
+            const std::size_t at = mPosition++;
+            Value right{};
+            if (!Product(right)) return false;
+            std::int64_t sum = 0;
+            const bool overflow = op == '+' ? __builtin_add_overflow(outValue.mNumber, right.mNumber, &sum)
+                                            : __builtin_sub_overflow(outValue.mNumber, right.mNumber, &sum);
+            if (overflow) return Fail(ExpressionError::kOverflow, at);
+            outValue = {sum, outValue.mIsTime || right.mIsTime};
+            if (!Bounded(outValue, at)) return false;
+        }
+    }
+
+    bool Product(Value& outValue) noexcept {
+        if (!Factor(outValue)) return false;
+        for (;;) {
+            SkipBlanks();
+            if (mPosition == mText.size() || (mText[mPosition] != '*' && mText[mPosition] != '/')) return true;
+            const char op = mText[mPosition];
+            const std::size_t at = mPosition++;
+            Value right{};
+            if (!Factor(right)) return false;
+            if (outValue.mIsTime && right.mIsTime) return Fail(ExpressionError::kTimecodeByTimecode, at);
+            std::int64_t result = 0;
+            if (op == '*') {
+                if (__builtin_mul_overflow(outValue.mNumber, right.mNumber, &result))
+                    return Fail(ExpressionError::kOverflow, at);
+            } else {
+                if (right.mIsTime) return Fail(ExpressionError::kNumberByTimecode, at);
+                if (right.mNumber == 0) return Fail(ExpressionError::kDivisionByZero, at);
+                result = outValue.mNumber / right.mNumber;  // neither is the smallest value: no overflow
+            }
+            outValue = {result, outValue.mIsTime || right.mIsTime};
+            if (!Bounded(outValue, at)) return false;
+        }
+    }
+
+    bool Factor(Value& outValue) noexcept {
+        SkipBlanks();
+        if (mPosition == mText.size()) return Fail(ExpressionError::kExpectedOperand, mPosition);
+        const char c = mText[mPosition];
+        const std::size_t at = mPosition;
+        if (c == '(' || c == '+' || c == '-') {
+            if (mDepth == kExpressionMaxDepth) return Fail(ExpressionError::kTooDeep, at);
+            ++mDepth;
+            ++mPosition;
+            const bool read = c == '(' ? Sum(outValue) : Factor(outValue);
+            --mDepth;
+            if (!read) return false;
+            if (c == '-') outValue.mNumber = -outValue.mNumber;  // bounded values negate safely
+            if (c != '(') return true;
+            SkipBlanks();
+            if (mPosition == mText.size() || mText[mPosition] != ')')
+                return Fail(ExpressionError::kUnclosedParenthesis, at);
+            ++mPosition;
+            return true;
+        }
+        if (!IsOperandChar(c)) {
+            if (c == ')' || c == '*' || c == '/') return Fail(ExpressionError::kExpectedOperand, at);
+            return Fail(ExpressionError::kUnexpectedCharacter, at);
+        }
+        std::size_t end = mPosition;
+        bool timecode = false;
+        while (end < mText.size() && IsOperandChar(mText[end])) {
+            timecode = timecode || !IsDigit(mText[end]);
+            ++end;
+        }
+        const std::string_view operand = mText.substr(mPosition, end - mPosition);
+        mPosition = end;
+        if (timecode) {
+            const TimecodeReadResult read = ReadTimecode(operand, mFormat);
+            if (!read) return Fail(ExpressionError::kTimecode, at + read.mPosition, read.mError);
+            outValue = {read.mFrame, true};
+            return Bounded(outValue, at);
+        }
+        std::uint64_t number = 0;
+        for (const char digit : operand) {
+            const auto d = static_cast<std::uint64_t>(digit - '0');
+            if (number > (static_cast<std::uint64_t>(kMax) - d) / 10) return Fail(ExpressionError::kNumberTooLarge, at);
+            number = number * 10 + d;
+        }
+        outValue = {static_cast<std::int64_t>(number), false};
+        return true;
+    }
+
+    std::string_view mText;
+    TimecodeFormat mFormat;
+    std::int64_t mMaxFrames;
+    std::size_t mPosition = 0;
+    int mDepth = 0;
+    ExpressionResult mFailure;
+};
+
+}  // namespace
+
+const char* ExpressionErrorText(ExpressionError inError) noexcept {
+    switch (inError) {
+        case ExpressionError::kNone: return "no error";
+        case ExpressionError::kEmpty: return "there is no expression";
+        case ExpressionError::kUnexpectedCharacter:
+            return "a character that is no timecode, number, operator or parenthesis";
+        case ExpressionError::kExpectedOperand: return "a timecode, a number or \"(\" was expected here";
+        case ExpressionError::kExpectedOperator: return "an operator (+ - * /) was expected here";
+        case ExpressionError::kUnclosedParenthesis: return "this \"(\" is not closed";
+        case ExpressionError::kUnopenedParenthesis: return "this \")\" closes nothing";
+        case ExpressionError::kTooDeep: return "parentheses and signs are nested too deeply";
+        case ExpressionError::kTimecode: return "the timecode is refused";
+        case ExpressionError::kNumberTooLarge: return "the number is beyond 64 bits";
+        case ExpressionError::kOverflow:
+            return "the result is beyond 64 bits, or a time beyond what ticks hold (about 420 days)";
+        case ExpressionError::kDivisionByZero: return "division by zero";
+        case ExpressionError::kTimecodeByTimecode: return "a timecode is multiplied or divided only by a whole number";
+        case ExpressionError::kNumberByTimecode: return "a number cannot be divided by a timecode";
+    }
+    return "unknown error";
+}
+
+TimecodeFormat ExpressionFormat(const TimecodeFormat& inFormat) noexcept {
+    return inFormat.WithDays(TimecodeDays::kLinear);
+}
+
+ExpressionResult EvaluateExpression(std::string_view inText, const TimecodeFormat& inFormat) noexcept {
+    return Reader(inText, inFormat).Run();
+}
+
+std::string ExpressionResultText(const ExpressionResult& inResult, const TimecodeFormat& inFormat) {
+    if (!inResult.mIsTime) return IntText(inResult.mValue);
+    const TimecodeFormat format = ExpressionFormat(inFormat);
+    char text[kTimecodeTextCapacity];
+    const TimecodeWriteResult written =
+        WriteTimecode(TickTime(inResult.mValue, format.GetFrameRate()), format, 0, text, sizeof text);
+    return written ? std::string(text, written.mSize) : std::string();
+}
+
+std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResult& inResult,
+                                   const TimecodeFormat& inFormat) {
+    std::string message = "column " + IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) + ": ";
+    if (inResult.mError != ExpressionError::kTimecode) {
+        if (inResult.mPosition < inText.size() && inResult.mError != ExpressionError::kOverflow &&
+            inResult.mError != ExpressionError::kDivisionByZero)
+            message += Quote(inText.substr(inResult.mPosition, 1)) + ": ";
+        return message + ExpressionErrorText(inResult.mError);
+    }
+    // The operand around the byte at fault.
+    std::size_t begin = std::min(inResult.mPosition, inText.size());
+    while (begin > 0 && IsOperandChar(inText[begin - 1])) --begin;
+    std::size_t end = begin;
+    while (end < inText.size() && IsOperandChar(inText[end])) ++end;
+    return message + Quote(inText.substr(begin, end - begin)) + " is not " + std::string(inFormat.mName) +
+           " timecode: " + TimecodeErrorText(inResult.mTimecodeError);
+}
+
+}  // namespace vemtari::cli

@@ -1,0 +1,157 @@
+// The names the command line uses for time modes, rates, sizes and FourCCs.
+//
+// A mode name says how a time is written: a row of the library's table of timecode
+// formats (TimecodeFormats()) by its name, at its own rate ("29.97df", "25", "119.88ndf",
+// "ms") or with the rate it counts in ("frames@25", "feet35@24", "samples@48000"), or one
+// of the tool's two exact forms ("seconds", "ticks"). ModeRows() is that table with the
+// tool's two forms after it; the parser, the help texts, the modes command and the
+// messages all read it, so a row the library adds shows up everywhere. Other spellings
+// ("2997df", "25fps", "25.0", "frame") are read through one table of aliases and the rules
+// in ParseTimeMode; every hint comes from the same names.
+//
+// A rate is named by the name of a rate of the table ("29.97", "47.952", "119.88"), by a
+// whole or decimal number ("7.5") or by a fraction ("30000/1001"). A value that is not a
+// whole number of ticks per frame stands for the production rate it is near
+// (NearestFrameRate: "29.97002997", "23.98", "2997/100"); near none, or near two, it is
+// refused with the candidates.
+//
+// A "FORM:MODE" name ("s12m:29.97df") reads and writes the values of MODE in another form
+// of text; the forms are listed by ModeForms().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <vemtari/TimecodeFormat.h>
+#include <vemtari/vemtari.h>
+
+namespace vemtari::cli {
+
+enum class ModeKind {
+    Timecode,  // a row of the library's table of timecode formats
+    Seconds,   // exact rational seconds
+    Ticks,     // a whole number of ticks
+};
+
+// One mode the tool names.
+struct ModeRow {
+    std::string_view mName;  // spelling in a mode name, before any "@RATE"
+    ModeKind mKind;
+    const TimecodeFormat* mFormat;  // the library's row (timecode kind only)
+
+    bool TakesRate() const { return mFormat != nullptr && mFormat->CountsCallersRate(); }
+    // The library's display mode of the row; kTimeDisplay_FromFrameRate for none.
+    TimeDisplay DisplayMode() const { return mFormat != nullptr ? mFormat->mTimeDisplay : kTimeDisplay_FromFrameRate; }
+    bool IsDisplayMode() const { return DisplayMode() != kTimeDisplay_FromFrameRate; }
+    // Audio sample timecode: counts samples of the rate it is given.
+    bool IsSamples() const { return TakesRate() && mFormat->mForm == TimecodeForm::kTimecode; }
+    bool IsMilliseconds() const { return mFormat != nullptr && mFormat->mTimeDisplay == kTimeDisplay_Milliseconds; }
+    // What its text looks like: "HH;MM;SS;FF", "FEET+FF", "a frame number".
+    std::string Form() const;
+    // What it is, for messages: "29.97 fps drop-frame timecode", "a frame count".
+    std::string Words() const;
+};
+
+// Every row of the library's table, in its order, then seconds and ticks.
+std::span<const ModeRow> ModeRows();
+
+// A form of text beyond the table's: "FORM:MODE" reads and writes the values of MODE, a
+// timecode mode, through these functions instead of the library's ReadTimecode and
+// WriteTimecode. (Binary timecode forms register here.)
+struct ModeForm {
+    std::string_view mPrefix;  // before the ':', lowercase
+    std::string_view mWords;   // what it is, for messages
+    TimecodeReadResult (*mRead)(std::string_view inText, const TimecodeFormat& inFormat, TimecodeReading inReading);
+    TimecodeWriteResult (*mWrite)(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, char* outText,
+                                  std::size_t inCapacity);
+};
+
+// The forms "FORM:MODE" may name; none yet.
+std::span<const ModeForm> ModeForms();
+
+// A mode with the rate it reads and writes in.
+struct TimeMode {
+    const ModeRow* mRow = nullptr;
+    FrameRate mFrameRate;                 // the counting rate: the row's own or the one named after '@'
+    TimecodeFormat mFormat{};             // the row completed with the rate (timecode kind only)
+    const ModeForm* mModeForm = nullptr;  // a "FORM:" of the name, or nullptr
+    std::string mName;                    // canonical spelling: "29.97df", "frames@25"
+
+    bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
+    // Whether its text counts frames (or samples) that a frame count can be kept in: not
+    // milliseconds, seconds or ticks.
+    bool CountsFrames() const { return IsTimecode() && !mRow->IsMilliseconds(); }
+    // "29.97 fps drop-frame timecode (29.97df)", "a frame count at 25 fps (frames@25)"
+    std::string Describe() const;
+    // The frame labels in 24 hours of its timecode, 0 when its text has no hours field.
+    std::int64_t LabelsPerDay() const { return IsTimecode() ? mFormat.LabelsPerDay() : 0; }
+    // What its text looks like, and a text of an hour in it (01:00:00:00 for timecode).
+    std::string Form() const { return mRow->Form(); }
+    std::string Example() const;
+};
+
+// Reads a mode name given to inOption of inCommand. Case does not matter. Throws
+// UsageError naming the text and what was expected: an unknown mode (with the closest
+// name as a hint), "29.97" without df or ndf, drop-frame asked of a rate without it, a
+// rate missing or not wanted, or a rate that cannot be used.
+TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand);
+
+// The time mode of a row at inFrameRate (ignored when the row has its own rate).
+TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate);
+
+// The names of all modes for a message: "24, 25, ..., seconds or ticks".
+std::string ModeNamesList();
+
+// ---------------------------------------------------------------------------------------
+// Rates
+
+// The rates of the table's rows that count in their own rate (milliseconds aside),
+// slowest first, each once: the production rates.
+std::span<const FrameRate> TableRates();
+
+struct ParsedRate {
+    FrameRate mRate;
+    std::string mName;  // RateName of the rate
+};
+
+// Reads a rate; nullopt with outError saying why for text that is no positive number, or
+// a value near no production rate or near two that is not a whole number of ticks per
+// frame.
+std::optional<ParsedRate> ParseRate(std::string_view inText, std::string& outError);
+
+// The exact rate in frames per second: "30000/1001", "25".
+std::string ExactRateText(FrameRate inRate);
+
+// The usual name of a rate: whole numbers and short decimals as they are ("25", "7.5"),
+// the 1000/1001 rates to three decimals ("23.976", "29.97", "119.88"), else the exact
+// fraction ("25/3").
+std::string RateName(FrameRate inRate);
+
+// ---------------------------------------------------------------------------------------
+// Sizes and FourCCs
+
+struct FrameSize {
+    std::int32_t mWidth;
+    std::int32_t mHeight;
+};
+
+// The largest width or height the tool accepts, far above any video frame, so that no
+// buffer size leaves 32-bit row arithmetic.
+inline constexpr std::int32_t kFrameSize_Max = 1000000;
+
+// Reads "WIDTHxHEIGHT" ("1920x1080"; "X" also separates). Throws UsageError for other
+// text or a side outside 1 to kFrameSize_Max.
+FrameSize ParseFrameSize(std::string_view inText, std::string_view inOption, std::string_view inCommand);
+
+// A FourCC from its four characters, the first in the least significant byte
+// ("badf" is 0x66646162); nullopt unless inText is four ASCII characters from space to "~".
+std::optional<std::uint32_t> ParseFourCC(std::string_view inText);
+
+// The four characters of a FourCC, with bytes outside space to "~" as "?".
+std::string FourCCText(std::uint32_t inFourCC);
+
+}  // namespace vemtari::cli

@@ -1,0 +1,72 @@
+// Reading and writing one time in a time mode.
+//
+// Timecode goes through the library's table of formats (ReadTimecode, WriteTimecode) with
+// the mode's format completed with its rate; seconds and ticks are read and written
+// exactly by the tool. Reading is strict unless asked otherwise: text that is no label of
+// the mode is refused with the reason and the position of the first byte at fault.
+// Nothing here allocates but the message texts and the string forms.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <vemtari/TimecodeFormat.h>
+#include <vemtari/vemtari.h>
+
+#include "Conversion.h"
+#include "Names.h"
+
+namespace vemtari::cli {
+
+// Reads inText (without surrounding blanks) as a time in inMode into mTime (and mFrame,
+// the frame of inMode's rate, for modes that count frames); of the flags only
+// kTimecodeFlag_AdjustOneFrame matters. Millisecond text after a "." is a decimal
+// fraction of a second ("00:00:00.5" is half a second). Sets mError, mTimecodeError and
+// mPosition for text that does not read, and the lenient and nearest-tick notes.
+ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                        bool inLenient) noexcept;
+
+// The message for a value inText that ReadValue (or a conversion) refused with inResult.
+std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult);
+
+// Writes inTime in inMode into outText (kConvertTextCapacity bytes at least) and returns
+// the bytes written. The flags shape timecode; kTimecodeFlag_ShowSign also puts "+"
+// before positive seconds and ticks.
+std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, char* outText) noexcept;
+
+// The same as exceptions and strings, for single values: ReadTime throws ValueError with
+// ReadErrorText's message.
+TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags, bool inLenient = false);
+std::string WriteTime(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
+
+// Why inMode's text cannot show inTime as it is. Timecode hours wrap at a day of labels,
+// so a time past the last label of a day is written as a label of the day before; a time
+// before zero without kTimecodeFlag_ShowSign is written with the hours 23 minus its hours
+// and the minutes, seconds and frames of its magnitude (one second before zero is
+// 23:00:01:00).
+enum class Wrap { None, PastADay, BeforeZero };
+Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
+
+// WrapOf as a sentence for a warning, "" for Wrap::None.
+std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
+
+// Whether inTime falls exactly on a frame (sample, millisecond) of inMode's rate; true for
+// seconds and ticks.
+bool IsWholeFrame(TickTime inTime, const TimeMode& inMode);
+
+// The frame inTime falls in at inMode's rate (truncated toward zero, as timecode is
+// written). REQUIRES: inMode is a timecode mode.
+std::int64_t FrameIndex(TickTime inTime, const TimeMode& inMode);
+
+// The time at which frame inFrame of inMode's rate starts, and the start of the frame
+// nearest to inTime (halves toward plus infinity); false when that leaves 64-bit ticks.
+// REQUIRES: inMode is a timecode mode.
+bool FrameStart(std::int64_t inFrame, const TimeMode& inMode, TickTime& outTime) noexcept;
+bool NearestFrameStart(TickTime inTime, const TimeMode& inMode, TickTime& outTime) noexcept;
+
+// Seconds as a reader says them: "1.5 s", "0.04 s before zero".
+std::string SecondsPhrase(TickTime inTime);
+
+}  // namespace vemtari::cli

@@ -1,0 +1,156 @@
+// vemtari calc: frame-exact arithmetic on timecode.
+#include <optional>
+#include <string>
+
+#include <vemtari/TimecodeFormat.h>
+
+#include "Commands.h"
+#include "Diagnostics.h"
+#include "Expression.h"
+#include "Json.h"
+#include "Text.h"
+#include "TimeOptions.h"
+#include "TimeText.h"
+
+namespace vemtari::cli {
+namespace {
+
+constexpr std::string_view kName = "calc";
+
+constexpr OptionSpec kOptions[] = {
+    {"--mode", "MODE", "the timecode mode the expression counts in (see 'vemtari modes')"},
+    {"--to", "DST", "write a time result in DST instead (the frame its time falls in)"},
+};
+
+constexpr std::string_view kDescription =
+    "Evaluates EXPRESSION exactly in the frames of MODE and writes the result. Operands are\n"
+    "timecodes of MODE, read strictly (a label MODE never shows is an error, hours past 23 are\n"
+    "allowed for long durations), and whole numbers; operators are + - * / with the usual\n"
+    "precedence, a sign before an operand, and parentheses. Several words are joined by spaces,\n"
+    "so the expression need not be quoted (but '*' and ';' must be, in the shell).\n"
+    "\n"
+    "A timecode counts its frames, so an out point minus an in point is the duration between\n"
+    "them, and a whole number added to a timecode counts frames. A timecode is multiplied or\n"
+    "divided by a whole number only; division truncates toward zero (00:00:01:00 / 3 at 25 is\n"
+    "00:00:00:08, -7 / 2 is -3). A result with a timecode in it is a time, written as timecode\n"
+    "of MODE, with '-' before a negative one and hours past 23 as they are; a result of numbers\n"
+    "alone is a number. Every step is checked: a result beyond 64 bits, or a time beyond what\n"
+    "ticks hold (about 420 days), is an error that names the operator.\n"
+    "\n"
+    "--to writes a time result in another mode: the same time, truncated toward zero to a frame\n"
+    "of DST when it falls between two.\n";
+
+constexpr std::string_view kExamples =
+    "  $ vemtari calc --mode 29.97df '00;10;00;00 - 00;00;00;02'\n"
+    "  00;09;59;28\n"
+    "  $ vemtari calc --mode 25 '01:00:10:00 - 01:00:00:00'\n"
+    "  00:00:10:00\n"
+    "  $ vemtari calc --mode 24 '(00:00:01:00 + 12) * 3'\n"
+    "  00:00:04:12\n"
+    "  $ vemtari calc --mode 25 '00:00:01:00 / 3'\n"
+    "  00:00:00:08\n"
+    "  $ vemtari calc --mode 25 '00:00:00:00 - 00:00:01:00'\n"
+    "  -00:00:01:00\n"
+    "  $ vemtari calc --mode 29.97df --to frames@29.97 '00;10;00;00 - 00;00;00;00'\n"
+    "  17982\n"
+    "  $ vemtari calc --mode 23.976 --to 24 '01:00:00:00'\n"
+    "  01:00:03:14\n";
+
+// The library's timecode format of a timecode mode written as the library writes it.
+std::optional<TimecodeFormat> FormatOf(const TimeMode& inMode) {
+    if (!inMode.IsTimecode() || inMode.mModeForm != nullptr) return std::nullopt;
+    return inMode.mFormat;
+}
+
+// A time in a mode the expression does not count in.
+std::string WriteIn(TickTime inTime, const TimeMode& inMode) {
+    if (const std::optional<TimecodeFormat> format = FormatOf(inMode)) {
+        const TimecodeFormat linear = format->WithDays(TimecodeDays::kLinear);
+        char text[kTimecodeTextCapacity];
+        const TimecodeWriteResult written = WriteTimecode(inTime, linear, 0, text, sizeof text);
+        if (written) return std::string(text, written.mSize);
+    }
+    return WriteTime(inTime, inMode, 0);
+}
+
+int RunCalc(const Arguments& inArguments) {
+    const std::string* modeText = inArguments.Value("--mode");
+    if (modeText == nullptr)
+        throw UsageError("'vemtari calc' needs --mode, the timecode mode of the expression, e.g. --mode 25",
+                         std::string(kName));
+    const TimeMode mode = ParseTimeMode(*modeText, "--mode", kName);
+    const std::optional<TimecodeFormat> format = FormatOf(mode);
+    if (!format || format->mForm != TimecodeForm::kTimecode) {
+        throw UsageError("--mode " + mode.mName + ": calc counts in HH:MM:SS:FF timecode, e.g. 25 or 29.97df",
+                         std::string(kName));
+    }
+    std::optional<TimeMode> to;
+    if (const std::string* toText = inArguments.Value("--to")) to = ParseTimeMode(*toText, "--to", kName);
+
+    const auto& words = inArguments.Positionals();
+    if (words.empty()) throw UsageError("'vemtari calc' takes an EXPRESSION", std::string(kName));
+    std::string expression;
+    for (const std::string& word : words) {
+        if (!expression.empty()) expression += ' ';
+        expression += word;
+    }
+
+    const ExpressionResult result = EvaluateExpression(expression, *format);
+    if (!result) {
+        const std::string message = ExpressionErrorMessage(expression, result, *format);
+        {
+            const ValueScope scope("expression");
+            PrintError(message);
+        }
+        if (inArguments.Json()) {
+            JsonWriter json(stdout);
+            json.BeginObject().Field("expression", expression).Field("error", message).EndObject();
+            json.Finish();
+        }
+        return kExitStatus_ValueFailed;
+    }
+    const std::string text = ExpressionResultText(result, *format);
+    std::optional<TickTime> time;
+    std::string output = text;
+    if (result.mIsTime) {
+        time = TickTime(result.mValue, format->GetFrameRate());
+        if (to) output = WriteIn(*time, *to);
+    } else if (to) {
+        PrintWarning("the result is a number, not a time: --to " + to->mName + " has nothing to write");
+    }
+    if (!inArguments.Json()) {
+        WriteOut(stdout, output + "\n");
+        return kExitStatus_Success;
+    }
+    JsonWriter json(stdout);
+    json.BeginObject();
+    json.Key("mode");
+    WriteTimeModeJson(json, mode);
+    json.Field("expression", expression).Field("kind", result.mIsTime ? "time" : "number");
+    json.Field(result.mIsTime ? "frames" : "value", result.mValue).Field("result", text);
+    if (time) {
+        json.Field("ticks", time->GetTicks());
+        if (to) {
+            json.Key("to");
+            WriteTimeModeJson(json, *to);
+            json.Field("output", output);
+        }
+    }
+    json.EndObject();
+    json.Finish();
+    return kExitStatus_Success;
+}
+
+}  // namespace
+
+const Command kCommand_Calc{
+    kName,
+    "frame-exact arithmetic on timecode",
+    "vemtari calc --mode MODE [--to DST] EXPRESSION",
+    kDescription,
+    kOptions,
+    kExamples,
+    &RunCalc,
+};
+
+}  // namespace vemtari::cli
