@@ -593,7 +593,6 @@ TEST(TimecodeToTime, TheLastMinuteOfTheDayReadsBackInEveryMode) {
     EXPECT_EQ(capture.Count(), 0u);
 }
 
-
 // ---------------------------------------------------------------------------------------
 // A row's own code and the general code
 // ---------------------------------------------------------------------------------------
@@ -621,7 +620,8 @@ TEST(FixedRateRows, TheirOwnCodeAgreesWithTheGeneralCode) {
                 frames.push_back(day + frame);
             }
             for (int i = 0; i < 20000; ++i)
-                frames.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(5 * day))) - 2 * day);
+                frames.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(5 * day))) -
+                                 2 * day);
             int failures = 0;
             const auto fail = [&failures, &row](const std::string& inWhat) {
                 if (++failures <= 10) ADD_FAILURE() << row.mName << ": " << inWhat;

@@ -6,9 +6,13 @@
 // and passed down. Text is built digit by digit in a small buffer on the stack (or
 // straight into the caller's buffer) and becomes a result string in one step, so writing
 // allocates at most once and never consults a locale; reading walks the caller's units
-// once and allocates nothing. The rows of a fixed rate are written by one instance of the
-// writer per row and unit width, in which the rate, the labels and the separators are
-// constants; text in the writer's own layout is read by one fast path.
+// once and allocates nothing. The rows of a fixed rate are written and read by code of
+// their own, one instance per row and unit width, in which the rate, the labels and the
+// separators are constants. A format reaches its row's code through a small hash of its
+// rate (a copy of a row as well as the row itself), and the row's code takes its plain
+// labels (no flags, two digits each of hours, minutes and seconds, the row's width of
+// last field) by a short path at fixed positions; the tests compare both with the
+// general code, which every other format and text goes through.
 //
 // Arithmetic. Field values are magnitudes held in unsigned 64-bit integers. The readers
 // accept fields up to 2^63-1; the display modes' reader carries them exactly (an hours
@@ -649,9 +653,8 @@ struct RowWrite {
 };
 
 template <typename Unit>
-constexpr auto kWriteEntries =
-    MakeSlotEntries<WriteEntry<Unit>, RowWrite<Unit>::template Of, &WriteIntoAnyBuffer<Unit>>(
-        std::make_index_sequence<kFixedRowSlots>{});
+constexpr auto kWriteEntries = MakeSlotEntries<WriteEntry<Unit>, RowWrite<Unit>::template Of,
+                                               &WriteIntoAnyBuffer<Unit>>(std::make_index_sequence<kFixedRowSlots>{});
 
 // Every format goes through its slot of the hash: a fixed-rate row straight to its own
 // writer, any other to the general one.
@@ -1424,7 +1427,6 @@ namespace {
     return UTF16String();
 }
 
-
 }  // namespace
 
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
@@ -1445,7 +1447,8 @@ namespace {
 // TimecodeToTime of text that is not a plain label read in its row's own rate.
 [[gnu::noinline]] TickTime TimecodeTextToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
                                               std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
-    if (inRow.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(inBegin, inEnd, inFrameRate, inRow, inAdjust);
+    if (inRow.mForm == TimecodeForm::kFeetFrames)
+        return FeetFramesStringToTime(inBegin, inEnd, inFrameRate, inRow, inAdjust);
     return SMPTEStringToTime(inBegin, inEnd, inFrameRate, inIndex, inRow, inAdjust);
 }
 
@@ -1572,7 +1575,8 @@ using FormatEntry = UTF16String (*)(TickTime, const TimecodeFormat&, TimecodeFla
 template <std::size_t kIndex>
 struct RowFormat {
     static UTF16String Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
-        if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat)) return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
+        if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat))
+            return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
         return FixedRateString<kIndex>(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
     }
 };
