@@ -366,20 +366,22 @@ constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
 // width: hours below 24, minutes and seconds below 60, the last field below the labels a
 // second. The text is PutRowTimecode's, written pair by pair with no digit counted and
 // no branch on the flags (the tests compare the two over whole days).
-template <typename Unit>
-[[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks,
-                                                  const TimecodeFormat& inRow) noexcept {
-    const auto day = static_cast<std::uint64_t>(inRow.LabelsPerDay());  // below 2^32 (HasPlainLabels)
-    const auto frame = static_cast<std::uint32_t>(inTicks / static_cast<std::uint64_t>(inRow.mTicksPerFrame) % day);
-    const HMSF fields = LabelOf<std::uint32_t>(frame, inRow);
-    const auto separator = static_cast<Unit>(inRow.mSeparator);
+template <std::size_t kIndex, typename Unit>
+[[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    constexpr auto kTicksPerFrame = static_cast<std::uint64_t>(kRow.mTicksPerFrame);
+    constexpr auto kDay = static_cast<std::uint64_t>(kRow.LabelsPerDay());
+    static_assert(HasPlainLabels(kRow) && kTicksPerFrame > 0 && kDay > 0, "a row with plain labels");
+    const auto frame = static_cast<std::uint32_t>(inTicks / kTicksPerFrame % kDay);  // below 2^32 (HasPlainLabels)
+    const HMSF fields = LabelOf<std::uint32_t>(frame, kRow);
+    const auto separator = static_cast<Unit>(static_cast<unsigned char>(kRow.mSeparator));
     Unit* text = PutPair(ioText, fields.hours);
     *text++ = separator;
     text = PutPair(text, fields.minutes);
     *text++ = separator;
     text = PutPair(text, fields.seconds);
-    *text++ = static_cast<Unit>(inRow.mLastSeparator);
-    return PutDigits(text, fields.frames, inRow.mLastFieldWidth);
+    *text++ = static_cast<Unit>(static_cast<unsigned char>(kRow.mLastSeparator));
+    return PutDigits(text, fields.frames, kRow.mLastFieldWidth);
 }
 
 // The writer of one row of the table with a fixed rate. One instance per row and unit, so
@@ -405,7 +407,7 @@ template <std::size_t kIndex, typename Unit>
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     if constexpr (HasPlainLabels(kRow)) {
         if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]]
-            return PutPlainLabel<Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()), kRow);
+            return PutPlainLabel<kIndex, Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()));
     }
     return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inLinear);
 }
@@ -418,7 +420,7 @@ template <std::size_t kIndex>
     TextUnits<UTF16Char> units;
     if constexpr (HasPlainLabels(kRow)) {
         if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]] {
-            PutPlainLabel<UTF16Char>(units.data(), static_cast<std::uint64_t>(inTime.GetTicks()), kRow);
+            PutPlainLabel<kIndex, UTF16Char>(units.data(), static_cast<std::uint64_t>(inTime.GetTicks()));
             return UTF16String(units.data(), 9 + std::size_t{kRow.mLastFieldWidth});
         }
     }
