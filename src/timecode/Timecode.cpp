@@ -369,8 +369,11 @@ constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
 template <std::size_t kIndex, typename Unit>
 [[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
-    constexpr auto kTicksPerFrame = static_cast<std::uint64_t>(kRow.mTicksPerFrame);
-    constexpr auto kDay = static_cast<std::uint64_t>(kRow.LabelsPerDay());
+    // Template arguments, so that they are literals to every tool that reads the code.
+    constexpr std::uint64_t kTicksPerFrame =
+        std::integral_constant<std::uint64_t, static_cast<std::uint64_t>(kRow.mTicksPerFrame)>::value;
+    constexpr std::uint64_t kDay =
+        std::integral_constant<std::uint64_t, static_cast<std::uint64_t>(kRow.LabelsPerDay())>::value;
     static_assert(HasPlainLabels(kRow) && kTicksPerFrame > 0 && kDay > 0, "a row with plain labels");
     const auto frame = static_cast<std::uint32_t>(inTicks / kTicksPerFrame % kDay);  // below 2^32 (HasPlainLabels)
     const HMSF fields = LabelOf<std::uint32_t>(frame, kRow);
