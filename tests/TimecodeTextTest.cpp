@@ -593,5 +593,88 @@ TEST(TimecodeToTime, TheLastMinuteOfTheDayReadsBackInEveryMode) {
     EXPECT_EQ(capture.Count(), 0u);
 }
 
+// ---------------------------------------------------------------------------------------
+// A row's own code and the general code
+// ---------------------------------------------------------------------------------------
+
+// Each fixed-rate row of the table is written and read by code of its own, which takes
+// its plain labels (no flags, hh:mm:ss and the row's width of last field) by a short path.
+// The same format with a separator that no row has is written and read by the general
+// code instead; both must give the same text (the separator aside), and the same result
+// for any text, over many times and texts near real labels.
+TEST(FixedRateRows, TheirOwnCodeAgreesWithTheGeneralCode) {
+    for (const TimecodeFormat& row : TimecodeFormats()) ASSERT_NE(row.mSeparator, '.') << row.mName;
+    const std::string alphabet = "0123456789:;.+-x ";
+    test::SplitMix random(1312);
+    for (const TimecodeFormat& table : TimecodeFormats()) {
+        if (table.mForm != TimecodeForm::kTimecode || table.CountsCallersRate()) continue;
+        for (const TimecodeDays days : {TimecodeDays::kWrap, TimecodeDays::kLinear}) {
+            const TimecodeFormat row = table.WithDays(days);
+            TimecodeFormat general = row;
+            general.mSeparator = '.';
+            const std::int64_t day = row.LabelsPerDay();
+            const auto perSecond = static_cast<std::int64_t>(row.mLabelsPerSecond);
+            std::vector<std::int64_t> frames;
+            for (std::int64_t frame = -2 * perSecond; frame < 2 * perSecond; ++frame) {
+                frames.push_back(frame);
+                frames.push_back(day + frame);
+            }
+            for (int i = 0; i < 20000; ++i)
+                frames.push_back(static_cast<std::int64_t>(random.Below(static_cast<std::uint64_t>(5 * day))) -
+                                 2 * day);
+            int failures = 0;
+            const auto fail = [&failures, &row](const std::string& inWhat) {
+                if (++failures <= 10) ADD_FAILURE() << row.mName << ": " << inWhat;
+            };
+            const auto sameRead = [](const TimecodeReadResult& inA, const TimecodeReadResult& inB) {
+                return inA.mTime == inB.mTime && inA.mFrame == inB.mFrame && inA.mError == inB.mError &&
+                       inA.mPosition == inB.mPosition && inA.mNormalizations == inB.mNormalizations;
+            };
+            for (const std::int64_t frame : frames) {
+                // Times at a frame's start and inside it, which truncate to it.
+                for (const std::int64_t offset : {std::int64_t{0}, row.mTicksPerFrame / 2}) {
+                    const TickTime time = TickTime::TicksToTime(frame * row.mTicksPerFrame + offset);
+                    const std::string text = Write(time, row);
+                    std::string generalText = Write(time, general);
+                    if (generalText.size() > 6 && text.size() == generalText.size())
+                        for (std::size_t i = 0; i < text.size(); ++i)
+                            if (generalText[i] == '.' && text[i] == row.mSeparator) generalText[i] = text[i];
+                    const UTF16String wide = FormatTimecode(time, row);
+                    if (text != generalText || Narrow(wide) != text)
+                        fail("frame " + std::to_string(frame) + " writes \"" + text + "\", the general code \"" +
+                             generalText + "\"");
+                    if (row.mTimeDisplay != kTimeDisplay_FromFrameRate && days == TimecodeDays::kWrap &&
+                        TimeToTimecode(time, row.GetFrameRate(), row.mTimeDisplay, 0) != wide)
+                        fail("TimeToTimecode differs at frame " + std::to_string(frame));
+                }
+            }
+            // Real labels, and labels with one unit changed: fields out of range, dropped
+            // labels, other separators, signs and units that are no part of timecode.
+            for (std::size_t i = 0; i < frames.size(); i += 2) {
+                std::string text = Write(FrameTime(frames[i], row), row);
+                for (int variant = 0; variant < 4; ++variant) {
+                    if (variant > 0) text[random.Below(text.size())] = alphabet[random.Below(alphabet.size())];
+                    const UTF16String wide = U16(text.c_str());
+                    for (const TimecodeReading reading : {kStrict, kLenient}) {
+                        const TimecodeReadResult own = ReadTimecode(text, row, reading);
+                        const TimecodeReadResult ownWide = ReadTimecode(orlisk::UTF16StringView(wide), row, reading);
+                        const TimecodeReadResult theirs = ReadTimecode(text, general, reading);
+                        if (!sameRead(own, theirs) || !sameRead(ownWide, theirs))
+                            fail("\"" + text + "\" reads as frame " + std::to_string(own.mFrame) + " (" +
+                                 std::string(TimecodeErrorText(own.mError)) + "), the general code frame " +
+                                 std::to_string(theirs.mFrame) + " (" + TimecodeErrorText(theirs.mError) + ")");
+                    }
+                    // The display modes' reader reads every real label as strict reading does.
+                    const TimecodeReadResult strict = ReadTimecode(text, general, kStrict);
+                    if (row.mTimeDisplay != kTimeDisplay_FromFrameRate && days == TimecodeDays::kWrap && strict &&
+                        TimecodeToTime(wide, row.GetFrameRate(), row.mTimeDisplay, 0) != strict.mTime)
+                        fail("TimecodeToTime differs at \"" + text + "\"");
+                }
+            }
+            EXPECT_EQ(failures, 0) << row.mName;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vemtari

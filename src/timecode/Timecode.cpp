@@ -6,9 +6,13 @@
 // and passed down. Text is built digit by digit in a small buffer on the stack (or
 // straight into the caller's buffer) and becomes a result string in one step, so writing
 // allocates at most once and never consults a locale; reading walks the caller's units
-// once and allocates nothing. The rows of a fixed rate are written by one instance of the
-// writer per row and unit width, in which the rate, the labels and the separators are
-// constants; text in the writer's own layout is read by one fast path.
+// once and allocates nothing. The rows of a fixed rate are written and read by code of
+// their own, one instance per row and unit width, in which the rate, the labels and the
+// separators are constants. A format reaches its row's code through a small hash of its
+// rate (a copy of a row as well as the row itself), and the row's code takes its plain
+// labels (no flags, two digits each of hours, minutes and seconds, the row's width of
+// last field) by a short path at fixed positions; the tests compare both with the
+// general code, which every other format and text goes through.
 //
 // Arithmetic. Field values are magnitudes held in unsigned 64-bit integers. The readers
 // accept fields up to 2^63-1; the display modes' reader carries them exactly (an hours
@@ -65,10 +69,12 @@ constexpr TimecodeFormat kUnknownModeRow{{},
 
 // kTimeDisplay_FromFrameRate resolved as GetTimeDisplayForFrameRate(inFrameRate, true)
 // resolves it; only a rate without a mode of its own goes there, for its report.
-TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
-    if (inMode != kTimeDisplay_FromFrameRate) return inMode;
+[[gnu::noinline]] TimeDisplay ModeForRate(FrameRate inFrameRate) {
     const TimeDisplay mode = timecode::FindModeForRate(inFrameRate, true);
     return mode != kTimeDisplay_FromFrameRate ? mode : GetTimeDisplayForFrameRate(inFrameRate, true);
+}
+inline TimeDisplay ResolvedMode(TimeDisplay inMode, FrameRate inFrameRate) {
+    return inMode != kTimeDisplay_FromFrameRate ? inMode : ModeForRate(inFrameRate);
 }
 
 // The row of a display row index (kDisplayModeRows for a value outside the table).
@@ -125,27 +131,33 @@ struct HMSF {
 // come from one number:
 //   k = (n - D) / (M - D) minute starts passed for a frame n >= D of its block
 //   labels = 10 M * (frame / T) + n + D * k
-constexpr void NTSCDropFrame_TimeToHMSF(std::uint64_t inFrame, const TimecodeFormat& inRow, HMSF& outFields) noexcept {
+// Count is the integer type the counting is done in: 64 bits for any frame, 32 for a
+// frame within a day of labels, whose divisions by constants are cheaper.
+template <typename Count>
+constexpr void NTSCDropFrame_TimeToHMSF(Count inFrame, const TimecodeFormat& inRow, HMSF& outFields) noexcept {
     const timecode::DropFrameCounts counts = timecode::DropFrameCountsOf(inRow);
-    const std::uint64_t inBlock = inFrame % counts.perTen;
-    const std::uint64_t skipped =
-        inBlock >= counts.dropped ? counts.dropped * ((inBlock - counts.dropped) / (counts.minute0 - counts.dropped))
-                                  : 0;
-    const std::uint64_t labels = 10 * counts.minute0 * (inFrame / counts.perTen) + inBlock + skipped;
-    outFields.frames = labels % counts.perSecond;
-    outFields.seconds = labels / counts.perSecond % 60;
-    outFields.minutes = labels / (60 * counts.perSecond) % 60;
-    outFields.hours = labels / (3600 * counts.perSecond);
+    const auto perSecond = static_cast<Count>(counts.perSecond);
+    const auto dropped = static_cast<Count>(counts.dropped);
+    const auto minute0 = static_cast<Count>(counts.minute0);
+    const auto perTen = static_cast<Count>(counts.perTen);
+    const Count inBlock = inFrame % perTen;
+    const Count skipped = inBlock >= dropped ? dropped * ((inBlock - dropped) / (minute0 - dropped)) : 0;
+    const Count labels = 10 * minute0 * (inFrame / perTen) + inBlock + skipped;
+    outFields.frames = labels % perSecond;
+    outFields.seconds = labels / perSecond % 60;
+    outFields.minutes = labels / (60 * perSecond) % 60;
+    outFields.hours = labels / (3600 * perSecond);
 }
 
 // Hours, minutes, seconds and frames of inFrame (a magnitude) at inPerSecond labels a
 // second; below one label a second the whole count is the last field.
-constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMSF& outFields) noexcept {
+template <typename Count>
+constexpr void SplitFrames(Count inFrame, Count inPerSecond, HMSF& outFields) noexcept {
     if (inPerSecond == 0) {
         outFields.frames = inFrame;
         return;
     }
-    const std::uint64_t seconds = inFrame / inPerSecond;
+    const Count seconds = inFrame / inPerSecond;
     outFields.frames = inFrame % inPerSecond;
     outFields.seconds = seconds % 60;
     outFields.minutes = seconds / 60 % 60;
@@ -153,12 +165,13 @@ constexpr void SplitFrames(std::uint64_t inFrame, std::uint64_t inPerSecond, HMS
 }
 
 // The label of frame inFrame (a magnitude) in a timecode row of a fixed rate.
-[[gnu::always_inline]] constexpr HMSF LabelOf(std::uint64_t inFrame, const TimecodeFormat& inRow) noexcept {
+template <typename Count>
+[[gnu::always_inline]] constexpr HMSF LabelOf(Count inFrame, const TimecodeFormat& inRow) noexcept {
     HMSF fields;
     if (inRow.IsDropFrame()) {
-        NTSCDropFrame_TimeToHMSF(inFrame, inRow, fields);
+        NTSCDropFrame_TimeToHMSF<Count>(inFrame, inRow, fields);
     } else {
-        SplitFrames(inFrame, inRow.mLabelsPerSecond, fields);
+        SplitFrames<Count>(inFrame, static_cast<Count>(inRow.mLabelsPerSecond), fields);
     }
     return fields;
 }
@@ -262,20 +275,26 @@ inline Unit* PutPair(Unit* ioText, std::uint64_t inValue) noexcept {
     return ioText + 2;
 }
 
-// Writes the digits two at a time from the right; once the value runs out the pairs
-// are "00", which is the zero fill. The loop runs by length only, so it branches the
-// same way for every value of a given width.
+// Writes inValue in exactly inLength digits (REQUIRES: inValue below 10^inLength), two at
+// a time from the right; once the value runs out the pairs are "00", which is the zero
+// fill. The loop runs by length only, so it branches the same way for every value of a
+// given width, and not at all for a length known at compile time.
 template <typename Unit>
-inline Unit* PutUnsigned(Unit* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
-    const std::size_t length = UnsignedLength(inValue, inWidth);
-    Unit* digit = ioText + length;
-    for (std::size_t left = length; left >= 2; left -= 2) {
+[[gnu::always_inline]] inline Unit* PutDigits(Unit* ioText, std::uint64_t inValue, std::size_t inLength) noexcept {
+    Unit* digit = ioText + inLength;
+    for (std::size_t left = inLength; left >= 2; left -= 2) {
         digit -= 2;
         PutPair(digit, inValue % 100);
         inValue /= 100;
     }
     if (digit != ioText) *ioText = static_cast<Unit>('0' + inValue);  // an odd length's first digit
-    return ioText + length;
+    return ioText + inLength;
+}
+
+// inValue zero-filled to at least inWidth digits.
+template <typename Unit>
+inline Unit* PutUnsigned(Unit* ioText, std::uint64_t inValue, std::size_t inWidth) noexcept {
+    return PutDigits(ioText, inValue, UnsignedLength(inValue, inWidth));
 }
 
 // An hours, minutes or seconds field: two digits below 100 when inFill is set.
@@ -324,20 +343,91 @@ template <typename Unit>
 [[gnu::always_inline]] inline Unit* PutRowTimecode(Unit* ioText, TickTime inTime, const TimecodeFormat& inRow,
                                                    TimecodeFlags inFlags, bool inLinear) noexcept {
     const std::uint64_t frame = FrameMagnitude(inTime, inRow.mTicksPerFrame);
-    const HMSF fields = LabelOf(frame, inRow);
+    const HMSF fields = LabelOf<std::uint64_t>(frame, inRow);
     const bool counts = !inLinear || frame != 0;
     return PutTimecode<Unit>(ioText, fields, counts && inTime < kTime_Zero, counts && inTime > kTime_Zero, inFlags,
                              static_cast<Unit>(inRow.mSeparator), static_cast<Unit>(inRow.mLastSeparator),
                              inRow.mLastFieldWidth, inLinear);
 }
 
+// Whether a row's labels without flags all have one layout: two digits each of hours,
+// minutes and seconds, and a last field of its width that every label of a second fits.
+constexpr bool HasPlainLabels(const TimecodeFormat& inRow) noexcept {
+    if (inRow.mForm != TimecodeForm::kTimecode || inRow.CountsCallersRate() || inRow.LabelsPerDay() <= 0 ||
+        inRow.LabelsPerDay() > std::numeric_limits<std::uint32_t>::max())
+        return false;
+    if (inRow.mLastFieldWidth == 0 || inRow.mLastFieldWidth > 9) return false;
+    return inRow.mLabelsPerSecond <= kPowersOfTen[inRow.mLastFieldWidth];
+}
+
+// The common case of PutRowTimecode, for a row with plain labels: no flags, a wrapping
+// day and a time from zero on. The frame is brought into one day of labels first, which
+// leaves the same fields as wrapping the hours at 24 does, so every field has its fixed
+// width: hours below 24, minutes and seconds below 60, the last field below the labels a
+// second. The text is PutRowTimecode's, written pair by pair with no digit counted and
+// no branch on the flags (the tests compare the two over whole days).
+template <std::size_t kIndex, typename Unit>
+[[gnu::always_inline]] inline Unit* PutPlainLabel(Unit* ioText, std::uint64_t inTicks) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    // Template arguments, so that they are literals to every tool that reads the code.
+    constexpr std::uint64_t kTicksPerFrame =
+        std::integral_constant<std::uint64_t, static_cast<std::uint64_t>(kRow.mTicksPerFrame)>::value;
+    constexpr std::uint64_t kDay =
+        std::integral_constant<std::uint64_t, static_cast<std::uint64_t>(kRow.LabelsPerDay())>::value;
+    static_assert(HasPlainLabels(kRow) && kTicksPerFrame > 0 && kDay > 0, "a row with plain labels");
+    const auto frame = static_cast<std::uint32_t>(inTicks / kTicksPerFrame % kDay);  // below 2^32 (HasPlainLabels)
+    const HMSF fields = LabelOf<std::uint32_t>(frame, kRow);
+    const auto separator = static_cast<Unit>(static_cast<unsigned char>(kRow.mSeparator));
+    Unit* text = PutPair(ioText, fields.hours);
+    *text++ = separator;
+    text = PutPair(text, fields.minutes);
+    *text++ = separator;
+    text = PutPair(text, fields.seconds);
+    *text++ = static_cast<Unit>(static_cast<unsigned char>(kRow.mLastSeparator));
+    return PutDigits(text, fields.frames, kRow.mLastFieldWidth);
+}
+
 // The writer of one row of the table with a fixed rate. One instance per row and unit, so
 // that the row's rate, labels and separators are constants and every division becomes a
 // multiplication.
 template <std::size_t kIndex, typename Unit>
-Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+[[gnu::noinline]] Unit* FixedRateRowTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
+                                             bool inLinear) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inLinear);
+}
+
+// Whether a row with plain labels writes inTime as one (PutPlainLabel).
+constexpr bool IsPlainLabel(TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
+    return inFlags == TimecodeFlags() && !inLinear && inTime.GetTicks() >= 0;
+}
+
+// The same, plain labels first: the general writer is a call of its own, so that the
+// plain label's path saves no registers for it.
+template <std::size_t kIndex, typename Unit>
+[[gnu::always_inline]] inline Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
+                                                      bool inLinear) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    if constexpr (HasPlainLabels(kRow)) {
+        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]]
+            return PutPlainLabel<kIndex, Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()));
+    }
+    return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inLinear);
+}
+
+// The same as a string. A plain label has the row's one length, so the string copies a
+// length known at compile time.
+template <std::size_t kIndex>
+[[gnu::always_inline]] inline UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, bool inLinear) {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    TextUnits<UTF16Char> units;
+    if constexpr (HasPlainLabels(kRow)) {
+        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]] {
+            PutPlainLabel<kIndex, UTF16Char>(units.data(), static_cast<std::uint64_t>(inTime.GetTicks()));
+            return UTF16String(units.data(), 9 + std::size_t{kRow.mLastFieldWidth});
+        }
+    }
+    return ToString(units.data(), FixedRateRowTimecode<kIndex, UTF16Char>(units.data(), inTime, inFlags, inLinear));
 }
 
 template <typename Unit>
@@ -356,25 +446,83 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
-// The index of the table's row that writes and reads exactly as inFormat does (how it
-// labels days aside), or the table's size. A row of the table itself is found by its
-// address; a copy (WithDays) through its display mode or its rate.
-std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
-    const TimecodeFormat* table = kTimecodeFormatTable.data();
-    const auto address = reinterpret_cast<std::uintptr_t>(&inFormat);
-    const auto first = reinterpret_cast<std::uintptr_t>(table);
-    if (address >= first && address < first + sizeof(kTimecodeFormatTable))
-        return static_cast<std::size_t>(&inFormat - table);
-    const auto same = [&inFormat](const TimecodeFormat& inRow) {
-        return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
-               inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
-               inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
-               inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
+using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, bool);
+
+template <std::size_t... kIndex>
+constexpr std::array<FixedRateStringWriter, sizeof...(kIndex)> MakeFixedRateStrings(std::index_sequence<kIndex...>) {
+    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateString<kIndex> : nullptr)...}};
+}
+
+// By row index: the string writer of each fixed-rate timecode row, null for the others.
+constexpr auto kFixedRateStrings = MakeFixedRateStrings(std::make_index_sequence<kTimecodeFormatTable.size()>{});
+
+// The fixed-rate rows in a small hash keyed by their rate and dropped labels, so that a
+// copy of a row (AtRate, WithDays) finds it in one probe instead of a walk through the
+// table: multiplicative hashing into 64 slots, by an odd multiplier at which every
+// fixed-rate row of the table has a slot of its own (checked below). A slot holds a
+// row's index + 1, 0 when empty.
+constexpr std::size_t kFixedRowSlots = 64;
+
+constexpr std::size_t FixedRowSlot(std::int64_t inTicksPerFrame, std::uint32_t inDroppedLabels) noexcept {
+    const std::uint64_t key = static_cast<std::uint64_t>(inTicksPerFrame) ^ (std::uint64_t{inDroppedLabels} << 48);
+    return static_cast<std::size_t>(key * 0xF1BBCDCBFA53E0A9ULL >> 58);
+}
+
+// The slots, or none (all empty) when two rows would share one.
+constexpr std::array<std::uint8_t, kFixedRowSlots> MakeFixedRowHash() noexcept {
+    std::array<std::uint8_t, kFixedRowSlots> slots{};
+    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i) {
+        const TimecodeFormat& row = kTimecodeFormatTable[i];
+        if (!HasFixedRateWriter(row)) continue;
+        std::uint8_t& slot = slots[FixedRowSlot(row.mTicksPerFrame, row.mDroppedLabels)];
+        if (slot != 0) return {};
+        slot = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}
+constexpr std::array<std::uint8_t, kFixedRowSlots> kFixedRowHash = MakeFixedRowHash();
+
+constexpr std::size_t SlotOf(const TimecodeFormat& inFormat) noexcept {
+    return FixedRowSlot(inFormat.mTicksPerFrame, inFormat.mDroppedLabels);
+}
+
+// Whether inFormat writes and reads exactly as the row inRow does (how it labels days
+// aside). With a row known at compile time, every comparison is with a constant.
+[[gnu::always_inline]] constexpr bool SameLabels(const TimecodeFormat& inRow, const TimecodeFormat& inFormat) noexcept {
+    return inRow.mForm == inFormat.mForm && inRow.mTicksPerFrame == inFormat.mTicksPerFrame &&
+           inRow.mLabelsPerSecond == inFormat.mLabelsPerSecond && inRow.mDroppedLabels == inFormat.mDroppedLabels &&
+           inRow.mSeparator == inFormat.mSeparator && inRow.mLastSeparator == inFormat.mLastSeparator &&
+           inRow.mLastFieldWidth == inFormat.mLastFieldWidth && inRow.mFramesPerFoot == inFormat.mFramesPerFoot;
+}
+
+// The entry of each slot of the hash for one entry point: the fixed-rate row's own code
+// where a row sits, kGeneral where none does. The row's code checks that the format is
+// the row (SameLabels with the row's constants) and passes any other to kGeneral, so a
+// call through the slot of any format does what kGeneral does for it.
+template <typename Entry, template <std::size_t> class kRowEntry, Entry kGeneral, std::size_t... kSlot>
+constexpr std::array<Entry, sizeof...(kSlot)> MakeSlotEntries(std::index_sequence<kSlot...>) {
+    const auto entryAt = [](auto inSlot) -> Entry {
+        constexpr std::size_t kEntry = kFixedRowHash[decltype(inSlot)::value];
+        if constexpr (kEntry == 0) {
+            return kGeneral;
+        } else {
+            return &kRowEntry<kEntry - 1>::Call;
+        }
     };
-    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i)
-        if (kTimecodeFormatTable[i].mTicksPerFrame == inFormat.mTicksPerFrame && same(kTimecodeFormatTable[i]))
-            return i;
-    return kTimecodeFormatTable.size();
+    return {{entryAt(std::integral_constant<std::size_t, kSlot>{})...}};
+}
+static_assert(kFixedRowHash[FixedRowSlot(kTimecodeFormatTable[1].mTicksPerFrame, 0)] == 2,
+              "every fixed-rate row has a slot of its own");
+
+// The index of the fixed-rate row of the table that writes and reads exactly as inFormat
+// does (how it labels days aside), or the table's size: the row itself, or a copy of it
+// (AtRate, WithDays), found through the hash of its rate. Every field the comparison
+// covers is one that FormatFault checks, so a format that matches a row has no fault.
+[[gnu::always_inline]] inline std::size_t FixedRowIndex(const TimecodeFormat& inFormat) noexcept {
+    const std::size_t entry = kFixedRowHash[SlotOf(inFormat)];
+    if (entry == 0) return kTimecodeFormatTable.size();
+    const TimecodeFormat& row = kTimecodeFormatTable[entry - 1];
+    return &row == &inFormat || SameLabels(row, inFormat) ? entry - 1 : kTimecodeFormatTable.size();
 }
 
 // A frame count: "-" before a negative count, "+" before a positive time with the flag.
@@ -406,7 +554,7 @@ HMSF TimeToHMSF(TickTime inTime, FrameRate inFrameRate, std::size_t inIndex, con
                         "", "vemtari::TimeToHMSF");
     HMSF fields;
     const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
-    SplitFrames(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
+    SplitFrames<std::uint64_t>(Magnitude(inTime.ToFrame64(rate)), WholeFramesPerSecond(rate), fields);
     outLastFieldWidth = static_cast<std::size_t>(timecode::LastFieldWidth(rate.GetValue()));
     return fields;
 }
@@ -472,9 +620,11 @@ constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
     return TimecodeError::kNone;
 }
 
+// Any format but a fixed-rate row's, or any buffer too small for every text.
 template <typename Unit>
-TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, Unit* outText,
-                              std::size_t inCapacity) noexcept {
+[[gnu::noinline]] TimecodeWriteResult WriteIntoAnyBuffer(TickTime inTime, const TimecodeFormat& inFormat,
+                                                         TimecodeFlags inFlags, Unit* outText,
+                                                         std::size_t inCapacity) noexcept {
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return {0, fault};
     if (inCapacity >= kTimecodeTextCapacity) {
         const Unit* end = PutFormatted(outText, inTime, inFormat, inFlags);
@@ -486,6 +636,38 @@ TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat, T
     if (size > inCapacity) return {0, TimecodeError::kBufferTooSmall};
     std::memcpy(outText, units.data(), size * sizeof(Unit));
     return {size, TimecodeError::kNone};
+}
+
+template <typename Unit>
+using WriteEntry = TimecodeWriteResult (*)(TickTime, const TimecodeFormat&, TimecodeFlags, Unit*, std::size_t) noexcept;
+
+// WriteTimecode of a fixed-rate row (which has no fault) into a buffer that holds any text.
+template <typename Unit>
+struct RowWrite {
+    template <std::size_t kIndex>
+    struct Of {
+        static TimecodeWriteResult Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
+                                        Unit* outText, std::size_t inCapacity) noexcept {
+            if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat) || inCapacity < kTimecodeTextCapacity)
+                return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
+            const Unit* end =
+                FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+            return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
+        }
+    };
+};
+
+template <typename Unit>
+constexpr auto kWriteEntries = MakeSlotEntries<WriteEntry<Unit>, RowWrite<Unit>::template Of,
+                                               &WriteIntoAnyBuffer<Unit>>(std::make_index_sequence<kFixedRowSlots>{});
+
+// Every format goes through its slot of the hash: a fixed-rate row straight to its own
+// writer, any other to the general one.
+template <typename Unit>
+[[gnu::always_inline]] inline TimecodeWriteResult WriteInto(TickTime inTime, const TimecodeFormat& inFormat,
+                                                            TimecodeFlags inFlags, Unit* outText,
+                                                            std::size_t inCapacity) noexcept {
+    return kWriteEntries<Unit>[SlotOf(inFormat)](inTime, inFormat, inFlags, outText, inCapacity);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -569,6 +751,43 @@ template <typename Unit>
         last = last * 10 + digit;  // at most 18 digits: below 2^63
     }
     outFields = {h0 * 10 + h1, m0 * 10 + m1, s0 * 10 + s1, last, inOffset, inOffset + 3, inOffset + 6, inOffset + 9};
+    return true;
+}
+
+// The frame of text in a plain-label row's own layout (HasPlainLabels): two digits each
+// of hours, minutes and seconds and the row's width of last-field digits, any of the
+// separators between them, every field in range (hours below 24 where days wrap) and no
+// dropped label. The general readers read such text as this frame, strict and lenient
+// alike, with nothing to report and nothing to carry; false for any other text, which is
+// theirs (the tests compare both ways of reading over whole days). Fixed positions and
+// the row's constants, so no field is checked against 64 bits and the frame is one sum:
+// the labels before this one, less the D labels dropped at each of the minutes started
+// so far that are not tens of minutes (the label itself is none that is dropped).
+template <typename Unit>
+[[gnu::always_inline]] inline bool ReadPlainLabel(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inRow,
+                                                  bool inWraps, std::uint64_t& outFrame) noexcept {
+    const std::size_t width = inRow.mLastFieldWidth;
+    if (static_cast<std::size_t>(inEnd - inBegin) != 9 + width) return false;
+    const auto digitAt = [inBegin](std::size_t inIndex) { return UnitValue(inBegin[inIndex]) - '0'; };  // > 9: none
+    const std::uint32_t h1 = digitAt(0), h0 = digitAt(1), m1 = digitAt(3), m0 = digitAt(4), s1 = digitAt(6),
+                        s0 = digitAt(7);
+    if (h1 > 9 || h0 > 9 || m1 > 5 || m0 > 9 || s1 > 5 || s0 > 9) return false;
+    if (!IsTimecodeSeparator(UnitValue(inBegin[2])) || !IsTimecodeSeparator(UnitValue(inBegin[5])) ||
+        !IsTimecodeSeparator(UnitValue(inBegin[8])))
+        return false;
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::uint32_t digit = digitAt(9 + i);
+        if (digit > 9) return false;
+        last = last * 10 + digit;
+    }
+    const std::uint32_t hours = h1 * 10 + h0;
+    const std::uint32_t seconds = s1 * 10 + s0;
+    if ((inWraps && hours >= 24) || last >= inRow.mLabelsPerSecond) return false;
+    const std::uint32_t dropped = inRow.mDroppedLabels;
+    if (dropped != 0 && m0 != 0 && seconds == 0 && last < dropped) return false;
+    const std::uint64_t minutes = hours * 60 + m1 * 10 + m0;  // since the label's zero hour
+    outFrame = (minutes * 60 + seconds) * inRow.mLabelsPerSecond + last - dropped * (minutes - minutes / 10);
     return true;
 }
 
@@ -862,14 +1081,43 @@ constexpr std::array<CarryRule, sizeof...(kIndex)> MakeRowCarryRules(std::index_
 }
 constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisplayModeRows>{});
 
+// The rate the display modes' reader counts a text's last field in: milliseconds at 1000
+// a second, everything else at the caller's rate.
+constexpr FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFrameRate) noexcept {
+    return inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+}
+
+// The time of a plain label (ReadPlainLabel) of the display row kIndex, read in the row's
+// own rate; false for other text. Such a label's fields carry nothing (its last field is
+// below the labels a second, which never exceeds the row's own carry rule) and its time
+// lies within one day of labels, so it is the time SMPTEStringToTime gives.
+// Gives the time's ticks, or -1 (no plain label's) for other text or another rate.
+template <std::size_t kIndex>
+std::int64_t PlainLabelTicks(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    static_assert(kRowCarryRules[kIndex].above + 1 >= kRow.mLabelsPerSecond, "a plain label never carries");
+    if (TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() != kRow.mTicksPerFrame) return -1;
+    std::uint64_t frame = 0;
+    if (!ReadPlainLabel(inBegin, inEnd, kRow, true, frame)) return -1;
+    return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
+}
+
+using PlainLabelReading = std::int64_t (*)(const UTF16Char*, const UTF16Char*, FrameRate) noexcept;
+
+template <std::size_t... kIndex>
+constexpr std::array<PlainLabelReading, sizeof...(kIndex)> MakePlainLabelTimes(std::index_sequence<kIndex...>) {
+    return {{(HasPlainLabels(kTimecodeFormatTable[kIndex]) ? &PlainLabelTicks<kIndex> : nullptr)...}};
+}
+
+// By display row index: the plain-label reader of each row with plain labels, null for the others.
+constexpr auto kPlainLabelTimes = MakePlainLabelTimes(std::make_index_sequence<kDisplayModeRows>{});
+
 // Timecode, audio-sample, millisecond and frame-count text (everything but feet and
 // frames). inBegin and inEnd bound a text of at least one unit.
 TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate, std::size_t inIndex,
                            const TimecodeFormat& inRow, bool inAdjust) {
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
-    // Milliseconds are read at 1000 per second, everything else at the caller's rate.
-    const FrameRate countingRate =
-        inRow.mTimeDisplay == kTimeDisplay_Milliseconds ? FrameRate::Create(timecode::kTicks_1000) : inFrameRate;
+    const FrameRate countingRate = TextCountingRate(inRow, inFrameRate);
     TimecodeText text;
     if (ScanTimecode(inBegin, inEnd, frameCount, countingRate, text).error != TimecodeError::kNone)
         return kTime_Invalid;
@@ -1075,32 +1323,38 @@ TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, co
 
 // The reader of one row of the table with a fixed rate, one instance per row and unit.
 template <std::size_t kIndex, typename Unit>
-TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps, bool inStrict) noexcept {
+[[gnu::noinline]] TimecodeReadResult FixedRateTextReader(const Unit* inBegin, const Unit* inEnd, bool inWraps,
+                                                         bool inStrict) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     return ReadTimecodeText(inBegin, inEnd, kRow, inWraps, inStrict);
 }
 
-template <typename Unit>
-using FixedRateReading = TimecodeReadResult (*)(const Unit*, const Unit*, bool, bool) noexcept;
-
-template <typename Unit, std::size_t... kIndex>
-constexpr std::array<FixedRateReading<Unit>, sizeof...(kIndex)> MakeFixedRateReaders(std::index_sequence<kIndex...>) {
-    return {{(HasFixedRateWriter(kTimecodeFormatTable[kIndex]) ? &FixedRateReader<kIndex, Unit> : nullptr)...}};
+// The same, plain labels first (the general reader is a call of its own, so that the
+// plain label's path saves no registers for it). A plain label's ticks stay far inside
+// 64 bits: below 100 hours of labels.
+template <std::size_t kIndex, typename Unit>
+[[gnu::always_inline]] inline TimecodeReadResult FixedRateReader(const Unit* inBegin, const Unit* inEnd, bool inWraps,
+                                                                 bool inStrict) noexcept {
+    constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
+    if constexpr (HasPlainLabels(kRow)) {
+        static_assert(kRow.mTicksPerFrame <= std::numeric_limits<std::int64_t>::max() / (100 * 3600 * 1000),
+                      "a plain label's ticks fit 64 bits");
+        std::uint64_t frame = 0;
+        if (ReadPlainLabel(inBegin, inEnd, kRow, inWraps, frame)) [[likely]] {
+            const auto signedFrame = static_cast<std::int64_t>(frame);
+            return {TickTime::TicksToTime(signedFrame * kRow.mTicksPerFrame), signedFrame, TimecodeError::kNone, 0, 0};
+        }
+    }
+    return FixedRateTextReader<kIndex, Unit>(inBegin, inEnd, inWraps, inStrict);
 }
 
-// By row index: the reader of each fixed-rate timecode row, null for the others.
+// Any format but a fixed-rate row's.
 template <typename Unit>
-constexpr auto kFixedRateReaders = MakeFixedRateReaders<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
-
-template <typename Unit>
-TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
-                            TimecodeReading inReading) noexcept {
+[[gnu::noinline]] TimecodeReadResult ReadTextOfAnyFormat(const Unit* inBegin, const Unit* inEnd,
+                                                         const TimecodeFormat& inFormat,
+                                                         TimecodeReading inReading) noexcept {
     const bool strict = inReading != TimecodeReading::kLenient;
     const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
-    if (const std::size_t index = FixedRowIndex(inFormat); index < kTimecodeFormatTable.size()) {
-        if (const FixedRateReading<Unit> reader = kFixedRateReaders<Unit>[index])
-            return reader(inBegin, inEnd, wraps, strict);
-    }
     if (const TimecodeError fault = FormatFault(inFormat); fault != TimecodeError::kNone) return Refused(fault, 0);
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: return ReadTimecodeText(inBegin, inEnd, inFormat, wraps, strict);
@@ -1110,20 +1364,51 @@ TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd, const Timeco
     return Refused(TimecodeError::kInvalidFormat, 0);
 }
 
+template <typename Unit>
+using ReadEntry = TimecodeReadResult (*)(const Unit*, const Unit*, const TimecodeFormat&, TimecodeReading) noexcept;
+
+// ReadTimecode of a fixed-rate row (which has no fault), through the row's reader.
+template <typename Unit>
+struct RowRead {
+    template <std::size_t kIndex>
+    struct Of {
+        static TimecodeReadResult Call(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inFormat,
+                                       TimecodeReading inReading) noexcept {
+            if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat))
+                return ReadTextOfAnyFormat(inBegin, inEnd, inFormat, inReading);
+            return FixedRateReader<kIndex, Unit>(inBegin, inEnd, inFormat.mDays != TimecodeDays::kLinear,
+                                                 inReading != TimecodeReading::kLenient);
+        }
+    };
+};
+
+template <typename Unit>
+constexpr auto kReadEntries = MakeSlotEntries<ReadEntry<Unit>, RowRead<Unit>::template Of, &ReadTextOfAnyFormat<Unit>>(
+    std::make_index_sequence<kFixedRowSlots>{});
+
+// Every format goes through its slot of the hash: a fixed-rate row straight to its own
+// reader, any other to the general one.
+template <typename Unit>
+[[gnu::always_inline]] inline TimecodeReadResult ReadText(const Unit* inBegin, const Unit* inEnd,
+                                                          const TimecodeFormat& inFormat,
+                                                          TimecodeReading inReading) noexcept {
+    return kReadEntries<Unit>[SlotOf(inFormat)](inBegin, inEnd, inFormat, inReading);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
 // The display modes
 // ---------------------------------------------------------------------------------------
 
-UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
-    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
+namespace {
+
+// TimeToTimecode in a mode without a fixed-rate row of its own: counted in the caller's
+// rate, frame counts, feet and frames, and values outside the table.
+[[gnu::noinline]] UTF16String TimeToTimecodeOfAnyMode(TickTime inTime, FrameRate inFrameRate, std::size_t index,
+                                                      TimecodeFlags inFlags) {
     TextUnits<UTF16Char> units;
     UTF16Char* const begin = units.data();
-    if (index < kDisplayModeRows) {
-        if (const FixedRateWriter<UTF16Char> writer = kFixedRateWriters<UTF16Char>[index])
-            return ToString(begin, writer(begin, inTime, inFlags, false));
-    }
 
     const TimecodeFormat& row = RowAt(index);
     switch (row.mForm) {
@@ -1147,10 +1432,32 @@ UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay i
     return UTF16String();
 }
 
+}  // namespace
+
+UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
+    const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
+    if (index < kDisplayModeRows) {
+        if (const FixedRateStringWriter writer = kFixedRateStrings[index]) return writer(inTime, inFlags, false);
+    }
+    return TimeToTimecodeOfAnyMode(inTime, inFrameRate, index, inFlags);
+}
+
 UTF16String RatioTimeToTimecode(boost::rational<std::int64_t> inRatioTime, FrameRate inFrameRate,
                                 TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     return TimeToTimecode(RatioTimeToTime(inRatioTime), inFrameRate, inTimeDisplay, inFlags);
 }
+
+namespace {
+
+// TimecodeToTime of text that is not a plain label read in its row's own rate.
+[[gnu::noinline]] TickTime TimecodeTextToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, FrameRate inFrameRate,
+                                              std::size_t inIndex, const TimecodeFormat& inRow, bool inAdjust) {
+    if (inRow.mForm == TimecodeForm::kFeetFrames)
+        return FeetFramesStringToTime(inBegin, inEnd, inFrameRate, inRow, inAdjust);
+    return SMPTEStringToTime(inBegin, inEnd, inFrameRate, inIndex, inRow, inAdjust);
+}
+
+}  // namespace
 
 TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRate, TimeDisplay inTimeDisplay,
                         TimecodeFlags inFlags) {
@@ -1161,8 +1468,13 @@ TickTime TimecodeToTime(const UTF16String& inTimecodeString, FrameRate inFrameRa
     const TimecodeFormat& row = RowAt(index);
     const UTF16Char* begin = inTimecodeString.data();
     const UTF16Char* end = begin + inTimecodeString.size();
-    if (row.mForm == TimecodeForm::kFeetFrames) return FeetFramesStringToTime(begin, end, inFrameRate, row, adjust);
-    return SMPTEStringToTime(begin, end, inFrameRate, index, row, adjust);
+    if (index < kDisplayModeRows && !adjust) {
+        if (const PlainLabelReading reader = kPlainLabelTimes[index]) {
+            if (const std::int64_t ticks = reader(begin, end, inFrameRate); ticks >= 0)
+                return TickTime::TicksToTime(ticks);
+        }
+    }
+    return TimecodeTextToTime(begin, end, inFrameRate, index, row, adjust);
 }
 
 boost::rational<std::int64_t> TimecodeToRatioTime(const UTF16String& inTimecodeString, FrameRate inFrameRate,
@@ -1187,7 +1499,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
     }
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: {
-            const HMSF fields = LabelOf(frame, inFormat);
+            const HMSF fields = LabelOf<std::uint64_t>(frame, inFormat);
             label.mHours = fields.hours;
             label.mMinutes = static_cast<std::uint32_t>(fields.minutes);
             label.mSeconds = static_cast<std::uint32_t>(fields.seconds);
@@ -1252,10 +1564,35 @@ TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inForma
     return WriteInto(inTime, inFormat, inFlags, outText, inCapacity);
 }
 
-UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+namespace {
+
+// FormatTimecode of any format but a fixed-rate row's.
+[[gnu::noinline]] UTF16String FormatTimecodeOfAnyFormat(TickTime inTime, const TimecodeFormat& inFormat,
+                                                        TimecodeFlags inFlags) {
     TextUnits<UTF16Char> units;
-    const TimecodeWriteResult written = WriteInto(inTime, inFormat, inFlags, units.data(), units.size());
+    const TimecodeWriteResult written = WriteIntoAnyBuffer(inTime, inFormat, inFlags, units.data(), units.size());
     return UTF16String(units.data(), written.mSize);
+}
+
+using FormatEntry = UTF16String (*)(TickTime, const TimecodeFormat&, TimecodeFlags);
+
+// FormatTimecode of a fixed-rate row, through the row's string writer.
+template <std::size_t kIndex>
+struct RowFormat {
+    static UTF16String Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+        if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat))
+            return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
+        return FixedRateString<kIndex>(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+    }
+};
+
+constexpr auto kFormatEntries =
+    MakeSlotEntries<FormatEntry, RowFormat, &FormatTimecodeOfAnyFormat>(std::make_index_sequence<kFixedRowSlots>{});
+
+}  // namespace
+
+UTF16String FormatTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
+    return kFormatEntries[SlotOf(inFormat)](inTime, inFormat, inFlags);
 }
 
 TimecodeReadResult ReadTimecode(std::string_view inText, const TimecodeFormat& inFormat,
