@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <sstream>
+#include <string_view>
 
 namespace vemtari {
 namespace {
