@@ -67,27 +67,27 @@ constexpr bool NamedRatesMatchTheirValues() {
     return true;
 }
 
-// Each row names a constant of its own under a name of its own.
+// Each row has a name of its own, and so, as the macro takes both from one word, a
+// constant of its own. Names are compared, not addresses: whether two exported objects'
+// addresses are equal is not a constant to every compiler and sanitizer build.
 constexpr bool NamedRatesAreDistinct() {
     for (std::size_t i = 0; i < kNamedRates.size(); ++i) {
         if (kNamedRates[i].named.mName.substr(0, kNamePrefix.size()) != kNamePrefix) return false;
         for (std::size_t j = 0; j < i; ++j)
-            if (kNamedRates[i].named.mName == kNamedRates[j].named.mName ||
-                kNamedRates[i].named.mRate == kNamedRates[j].named.mRate)
-                return false;
+            if (kNamedRates[i].named.mName == kNamedRates[j].named.mName) return false;
     }
     return true;
 }
 static_assert(NamedRatesMatchTheirValues(), "a named rate's ticks differ from 254016000000 / rate");
-static_assert(NamedRatesAreDistinct(), "two rows name the same constant, or a name lacks its prefix");
+static_assert(NamedRatesAreDistinct(), "two rows share a name, or a name lacks its prefix");
 static_assert(kNamedRates.size() == 24, "every rate constant Time.h declares has its row");
 
-// The listed length of the constant at inConstant. Evaluated by the compiler only: a
+// The listed length of the constant named inName. Evaluated by the compiler only: a
 // constant without a row reaches the throw, which stops the build ("not a constant
 // expression"); a row whose constant is not defined below fails to link.
-consteval std::int64_t NamedRateTicks(const FrameRate* inConstant) {
+consteval std::int64_t NamedRateTicks(std::string_view inName) {
     for (const NamedRate& row : kNamedRates)
-        if (row.named.mRate == inConstant) return row.ticksPerFrame;
+        if (row.named.mName == inName) return row.ticksPerFrame;
     throw "a rate constant without a row in kNamedRates";
 }
 
@@ -100,30 +100,34 @@ constexpr std::array<NamedFrameRate, kNamedRates.size()> kNamedFrameRates = [] {
 
 }  // namespace
 
-constinit const FrameRate kFrameRate_Zero = FrameRate::Create(NamedRateTicks(&kFrameRate_Zero));
-constinit const FrameRate kFrameRate_Video10 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video10));
-constinit const FrameRate kFrameRate_Video12 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video12));
-constinit const FrameRate kFrameRate_Video12_5 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video12_5));
-constinit const FrameRate kFrameRate_Video15 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video15));
-constinit const FrameRate kFrameRate_23976 = FrameRate::Create(NamedRateTicks(&kFrameRate_23976));
-constinit const FrameRate kFrameRate_Film24 = FrameRate::Create(NamedRateTicks(&kFrameRate_Film24));
-constinit const FrameRate kFrameRate_VideoPAL = FrameRate::Create(NamedRateTicks(&kFrameRate_VideoPAL));
-constinit const FrameRate kFrameRate_VideoNTSC = FrameRate::Create(NamedRateTicks(&kFrameRate_VideoNTSC));
-constinit const FrameRate kFrameRate_Video30 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video30));
-constinit const FrameRate kFrameRate_VideoPAL_HD = FrameRate::Create(NamedRateTicks(&kFrameRate_VideoPAL_HD));
-constinit const FrameRate kFrameRate_VideoNTSC_HD = FrameRate::Create(NamedRateTicks(&kFrameRate_VideoNTSC_HD));
-constinit const FrameRate kFrameRate_Video60 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video60));
-constinit const FrameRate kFrameRate_Video100 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video100));
-constinit const FrameRate kFrameRate_Video1000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Video1000));
-constinit const FrameRate kFrameRate_Audio8000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio8000));
-constinit const FrameRate kFrameRate_Audio11025 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio11025));
-constinit const FrameRate kFrameRate_Audio22050 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio22050));
-constinit const FrameRate kFrameRate_Audio32000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio32000));
-constinit const FrameRate kFrameRate_Audio44100 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio44100));
-constinit const FrameRate kFrameRate_Audio48000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio48000));
-constinit const FrameRate kFrameRate_Audio88200 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio88200));
-constinit const FrameRate kFrameRate_Audio96000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio96000));
-constinit const FrameRate kFrameRate_Audio192000 = FrameRate::Create(NamedRateTicks(&kFrameRate_Audio192000));
+// Each constant takes the length its row lists, found by the name the macro spells.
+#define VEMTARI_DEFINE_RATE(inName) \
+    constinit const FrameRate kFrameRate_##inName = FrameRate::Create(NamedRateTicks("kFrameRate_" #inName))
+VEMTARI_DEFINE_RATE(Zero);
+VEMTARI_DEFINE_RATE(Video10);
+VEMTARI_DEFINE_RATE(Video12);
+VEMTARI_DEFINE_RATE(Video12_5);
+VEMTARI_DEFINE_RATE(Video15);
+VEMTARI_DEFINE_RATE(23976);
+VEMTARI_DEFINE_RATE(Film24);
+VEMTARI_DEFINE_RATE(VideoPAL);
+VEMTARI_DEFINE_RATE(VideoNTSC);
+VEMTARI_DEFINE_RATE(Video30);
+VEMTARI_DEFINE_RATE(VideoPAL_HD);
+VEMTARI_DEFINE_RATE(VideoNTSC_HD);
+VEMTARI_DEFINE_RATE(Video60);
+VEMTARI_DEFINE_RATE(Video100);
+VEMTARI_DEFINE_RATE(Video1000);
+VEMTARI_DEFINE_RATE(Audio8000);
+VEMTARI_DEFINE_RATE(Audio11025);
+VEMTARI_DEFINE_RATE(Audio22050);
+VEMTARI_DEFINE_RATE(Audio32000);
+VEMTARI_DEFINE_RATE(Audio44100);
+VEMTARI_DEFINE_RATE(Audio48000);
+VEMTARI_DEFINE_RATE(Audio88200);
+VEMTARI_DEFINE_RATE(Audio96000);
+VEMTARI_DEFINE_RATE(Audio192000);
+#undef VEMTARI_DEFINE_RATE
 
 NamedFrameRateList NamedFrameRates() noexcept { return {kNamedFrameRates.data(), kNamedFrameRates.size()}; }
 
