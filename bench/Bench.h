@@ -70,5 +70,6 @@ const std::vector<TimecodeFloor>& TimecodeFloors();
 // Each source unit registers its benchmarks and comparisons.
 void RegisterTimecodeBenchmarks();
 void RegisterValueBenchmarks();
+void RegisterBinaryTimecodeBenchmarks();
 
 }  // namespace vemtari::bench

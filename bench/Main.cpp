@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
 
     RegisterTimecodeBenchmarks();
     RegisterValueBenchmarks();
+    RegisterBinaryTimecodeBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;

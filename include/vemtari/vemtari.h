@@ -6,6 +6,7 @@
 #include <vemtari/Time.h>
 #include <vemtari/Timecode.h>
 #include <vemtari/TimecodeFormat.h>
+#include <vemtari/BinaryTimecode.h>
 #include <vemtari/PixelAspectRatio.h>
 #include <vemtari/PixelFormat.h>
 #include <vemtari/Descriptions.h>

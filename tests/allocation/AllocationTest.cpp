@@ -131,6 +131,19 @@ TEST_F(Allocations, ReadingArithmeticAndLookupsAllocateNothing) {
              (void)UncompressedPixelFormatRowBytes(kPixelFormat_BGRA_4444_32f, 1921);
              (void)IsRectValidForFormat(kPixelFormat_PALDV25, 720, 576, kPixelAspectRatio_DVPAL);
          }},
+        {"binary timecode",
+         [] {
+             const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+             BinaryTimecodeLabel label = BinaryTimecodeLabelAtFrame(107892, df).mLabel;
+             (void)UnpackS12MWord(PackS12MWord(label, df).mWord, df);
+             label.mUserBits = 0x87654321;
+             (void)UnpackSt12Bits(PackSt12Bits(label, df).mBits, df);
+             (void)UnpackLtcFrame(PackLtcFrame(label, df).mFrame, df);
+             (void)UnpackTimeWord(PackTimeWord(label, df, TimeWordPacking::kTV60).mWord, 1, df, TimeWordPacking::kTV60);
+             (void)BinaryTimecodeLabelTime(label, df);
+             (void)UnpackGopTimeCode(0x1BF7EDD, df);
+             (void)UnpackS12MWord(0xFFFFFFFF, df);
+         }},
         {"pixel aspect ratios",
          [] {
              (void)(kPixelAspectRatio_DVPAL < kPixelAspectRatio_Square);

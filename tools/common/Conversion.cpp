@@ -36,8 +36,27 @@ ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions in
     }
 }
 
+void ValueConverter::SetBinaryForms(std::optional<BinaryForm> inFrom, std::optional<BinaryForm> inTo,
+                                    BinaryWriting inWriting) {
+    mFromBinary = std::move(inFrom);
+    mToBinary = std::move(inTo);
+    mWriting = inWriting;
+}
+
 ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) const noexcept {
-    ConvertResult result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
+    ConvertResult result;
+    if (mFromBinary) {
+        const BinaryReadResult read = ReadBinary(inText, *mFromBinary);
+        if (!read) {
+            result.mError = ConvertError::kBinary;
+            result.mBinaryError = read.mError;
+            return result;
+        }
+        result.mTime = read.mTime;
+        result.mFrame = FrameIndex(read.mTime, mFrom);
+    } else {
+        result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
+    }
     if (!result) return result;
     result.mTarget = result.mTime;
     if (mOptions.mKeepFrames) {
@@ -63,11 +82,26 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
         case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
         case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
     }
+    if (mToBinary) {
+        const BinaryWriteResult written = WriteBinary(result.mTarget, *mToBinary, mWriting, outText);
+        result.mSize = written.mSize;
+        if (!written) {
+            result.mError = ConvertError::kBinaryNotHeld;
+            result.mBinaryError = written.mError;
+        }
+        return result;
+    }
     result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
     return result;
 }
 
 std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {
+    if (inResult.mError == ConvertError::kBinary && mFromBinary) {
+        return ReadBinaryErrorText(inText, *mFromBinary, inResult.mBinaryError == BinaryTimecodeError::kNone,
+                                   inResult.mBinaryError);
+    }
+    if (inResult.mError == ConvertError::kBinaryNotHeld && mToBinary)
+        return WriteBinaryErrorText(inResult.mTarget, *mToBinary, inResult.mBinaryError);
     if (inResult.mError == ConvertError::kFrameTooLarge) {
         const std::string what = mOptions.mKeepFrames
                                      ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()

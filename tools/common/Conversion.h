@@ -26,6 +26,7 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
+#include "BinaryForms.h"
 #include "Names.h"
 
 namespace vemtari::cli {
@@ -59,6 +60,8 @@ enum class ConvertError : std::uint8_t {
     kFinerThanMillisecond,
     kFrameTooLarge,  // the kept or nearest frame of DST starts beyond what 64-bit ticks hold
     kRefused,        // the library refused the value for another reason
+    kBinary,         // a binary SRC refused the value: see mBinaryError (kNone: not its count of hex digits)
+    kBinaryNotHeld,  // the binary DST cannot hold the label: see mBinaryError
 };
 
 // Enough bytes for any value's text in any mode.
@@ -66,14 +69,15 @@ inline constexpr std::size_t kConvertTextCapacity = 64;
 
 struct ConvertResult {
     ConvertError mError = ConvertError::kNone;
-    TimecodeError mTimecodeError = TimecodeError::kNone;  // with ConvertError::kTimecode
-    std::size_t mPosition = 0;                            // the first byte at fault, where known
-    std::size_t mSize = 0;                                // bytes written (when converted)
-    std::uint32_t mNotes = 0;                             // ConvertNote bits
-    TickTime mTime;                                       // the time the text was read as
-    TickTime mTarget;                                     // the time to write: mTime, the kept or the nearest frame
-    TickTime mWritten;                                    // the start of the frame (sample, ms) the output labels
-    std::int64_t mFrame = 0;                              // the frame of SRC kept, with mKeepFrames
+    TimecodeError mTimecodeError = TimecodeError::kNone;            // with ConvertError::kTimecode
+    std::size_t mPosition = 0;                                      // the first byte at fault, where known
+    BinaryTimecodeError mBinaryError = BinaryTimecodeError::kNone;  // with kBinary and kBinaryNotHeld
+    std::size_t mSize = 0;                                          // bytes written (when converted)
+    std::uint32_t mNotes = 0;                                       // ConvertNote bits
+    TickTime mTime;                                                 // the time the text was read as
+    TickTime mTarget;         // the time to write: mTime, the kept or the nearest frame
+    TickTime mWritten;        // the start of the frame (sample, ms) the output labels
+    std::int64_t mFrame = 0;  // the frame of SRC kept, with mKeepFrames
     constexpr explicit operator bool() const noexcept { return mError == ConvertError::kNone; }
 };
 
@@ -98,6 +102,10 @@ public:
     // A few words for a count of values with inNote: "hours of 24 or more were wrapped".
     static std::string_view NoteSummary(ConvertNote inNote) noexcept;
 
+    // SRC or DST as binary timecode of their modes (BinaryForms.h), with the flags and user
+    // bits to write; nullopt for the modes' own text.
+    void SetBinaryForms(std::optional<BinaryForm> inFrom, std::optional<BinaryForm> inTo, BinaryWriting inWriting);
+
     const TimeMode& From() const noexcept { return mFrom; }
     const TimeMode& To() const noexcept { return mTo; }
     const ConvertOptions& Options() const noexcept { return mOptions; }
@@ -106,6 +114,9 @@ private:
     TimeMode mFrom;
     TimeMode mTo;
     ConvertOptions mOptions;
+    std::optional<BinaryForm> mFromBinary;
+    std::optional<BinaryForm> mToBinary;
+    BinaryWriting mWriting;
 };
 
 }  // namespace vemtari::cli

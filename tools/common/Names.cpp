@@ -9,6 +9,7 @@
 
 #include <boost/config.hpp>
 
+#include "BinaryForms.h"
 #include "Errors.h"
 #include "Text.h"
 #include "TimeValues.h"
@@ -322,7 +323,7 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
             if (form.mPrefix == prefix) modeForm = &form;
         }
         if (modeForm == nullptr) {
-            std::string known;
+            std::string known = BinaryFormNames();  // read before the modes (BinaryForms.h)
             for (const ModeForm& form : ModeForms())
                 known += (known.empty() ? "" : ", ") + std::string(form.mPrefix) + ":";
             throw UsageError("unknown form " + Quote(prefix) + " in " + Quote(inText) + " for " + option +

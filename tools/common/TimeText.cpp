@@ -269,7 +269,9 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
                    IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
                    ") is finer than a millisecond, which the mode cannot show";
         case ConvertError::kFrameTooLarge:
-        case ConvertError::kRefused: break;
+        case ConvertError::kRefused:
+        case ConvertError::kBinary:  // ValueConverter::ErrorText words these
+        case ConvertError::kBinaryNotHeld: break;
     }
     return Quote(inText) + " cannot be used in " + inMode.Describe();
 }

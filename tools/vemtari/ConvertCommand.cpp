@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Columns.h"
+#include "BinaryCommands.h"
 #include "Commands.h"
 #include "Conversion.h"
 #include "Diagnostics.h"
@@ -39,6 +40,8 @@ constexpr OptionSpec kOptions[] = {
     {"--field", "N", "convert whitespace-separated field N of each line, keep the rest (repeatable)", true},
     {"--csv", "COLUMN", "convert column COLUMN (header name or number from 1) of CSV lines"},
     {"--quiet", "", "print no warnings"},
+    {"--user-bits", "HEX", "binary DST (st12:, ltc:): the 32 user bits, binary group 1 lowest"},
+    {"--color-frame", "", "binary DST: set the color-frame flag"},
     kOption_AdjustOneFrame,
     kOption_OmitHours,
     kOption_NoLeadingZeros,
@@ -66,6 +69,10 @@ constexpr std::string_view kDescription =
     "A RATE is a rate's name (29.97, 47.952, 119.88), a number (12.5, 48000) or a fraction\n"
     "(30000/1001); a value that is not a whole number of ticks per frame stands for the\n"
     "production rate it is near (29.97002997 is 29.97).\n"
+    "FORM:MODE is binary timecode of a timecode MODE in hexadecimal without a prefix: s12m\n"
+    "(FFmpeg's 32-bit SMPTE word, 8 digits), st12 (the 64-bit ST 12 layout, 16), ltc (the\n"
+    "80-bit LTC frame, 20), dpx (the DPX/OpenEXR time word, 8), gop (the MPEG-2 time_code, 7),\n"
+    "e.g. s12m:29.97df; --user-bits and --color-frame set those bits when writing.\n"
     "\n"
     "Reading is strict: a value must be a label of SRC. A field out of range (\"00:00:00:30\" at\n"
     "25), a label that drop-frame skips (\"00;01;00;00\" at 29.97df), hours of 24 or more or a\n"
@@ -117,6 +124,10 @@ constexpr std::string_view kExamples =
     "  -00:00:01:00\n"
     "  $ vemtari convert --from 25 --to frames@25 --lenient 00:00:00:30\n"
     "  30\n"
+    "  $ vemtari convert --from 29.97df --to s12m:29.97df '01;00;00;00'\n"
+    "  40000001\n"
+    "  $ vemtari convert --from s12m:29.97df --to 29.97df 40000001\n"
+    "  01;00;00;00\n"
     "  $ vemtari convert --from 29.97df --to 25 < cutlist.txt > cutlist-25.txt\n"
     "  $ vemtari convert --from 29.97df --to 25 --csv record_in < edits.csv > edits-25.csv\n";
 
@@ -163,8 +174,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class Converter {
 public:
     explicit Converter(const Arguments& inArguments)
-        : mConverter(RequiredTimeMode(inArguments, "--from", kName), RequiredTimeMode(inArguments, "--to", kName),
-                     ConvertOptionsOf(inArguments), kName) {
+        : mConverter(TimeModeOrBinaryForm(inArguments, "--from", kName),
+                     TimeModeOrBinaryForm(inArguments, "--to", kName), ConvertOptionsOf(inArguments), kName) {
+        std::optional<BinaryForm> to = BinaryFormOption(inArguments, "--to", kName);
+        const BinaryWriting writing = BinaryWritingOf(inArguments, to, kName);
+        mConverter.SetBinaryForms(BinaryFormOption(inArguments, "--from", kName), std::move(to), writing);
         const bool fields = inArguments.Has("--field");
         if (fields && inArguments.Has("--csv"))
             throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV",

@@ -2,6 +2,7 @@
 #include <optional>
 #include <string>
 
+#include "BinaryCommands.h"
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
@@ -33,12 +34,17 @@ constexpr std::string_view kDescription =
     "the time as it is: hours wrap at 24 (\"wraps at 24 h\"); a time before zero is written with\n"
     "the hours 23 minus its hours and the rest of its magnitude (\"before zero\"; --show-sign\n"
     "writes it signed); a time between two frames is written as the frame it falls in (\"between\n"
-    "frames\").\n";
+    "frames\").\n"
+    "\n"
+    "With a binary form as SRC (s12m:MODE, st12:MODE, ltc:MODE, dpx:MODE, gop:MODE; see\n"
+    "'vemtari convert --help'), it decodes one hexadecimal value instead: every field and\n"
+    "flag, the user bits, and the timecode and frame the value labels.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari show 01:00:00:00 --from 23.976\n"
     "  $ vemtari show '00;01;00;02' --from 29.97df --rate 29.97\n"
-    "  $ vemtari show 1001/30000 --from seconds --json\n";
+    "  $ vemtari show 1001/30000 --from seconds --json\n"
+    "  $ vemtari show 40000001 --from s12m:29.97df\n";
 
 std::string NoteText(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     switch (WrapOf(inTime, inMode, inFlags)) {
@@ -70,6 +76,8 @@ ParsedRate RowRate(const Arguments& inArguments, std::string_view inOption, cons
 }
 
 int RunShow(const Arguments& inArguments) {
+    if (const std::optional<BinaryForm> form = BinaryFormOption(inArguments, "--from", kName))
+        return ShowBinary(inArguments, *form, kName);
     const TimeMode from = RequiredTimeMode(inArguments, "--from", kName);
     const auto& texts = inArguments.Positionals();
     if (texts.size() != 1) {

@@ -1,0 +1,95 @@
+// Binary timecode forms of the tool's conversions: names, and values as hexadecimal text
+// in both directions. Shared by `vemtari convert`, `vemtari show` and the Python module.
+//
+// A binary form is named FORM:MODE, MODE being a timecode mode with frames ("29.97df",
+// "25"): s12m (FFmpeg's 32-bit SMPTE word, 8 hexadecimal digits), st12 (the 64-bit
+// layout, 16), ltc (the 80-bit LTC frame, 20, sync word first), dpx (the DPX/OpenEXR time
+// word in the packing of MODE's rate, 8) and gop (the MPEG-2 time_code, 7). Values are
+// written in lowercase hexadecimal without a prefix and read in either case:
+//
+//   const std::optional<BinaryForm> form = ParseBinaryForm("s12m:29.97df", "--to", "convert");
+//   char text[kBinaryTextCapacity];
+//   WriteBinary(time, *form, {}, text);          // "40000001" for 01;00;00;00
+//   ReadBinary("40000101", *form).mError;        // kDroppedLabel
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <vemtari/BinaryTimecode.h>
+
+namespace vemtari::cli {
+
+enum class BinaryLayout : std::uint8_t { kS12M, kSt12, kLtc, kDpx, kGop };
+
+struct BinaryForm {
+    BinaryLayout mLayout;
+    TimecodeFormat mFormat;  // MODE's row of the library's table
+    std::string mName;       // "s12m:29.97df"
+    std::string mModeName;   // "29.97df"
+
+    // Hexadecimal digits of a value: 8, 16, 20, 8 or 7.
+    std::size_t Digits() const noexcept;
+    // "FFmpeg's 32-bit SMPTE word", "the 64-bit ST 12 layout"...
+    std::string_view Title() const noexcept;
+    // Whether the form holds user bits (st12 and ltc).
+    bool HasUserBits() const noexcept;
+};
+
+// The form named by inText, or nullopt when inText does not begin with a form's name and
+// ':'. Throws UsageError naming inOption of inCommand when MODE is unknown or labels no
+// frames (frame counts, milliseconds, samples).
+std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_view inOption,
+                                          std::string_view inCommand);
+
+// The forms' names for a message: "s12m:, st12:, ltc:, dpx:, gop:".
+std::string BinaryFormNames();
+
+// The flags and user bits written into binary values (--user-bits HEX, --color-frame).
+struct BinaryWriting {
+    std::uint32_t mUserBits = 0;
+    bool mColorFrame = false;
+};
+
+// Up to 8 hexadecimal digits as user bits; nullopt for anything else.
+std::optional<std::uint32_t> ParseUserBits(std::string_view inText);
+
+// One value read: its label and the start of the frame it labels, or why not.
+struct BinaryReadResult {
+    BinaryTimecodeLabel mLabel;
+    TickTime mTime;
+    bool mBadDigits = false;  // not the form's count of hexadecimal digits
+    BinaryTimecodeError mError = BinaryTimecodeError::kNone;
+    explicit operator bool() const noexcept { return !mBadDigits && mError == BinaryTimecodeError::kNone; }
+};
+
+// Reads one value's hexadecimal digits (either case); allocates nothing, throws nothing.
+BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept;
+// The one-line message about a value ReadBinary refused: "'40000101' is not s12m:29.97df: ...";
+// inBadDigits: it is not the form's count of hexadecimal digits.
+std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inForm, bool inBadDigits,
+                                BinaryTimecodeError inError);
+
+// Enough bytes for a value of any form.
+inline constexpr std::size_t kBinaryTextCapacity = 20;
+
+struct BinaryWriteResult {
+    std::size_t mSize = 0;  // bytes written, not terminated
+    BinaryTimecodeError mError = BinaryTimecodeError::kNone;
+    explicit operator bool() const noexcept { return mError == BinaryTimecodeError::kNone; }
+};
+
+// The value of the frame inTime falls in, with inWriting's flags and user bits, as lowercase
+// hexadecimal into outText (kBinaryTextCapacity bytes); allocates nothing, throws nothing.
+BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
+                              char* outText) noexcept;
+// The one-line message about a time WriteBinary refused with inError.
+std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, BinaryTimecodeError inError);
+
+// inDigits lowercase hexadecimal digits of inValue.
+std::string HexText(std::uint64_t inValue, std::size_t inDigits);
+
+}  // namespace vemtari::cli
