@@ -35,16 +35,20 @@ inline bool IsOwnRateVideoTimecode(const TimecodeFormat& inFormat) {
            !IsTimeDisplayFormatAudio(inFormat.mTimeDisplay);
 }
 
-// The named audio rates, which no row of the table counts in.
+// The named audio rates (8000 Hz and above, as the library's descriptions class them),
+// which no row of the table counts in.
 inline const std::vector<FrameRate>& AudioRates() {
-    static const std::vector<FrameRate> sRates = {kFrameRate_Audio8000,  kFrameRate_Audio11025, kFrameRate_Audio22050,
-                                                  kFrameRate_Audio32000, kFrameRate_Audio44100, kFrameRate_Audio48000,
-                                                  kFrameRate_Audio88200, kFrameRate_Audio96000, kFrameRate_Audio192000};
+    static const std::vector<FrameRate> sRates = [] {
+        std::vector<FrameRate> rates;
+        for (const NamedFrameRate& named : NamedFrameRates())
+            if (*named.mRate >= kFrameRate_Audio8000) rates.push_back(*named.mRate);
+        return rates;
+    }();
     return sRates;
 }
 
-// Rates other than the zero rate: every rate of a row of the table, then the named video
-// rates no row counts in (12.5 fps, 1000 fps and the like), then the audio rates; each once.
+// Rates other than the zero rate: every rate of a row of the table, then the named rates
+// no row counts in (12.5 fps, 1000 fps, the audio rates and the like); each once.
 inline const std::vector<FrameRate>& NonZeroRates() {
     static const std::vector<FrameRate> sRates = [] {
         std::vector<FrameRate> rates;
@@ -53,10 +57,7 @@ inline const std::vector<FrameRate>& NonZeroRates() {
                 rates.push_back(inRate);
         };
         for (const TimecodeFormat& format : TimecodeFormats()) add(format.GetFrameRate());
-        for (const FrameRate rate : {kFrameRate_Video10, kFrameRate_Video12, kFrameRate_Video12_5, kFrameRate_Video15,
-                                     kFrameRate_Video100, kFrameRate_Video1000})
-            add(rate);
-        for (const FrameRate rate : AudioRates()) add(rate);
+        for (const NamedFrameRate& named : NamedFrameRates()) add(*named.mRate);
         return rates;
     }();
     return sRates;

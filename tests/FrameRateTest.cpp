@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace vemtari {
 namespace {
@@ -55,6 +59,36 @@ TEST(FrameRate, NamedRatesAreExactTicksOfTheirValue) {
         std::ostringstream text;
         text << *c.rate;
         EXPECT_EQ(text.str(), c.text);
+    }
+}
+
+TEST(FrameRate, NamedRatesListEveryConstantOnceUnderItsName) {
+    const NamedFrameRateList named = NamedFrameRates();
+    ASSERT_EQ(named.size(), 24u);
+    EXPECT_EQ(named.begin()->mName, "kFrameRate_Zero");
+    EXPECT_EQ(named.begin()->mRate, &kFrameRate_Zero);
+    std::set<std::string_view> names;
+    std::set<const FrameRate*> constants;
+    for (const NamedFrameRate& row : named) {
+        ASSERT_NE(row.mRate, nullptr) << row.mName;
+        EXPECT_TRUE(names.insert(row.mName).second) << row.mName;
+        EXPECT_TRUE(constants.insert(row.mRate).second) << row.mName;
+    }
+    // Every constant of the value table above is listed, so with the zero rate all 24 are.
+    for (const auto& c : kNamedRateCases) EXPECT_EQ(constants.count(c.rate), 1u) << c.text;
+    // A few rows named by hand: the name is the constant's own.
+    const std::pair<std::string_view, const FrameRate*> spots[] = {
+        {"kFrameRate_23976", &kFrameRate_23976},
+        {"kFrameRate_VideoNTSC", &kFrameRate_VideoNTSC},
+        {"kFrameRate_VideoPAL_HD", &kFrameRate_VideoPAL_HD},
+        {"kFrameRate_Video12_5", &kFrameRate_Video12_5},
+        {"kFrameRate_Audio192000", &kFrameRate_Audio192000},
+    };
+    for (const auto& [name, constant] : spots) {
+        const auto found =
+            std::find_if(named.begin(), named.end(), [&](const NamedFrameRate& row) { return row.mName == name; });
+        ASSERT_NE(found, named.end()) << name;
+        EXPECT_EQ(found->mRate, constant) << name;
     }
 }
 

@@ -29,17 +29,12 @@ struct Subject {
 };
 
 std::vector<Subject> AllSubjects() {
-    const FrameRate videoRates[] = {
-        kFrameRate_Video10,  kFrameRate_Video12,     kFrameRate_Video12_5,    kFrameRate_Video15,
-        kFrameRate_23976,    kFrameRate_Film24,      kFrameRate_VideoPAL,     kFrameRate_VideoNTSC,
-        kFrameRate_Video30,  kFrameRate_VideoPAL_HD, kFrameRate_VideoNTSC_HD, kFrameRate_Video60,
-        kFrameRate_Video100, kFrameRate_Video1000,
-    };
-    const FrameRate audioRates[] = {
-        kFrameRate_Audio8000,  kFrameRate_Audio11025, kFrameRate_Audio22050,
-        kFrameRate_Audio32000, kFrameRate_Audio44100, kFrameRate_Audio48000,
-        kFrameRate_Audio88200, kFrameRate_Audio96000, kFrameRate_Audio192000,
-    };
+    // The named rates but the zero rate, video then audio (8000 Hz and above).
+    std::vector<FrameRate> videoRates, audioRates;
+    for (const NamedFrameRate& named : NamedFrameRates()) {
+        if (*named.mRate == kFrameRate_Zero) continue;
+        (*named.mRate >= kFrameRate_Audio8000 ? audioRates : videoRates).push_back(*named.mRate);
+    }
     std::vector<Subject> subjects;
     // The fixed timecode modes at their own rates, milliseconds at two caller's rates.
     for (const TimecodeFormat& format : TimecodeFormats()) {

@@ -14,8 +14,10 @@
 // Integer tick arithmetic wraps modulo 2^64 and divisions truncate toward zero.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 #include <boost/rational.hpp>
@@ -129,6 +131,24 @@ VEMTARI_API extern const FrameRate kFrameRate_Audio48000;
 VEMTARI_API extern const FrameRate kFrameRate_Audio88200;
 VEMTARI_API extern const FrameRate kFrameRate_Audio96000;
 VEMTARI_API extern const FrameRate kFrameRate_Audio192000;
+
+// A named rate constant with its C++ name ("kFrameRate_VideoNTSC"). mRate points at the
+// constant itself (never null); the name views static text owned by the library.
+struct NamedFrameRate {
+    std::string_view mName;
+    const FrameRate* mRate;
+};
+
+// The named rate constants, in the order above: kFrameRate_Zero first, then the video
+// rates, then the audio rates (24 rows). Iterate with range-for.
+struct NamedFrameRateList {
+    const NamedFrameRate* mBegin;
+    std::size_t mSize;
+    constexpr const NamedFrameRate* begin() const noexcept { return mBegin; }
+    constexpr const NamedFrameRate* end() const noexcept { return mBegin + mSize; }
+    constexpr std::size_t size() const noexcept { return mSize; }
+};
+VEMTARI_API NamedFrameRateList NamedFrameRates() noexcept;
 
 // ---------------------------------------------------------------------------------------
 // TickTime

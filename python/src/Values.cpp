@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <pybind11/operators.h>
 #include <pybind11/pybind11.h>
@@ -19,28 +20,17 @@ namespace {
 
 using Ratio = boost::rational<std::int64_t>;
 
-// The named rates, with their C++ names' suffixes.
-struct NamedRate {
-    const char* mSuffix;
-    const FrameRate* mRate;
-};
-#define VEMTARI_PY_RATE(name) \
-    NamedRate { #name, &kFrameRate_##name }
-const NamedRate kNamedRates[] = {
-    VEMTARI_PY_RATE(Zero),       VEMTARI_PY_RATE(Video10),     VEMTARI_PY_RATE(Video12),
-    VEMTARI_PY_RATE(Video12_5),  VEMTARI_PY_RATE(Video15),     VEMTARI_PY_RATE(23976),
-    VEMTARI_PY_RATE(Film24),     VEMTARI_PY_RATE(VideoPAL),    VEMTARI_PY_RATE(VideoNTSC),
-    VEMTARI_PY_RATE(Video30),    VEMTARI_PY_RATE(VideoPAL_HD), VEMTARI_PY_RATE(VideoNTSC_HD),
-    VEMTARI_PY_RATE(Video60),    VEMTARI_PY_RATE(Video100),    VEMTARI_PY_RATE(Video1000),
-    VEMTARI_PY_RATE(Audio8000),  VEMTARI_PY_RATE(Audio11025),  VEMTARI_PY_RATE(Audio22050),
-    VEMTARI_PY_RATE(Audio32000), VEMTARI_PY_RATE(Audio44100),  VEMTARI_PY_RATE(Audio48000),
-    VEMTARI_PY_RATE(Audio88200), VEMTARI_PY_RATE(Audio96000),  VEMTARI_PY_RATE(Audio192000),
-};
-#undef VEMTARI_PY_RATE
+// The suffix of a named rate's C++ name, "VideoNTSC" of "kFrameRate_VideoNTSC", as the
+// Python attribute names are made from it.
+std::string_view RateSuffix(const NamedFrameRate& inNamed) {
+    constexpr std::string_view kPrefix = "kFrameRate_";
+    const std::string_view name = inNamed.mName;
+    return name.substr(0, kPrefix.size()) == kPrefix ? name.substr(kPrefix.size()) : name;
+}
 
 std::string RateRepr(FrameRate inRate) {
-    for (const NamedRate& named : kNamedRates)
-        if (*named.mRate == inRate) return "vemtari.FrameRate." + PythonName(named.mSuffix, "FPS_");
+    for (const NamedFrameRate& named : NamedFrameRates())
+        if (*named.mRate == inRate) return "vemtari.FrameRate." + PythonName(RateSuffix(named), "FPS_");
     return "vemtari.FrameRate.from_ticks_per_frame(" + std::to_string(inRate.GetTicksPerFrame()) + ")";
 }
 
@@ -147,7 +137,8 @@ True)");
             "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
         .def(py::pickle([](FrameRate inRate) { return py::make_tuple(inRate.GetTicksPerFrame()); },
                         [](py::tuple inState) { return FrameRate::Create(inState[0].cast<std::int64_t>()); }));
-    for (const NamedRate& named : kNamedRates) rate.attr(PythonName(named.mSuffix, "FPS_").c_str()) = *named.mRate;
+    for (const NamedFrameRate& named : NamedFrameRates())
+        rate.attr(PythonName(RateSuffix(named), "FPS_").c_str()) = *named.mRate;
 
     // TickTime -------------------------------------------------------------------------
     py::class_<TickTime> time(ioModule, "TickTime",

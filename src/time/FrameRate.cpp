@@ -11,86 +11,125 @@
 #include <orlisk/NumberFormat.h>
 
 #include <array>
+#include <cstddef>
 #include <sstream>
+#include <string_view>
 
 namespace vemtari {
 namespace {
 
 struct NamedRate {
-    double rate;
+    NamedFrameRate named;  // the constant and its C++ name
+    double rate;           // frames a second; 0 for the zero rate
     std::int64_t ticksPerFrame;
 };
 
 constexpr std::int64_t kZeroRateTicks = INT64_MAX;
 
+// One row for each rate constant, in the order the header declares them. The macro writes
+// a row's C++ name and the address of its constant from the same word, so the two cannot
+// drift apart.
+#define VEMTARI_NAMED_RATE(inName, inRate, inTicks) \
+    NamedRate { {"kFrameRate_" #inName, &kFrameRate_##inName}, inRate, inTicks }
 constexpr std::array kNamedRates{
-    NamedRate{10.0, 25401600000},
-    NamedRate{12.0, 21168000000},
-    NamedRate{12.5, 20321280000},
-    NamedRate{15.0, 16934400000},
-    NamedRate{24000.0 / 1001.0, 10594584000},
-    NamedRate{24.0, 10584000000},
-    NamedRate{25.0, 10160640000},
-    NamedRate{30000.0 / 1001.0, 8475667200},
-    NamedRate{30.0, 8467200000},
-    NamedRate{50.0, 5080320000},
-    NamedRate{60000.0 / 1001.0, 4237833600},
-    NamedRate{60.0, 4233600000},
-    NamedRate{100.0, 2540160000},
-    NamedRate{1000.0, 254016000},
-    NamedRate{8000.0, 31752000},
-    NamedRate{11025.0, 23040000},
-    NamedRate{22050.0, 11520000},
-    NamedRate{32000.0, 7938000},
-    NamedRate{44100.0, 5760000},
-    NamedRate{48000.0, 5292000},
-    NamedRate{88200.0, 2880000},
-    NamedRate{96000.0, 2646000},
-    NamedRate{192000.0, 1323000},
+    VEMTARI_NAMED_RATE(Zero, 0.0, kZeroRateTicks),
+    VEMTARI_NAMED_RATE(Video10, 10.0, 25401600000),
+    VEMTARI_NAMED_RATE(Video12, 12.0, 21168000000),
+    VEMTARI_NAMED_RATE(Video12_5, 12.5, 20321280000),
+    VEMTARI_NAMED_RATE(Video15, 15.0, 16934400000),
+    VEMTARI_NAMED_RATE(23976, 24000.0 / 1001.0, 10594584000),
+    VEMTARI_NAMED_RATE(Film24, 24.0, 10584000000),
+    VEMTARI_NAMED_RATE(VideoPAL, 25.0, 10160640000),
+    VEMTARI_NAMED_RATE(VideoNTSC, 30000.0 / 1001.0, 8475667200),
+    VEMTARI_NAMED_RATE(Video30, 30.0, 8467200000),
+    VEMTARI_NAMED_RATE(VideoPAL_HD, 50.0, 5080320000),
+    VEMTARI_NAMED_RATE(VideoNTSC_HD, 60000.0 / 1001.0, 4237833600),
+    VEMTARI_NAMED_RATE(Video60, 60.0, 4233600000),
+    VEMTARI_NAMED_RATE(Video100, 100.0, 2540160000),
+    VEMTARI_NAMED_RATE(Video1000, 1000.0, 254016000),
+    VEMTARI_NAMED_RATE(Audio8000, 8000.0, 31752000),
+    VEMTARI_NAMED_RATE(Audio11025, 11025.0, 23040000),
+    VEMTARI_NAMED_RATE(Audio22050, 22050.0, 11520000),
+    VEMTARI_NAMED_RATE(Audio32000, 32000.0, 7938000),
+    VEMTARI_NAMED_RATE(Audio44100, 44100.0, 5760000),
+    VEMTARI_NAMED_RATE(Audio48000, 48000.0, 5292000),
+    VEMTARI_NAMED_RATE(Audio88200, 88200.0, 2880000),
+    VEMTARI_NAMED_RATE(Audio96000, 96000.0, 2646000),
+    VEMTARI_NAMED_RATE(Audio192000, 192000.0, 1323000),
 };
+#undef VEMTARI_NAMED_RATE
+
+constexpr std::string_view kNamePrefix = "kFrameRate_";
 
 constexpr bool NamedRatesMatchTheirValues() {
-    for (const NamedRate& named : kNamedRates)
-        if (FrameRate(named.rate).GetTicksPerFrame() != named.ticksPerFrame) return false;
+    for (const NamedRate& row : kNamedRates)
+        if (FrameRate(row.rate).GetTicksPerFrame() != row.ticksPerFrame) return false;
+    return true;
+}
+
+// Each row has a name of its own, and so, as the macro takes both from one word, a
+// constant of its own. Names are compared, not addresses: whether two exported objects'
+// addresses are equal is not a constant to every compiler and sanitizer build.
+constexpr bool NamedRatesAreDistinct() {
+    for (std::size_t i = 0; i < kNamedRates.size(); ++i) {
+        if (kNamedRates[i].named.mName.substr(0, kNamePrefix.size()) != kNamePrefix) return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kNamedRates[i].named.mName == kNamedRates[j].named.mName) return false;
+    }
     return true;
 }
 static_assert(NamedRatesMatchTheirValues(), "a named rate's ticks differ from 254016000000 / rate");
-static_assert(kNamedRates.size() == 23, "every named rate but the zero rate is listed");
+static_assert(NamedRatesAreDistinct(), "two rows share a name, or a name lacks its prefix");
+static_assert(kNamedRates.size() == 24, "every rate constant Time.h declares has its row");
 
-// The listed length of the named rate inRate. Evaluated by the compiler only: a rate that
-// is not listed reaches the throw, which stops the build ("not a constant expression").
-consteval std::int64_t NamedRateTicks(double inRate) {
-    for (const NamedRate& named : kNamedRates)
-        if (named.rate == inRate) return named.ticksPerFrame;
-    throw "a rate constant names a rate that kNamedRates does not list";
+// The listed length of the constant named inName. Evaluated by the compiler only: a
+// constant without a row reaches the throw, which stops the build ("not a constant
+// expression"); a row whose constant is not defined below fails to link.
+consteval std::int64_t NamedRateTicks(std::string_view inName) {
+    for (const NamedRate& row : kNamedRates)
+        if (row.named.mName == inName) return row.ticksPerFrame;
+    throw "a rate constant without a row in kNamedRates";
 }
+
+// The public view of kNamedRates: its names and constants, in its order.
+constexpr std::array<NamedFrameRate, kNamedRates.size()> kNamedFrameRates = [] {
+    std::array<NamedFrameRate, kNamedRates.size()> names{};
+    for (std::size_t i = 0; i < kNamedRates.size(); ++i) names[i] = kNamedRates[i].named;
+    return names;
+}();
 
 }  // namespace
 
-constinit const FrameRate kFrameRate_Zero = FrameRate::Create(kZeroRateTicks);
-constinit const FrameRate kFrameRate_Video10 = FrameRate::Create(NamedRateTicks(10.0));
-constinit const FrameRate kFrameRate_Video12 = FrameRate::Create(NamedRateTicks(12.0));
-constinit const FrameRate kFrameRate_Video12_5 = FrameRate::Create(NamedRateTicks(12.5));
-constinit const FrameRate kFrameRate_Video15 = FrameRate::Create(NamedRateTicks(15.0));
-constinit const FrameRate kFrameRate_23976 = FrameRate::Create(NamedRateTicks(24000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Film24 = FrameRate::Create(NamedRateTicks(24.0));
-constinit const FrameRate kFrameRate_VideoPAL = FrameRate::Create(NamedRateTicks(25.0));
-constinit const FrameRate kFrameRate_VideoNTSC = FrameRate::Create(NamedRateTicks(30000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Video30 = FrameRate::Create(NamedRateTicks(30.0));
-constinit const FrameRate kFrameRate_VideoPAL_HD = FrameRate::Create(NamedRateTicks(50.0));
-constinit const FrameRate kFrameRate_VideoNTSC_HD = FrameRate::Create(NamedRateTicks(60000.0 / 1001.0));
-constinit const FrameRate kFrameRate_Video60 = FrameRate::Create(NamedRateTicks(60.0));
-constinit const FrameRate kFrameRate_Video100 = FrameRate::Create(NamedRateTicks(100.0));
-constinit const FrameRate kFrameRate_Video1000 = FrameRate::Create(NamedRateTicks(1000.0));
-constinit const FrameRate kFrameRate_Audio8000 = FrameRate::Create(NamedRateTicks(8000.0));
-constinit const FrameRate kFrameRate_Audio11025 = FrameRate::Create(NamedRateTicks(11025.0));
-constinit const FrameRate kFrameRate_Audio22050 = FrameRate::Create(NamedRateTicks(22050.0));
-constinit const FrameRate kFrameRate_Audio32000 = FrameRate::Create(NamedRateTicks(32000.0));
-constinit const FrameRate kFrameRate_Audio44100 = FrameRate::Create(NamedRateTicks(44100.0));
-constinit const FrameRate kFrameRate_Audio48000 = FrameRate::Create(NamedRateTicks(48000.0));
-constinit const FrameRate kFrameRate_Audio88200 = FrameRate::Create(NamedRateTicks(88200.0));
-constinit const FrameRate kFrameRate_Audio96000 = FrameRate::Create(NamedRateTicks(96000.0));
-constinit const FrameRate kFrameRate_Audio192000 = FrameRate::Create(NamedRateTicks(192000.0));
+// Each constant takes the length its row lists, found by the name the macro spells.
+#define VEMTARI_DEFINE_RATE(inName) \
+    constinit const FrameRate kFrameRate_##inName = FrameRate::Create(NamedRateTicks("kFrameRate_" #inName))
+VEMTARI_DEFINE_RATE(Zero);
+VEMTARI_DEFINE_RATE(Video10);
+VEMTARI_DEFINE_RATE(Video12);
+VEMTARI_DEFINE_RATE(Video12_5);
+VEMTARI_DEFINE_RATE(Video15);
+VEMTARI_DEFINE_RATE(23976);
+VEMTARI_DEFINE_RATE(Film24);
+VEMTARI_DEFINE_RATE(VideoPAL);
+VEMTARI_DEFINE_RATE(VideoNTSC);
+VEMTARI_DEFINE_RATE(Video30);
+VEMTARI_DEFINE_RATE(VideoPAL_HD);
+VEMTARI_DEFINE_RATE(VideoNTSC_HD);
+VEMTARI_DEFINE_RATE(Video60);
+VEMTARI_DEFINE_RATE(Video100);
+VEMTARI_DEFINE_RATE(Video1000);
+VEMTARI_DEFINE_RATE(Audio8000);
+VEMTARI_DEFINE_RATE(Audio11025);
+VEMTARI_DEFINE_RATE(Audio22050);
+VEMTARI_DEFINE_RATE(Audio32000);
+VEMTARI_DEFINE_RATE(Audio44100);
+VEMTARI_DEFINE_RATE(Audio48000);
+VEMTARI_DEFINE_RATE(Audio88200);
+VEMTARI_DEFINE_RATE(Audio96000);
+VEMTARI_DEFINE_RATE(Audio192000);
+#undef VEMTARI_DEFINE_RATE
+
+NamedFrameRateList NamedFrameRates() noexcept { return {kNamedFrameRates.data(), kNamedFrameRates.size()}; }
 
 FrameRate& FrameRate::operator*=(int inFactor) noexcept {
     mTicksPerFrame = inFactor == 0 ? kZeroRateTicks : detail::WrapDiv(mTicksPerFrame, inFactor);

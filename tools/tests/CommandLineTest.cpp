@@ -243,7 +243,7 @@ TEST(RatesAndModes, ListTheLibraryTables) {
             tableRates.push_back(format.mTicksPerFrame);
     }
     ASSERT_EQ(rates.size(), tableRates.size());
-    std::map<std::string, std::string> exact;
+    std::map<std::string, std::string> exact, constant;
     long long previous = 0;
     for (const auto& rate : rates) {
         const long long ticks = JsonInt(rate, "ticks_per_frame");
@@ -253,6 +253,7 @@ TEST(RatesAndModes, ListTheLibraryTables) {
         }
         previous = ticks;
         exact[rate.get<std::string>("name")] = rate.get<std::string>("exact");
+        constant[rate.get<std::string>("name")] = rate.get<std::string>("constant");
         const ToolResult frames =
             RunTool({"convert", "--from", "frames@" + rate.get<std::string>("name"), "--to", "ticks", "1"});
         EXPECT_EQ(frames.mOut, std::to_string(ticks) + "\n") << rate.get<std::string>("name");
@@ -261,6 +262,13 @@ TEST(RatesAndModes, ListTheLibraryTables) {
     EXPECT_EQ(exact["47.952"], "48000/1001");
     EXPECT_EQ(exact["119.88"], "120000/1001");
     EXPECT_EQ(exact["96"], "96");
+    // The library's constant where one names the rate; null (no constant) for 47.952.
+    EXPECT_EQ(constant["29.97"], "kFrameRate_VideoNTSC");
+    EXPECT_EQ(constant["23.976"], "kFrameRate_23976");
+    EXPECT_EQ(constant["50"], "kFrameRate_VideoPAL_HD");
+    EXPECT_EQ(constant["47.952"], "null");
+    const ToolResult rateTable = RunTool({"rates"});
+    EXPECT_NE(rateTable.mOut.find(" 29.97  kFrameRate_VideoNTSC "), std::string::npos) << rateTable.mOut;
 
     const auto modes = Elements(ParseJson(RunTool({"modes", "--json"}).mOut), "modes");
     ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);

@@ -41,6 +41,14 @@ std::vector<std::string_view> TimecodeModesAt(FrameRate inRate) {
     return names;
 }
 
+// The C++ name of the library's constant for inRate ("kFrameRate_VideoNTSC"), or an empty
+// view for a rate no constant names.
+std::string_view ConstantName(FrameRate inRate) {
+    for (const NamedFrameRate& named : NamedFrameRates())
+        if (*named.mRate == inRate) return named.mName;
+    return {};
+}
+
 std::string Joined(const std::vector<std::string_view>& inNames) {
     std::string text;
     for (const std::string_view name : inNames) {
@@ -57,7 +65,12 @@ int RunRates(const Arguments& inArguments) {
         json.BeginObject().Key("rates").BeginArray();
         for (const FrameRate rate : TableRates()) {
             json.BeginObject();
-            json.Field("name", RateName(rate)).Field("ticks_per_frame", rate.GetTicksPerFrame());
+            json.Field("name", RateName(rate));
+            if (const std::string_view constant = ConstantName(rate); !constant.empty())
+                json.Field("constant", constant);
+            else
+                json.Key("constant").Null();
+            json.Field("ticks_per_frame", rate.GetTicksPerFrame());
             json.Field("exact", ExactRateText(rate)).Field("value", rate.GetValue());
             json.Field("text", StreamText(rate)).Field("description", ToUtf8(FrameRateDescription(rate)));
             json.Key("timecode_modes").BeginArray();
@@ -70,13 +83,14 @@ int RunRates(const Arguments& inArguments) {
         return kExitStatus_Success;
     }
     Table table({{"NAME", Table::kAlign_Right},
+                 {"CONSTANT"},
                  {"TICKS/FRAME", Table::kAlign_Right},
                  {"EXACT", Table::kAlign_Right},
                  {"DESCRIPTION"},
                  {"TIMECODE"}});
     for (const FrameRate rate : TableRates()) {
-        table.AddRow({RateName(rate), IntText(rate.GetTicksPerFrame()), ExactRateText(rate),
-                      ToUtf8(FrameRateDescription(rate)), Joined(TimecodeModesAt(rate))});
+        table.AddRow({RateName(rate), std::string(ConstantName(rate)), IntText(rate.GetTicksPerFrame()),
+                      ExactRateText(rate), ToUtf8(FrameRateDescription(rate)), Joined(TimecodeModesAt(rate))});
     }
     table.Print(stdout);
     return kExitStatus_Success;
@@ -149,12 +163,13 @@ const Command kCommand_Rates{
     "the named frame and sample rates",
     "vemtari rates [--json]",
     "Lists the production rates of the library's timecode formats, slowest first: the name a\n"
-    "mode takes after '@' (frames@29.97), the length of one frame in ticks (254016000000 a\n"
-    "second), the exact rate, the library's description and the timecode modes that count in\n"
-    "it. Other rates are given as a number or a fraction (frames@7.5, frames@48000,\n"
-    "frames@30000/1001). A value that is not a whole number of ticks per frame stands for the\n"
-    "production rate within 0.075 % of it (29.97002997 and 29.970 are 29.97, 23.98 is 23.976);\n"
-    "one near no production rate, or as near two, is refused.\n",
+    "mode takes after '@' (frames@29.97), the library's constant for it where it has one\n"
+    "(kFrameRate_VideoNTSC), the length of one frame in ticks (254016000000 a second), the\n"
+    "exact rate, the library's description and the timecode modes that count in it. Other\n"
+    "rates are given as a number or a fraction (frames@7.5, frames@48000, frames@30000/1001).\n"
+    "A value that is not a whole number of ticks per frame stands for the production rate\n"
+    "within 0.075 % of it (29.97002997 and 29.970 are 29.97, 23.98 is 23.976); one near no\n"
+    "production rate, or as near two, is refused.\n",
     kOptions,
     "  $ vemtari rates\n"
     "  $ vemtari rates --json\n",
