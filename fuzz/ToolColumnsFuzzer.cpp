@@ -8,7 +8,6 @@
 // mode, which reads back as itself).
 #include "FuzzSupport.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -18,19 +17,6 @@
 namespace {
 
 using namespace vemtari::cli;
-
-struct Source {
-    std::string_view mRest;
-    std::size_t mChunk;
-};
-
-std::size_t ReadChunk(void* inContext, char* outBuffer, std::size_t inCapacity) {
-    auto& source = *static_cast<Source*>(inContext);
-    const std::size_t size = std::min({source.mChunk, inCapacity, source.mRest.size()});
-    std::memcpy(outBuffer, source.mRest.data(), size);
-    source.mRest.remove_prefix(size);
-    return size;
-}
 
 ColumnSelection Selection(std::uint8_t inChoice) {
     switch (inChoice % 4) {
@@ -61,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const ColumnSelection selection = Selection(choice);
     const ValueConverter& identity = Identity(choice >> 4);
 
-    Source source{input, chunk};
-    RecordReader reader(&ReadChunk, &source, selection.GetKind() == ColumnSelection::Kind::kCsv);
+    TextChunks source{input, chunk};
+    RecordReader reader(&TextChunks::Read, &source, selection.GetKind() == ColumnSelection::Kind::kCsv);
     std::string joined;
     std::string_view record;
     bool terminated = false;

@@ -1,7 +1,5 @@
 // Columns: the record reader over every chunk size, the fields and CSV columns it finds,
 // and convert --field and --csv keeping every byte they do not convert.
-#include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,22 +11,9 @@
 namespace vemtari::cli::test {
 namespace {
 
-struct Source {
-    std::string_view mRest;
-    std::size_t mChunk;
-};
-
-std::size_t ReadChunk(void* inContext, char* outBuffer, std::size_t inCapacity) {
-    auto& source = *static_cast<Source*>(inContext);
-    const std::size_t size = std::min({source.mChunk, inCapacity, source.mRest.size()});
-    std::memcpy(outBuffer, source.mRest.data(), size);
-    source.mRest.remove_prefix(size);
-    return size;
-}
-
 std::vector<std::string> Records(std::string_view inInput, bool inCsv, std::size_t inChunk, std::string& outJoined) {
-    Source source{inInput, inChunk};
-    RecordReader reader(&ReadChunk, &source, inCsv);
+    TextChunks source{inInput, inChunk};
+    RecordReader reader(&TextChunks::Read, &source, inCsv);
     std::vector<std::string> records;
     std::string_view record;
     bool terminated = false;

@@ -20,6 +20,14 @@ FieldSpan Trimmed(std::string_view inRecord, std::size_t inBegin, std::size_t in
 
 }  // namespace
 
+std::size_t TextChunks::Read(void* inContext, char* outBuffer, std::size_t inCapacity) {
+    auto& text = *static_cast<TextChunks*>(inContext);
+    const std::size_t size = std::min({text.mChunk, inCapacity, text.mRest.size()});
+    std::memcpy(outBuffer, text.mRest.data(), size);
+    text.mRest.remove_prefix(size);
+    return size;
+}
+
 RecordReader::RecordReader(ReadFunction inRead, void* inContext, bool inCsv)
     : mRead(inRead), mContext(inContext), mCsv(inCsv), mBuffer(kChunk) {}
 

@@ -49,6 +49,16 @@ private:
     bool mInQuotes = false;    // CSV: the scanned part ends inside a quoted field
 };
 
+// Text already in memory as a RecordReader stream, handed out at most mChunk bytes a read,
+// so tests and fuzzing can cut a text at every place a real stream may.
+struct TextChunks {
+    std::string_view mRest;  // what is still to be read
+    std::size_t mChunk;      // the most bytes one read gives (at least 1)
+
+    // A RecordReader::ReadFunction over a TextChunks passed as inContext.
+    static std::size_t Read(void* inContext, char* outBuffer, std::size_t inCapacity);
+};
+
 // A field to convert: its text, without surrounding blanks and without the quotes of a
 // quoted CSV field, as a span of the record.
 struct FieldSpan {
