@@ -1,6 +1,6 @@
-// vemtari.convert: one value (or many) from one mode into another by the command line's
-// own mode names and conversion (tools/common), so that Python and `vemtari convert` give
-// the same text for the same value.
+// vemtari.convert: one value (or many) from one mode into another by the conform
+// library's mode names and conversion, which `vemtari convert` uses too, so that Python and
+// the command line give the same text for the same value.
 
 #include <pybind11/pybind11.h>
 
@@ -9,49 +9,49 @@
 
 #include "Support.h"
 
-#include "Conversion.h"
-#include "Errors.h"
+#include <vemtari/conform/Conversion.h>
+#include <vemtari/conform/Errors.h>
 
 namespace vemtari::python {
 
 namespace {
 
-cli::ValueConverter MakeConverter(const std::string& inFrom, const std::string& inTo, bool inKeepFrames, bool inRound,
-                                  bool inShowSign, bool inLenient) {
+conform::ValueConverter MakeConverter(const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
+                                      bool inRound, bool inShowSign, bool inLenient) {
     try {
-        cli::ConvertOptions options;
+        conform::ConvertOptions options;
         options.mKeepFrames = inKeepFrames;
         options.mRound = inRound;
         options.mLenient = inLenient;
         options.mFlags = inShowSign ? kTimecodeFlag_ShowSign : 0u;
-        return cli::ValueConverter(cli::ParseTimeMode(inFrom, "from_mode", "convert"),
-                                   cli::ParseTimeMode(inTo, "to_mode", "convert"), options);
-    } catch (const cli::UsageError& error) {
+        return conform::ValueConverter(conform::ParseTimeMode(inFrom, "from_mode", "convert"),
+                                       conform::ParseTimeMode(inTo, "to_mode", "convert"), options);
+    } catch (const conform::UsageError& error) {
         PyErr_SetString(Objects().mModeError, error.what());
         throw py::error_already_set();
-    } catch (const cli::ValueError& error) {
+    } catch (const conform::ValueError& error) {
         PyErr_SetString(Objects().mModeError, error.what());
         throw py::error_already_set();
     }
 }
 
 // The converted text of inText, with a ConvertWarning for each note of the result.
-py::str ConvertOne(const cli::ValueConverter& inConverter, std::string_view inText) {
-    char text[cli::kConvertTextCapacity];
-    const cli::ConvertResult result = inConverter.Convert(inText, text);
+py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view inText) {
+    char text[conform::kConvertTextCapacity];
+    const conform::ConvertResult result = inConverter.Convert(inText, text);
     if (!result) {
         py::handle type(Objects().mConvertError);
         py::object error = type(inConverter.ErrorText(inText, result));
         error.attr("text") = py::str(inText.data(), inText.size());
-        const bool timecode = result.mError == cli::ConvertError::kTimecode;
+        const bool timecode = result.mError == conform::ConvertError::kTimecode;
         error.attr("position") = timecode ? py::object(py::int_(result.mPosition)) : py::object(py::none());
         error.attr("reason") =
             timecode ? ReasonObject(static_cast<int>(result.mTimecodeError)) : py::object(py::none());
         PyErr_SetObject(type.ptr(), error.ptr());
         throw py::error_already_set();
     }
-    for (std::uint32_t bit = 0; bit < cli::kConvertNote_Count; ++bit) {
-        const auto note = static_cast<cli::ConvertNote>(1u << bit);
+    for (std::uint32_t bit = 0; bit < conform::kConvertNote_Count; ++bit) {
+        const auto note = static_cast<conform::ConvertNote>(1u << bit);
         if ((result.mNotes & note) == 0) continue;
         const std::string warning = inConverter.NoteText(note, result);
         if (PyErr_WarnEx(Objects().mConvertWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
@@ -72,7 +72,7 @@ void BindConvert(py::module_& ioModule) {
         "convert",
         [](const py::object& inValue, const std::string& inFrom, const std::string& inTo, bool inKeepFrames,
            bool inRound, bool inShowSign, bool inLenient) -> py::object {
-            const cli::ValueConverter converter =
+            const conform::ValueConverter converter =
                 MakeConverter(inFrom, inTo, inKeepFrames, inRound, inShowSign, inLenient);
             if (PyUnicode_Check(inValue.ptr()) || PyLong_Check(inValue.ptr()))
                 return ConvertOne(converter, ValueText(inValue));
@@ -86,12 +86,13 @@ void BindConvert(py::module_& ioModule) {
         py::arg("round") = false, py::arg("show_sign") = false, py::arg("lenient") = false, Guard(),
         R"(Converts a value from one mode into another, as `vemtari convert --from FROM --to TO` does.
 
-Modes are the command line's names: timecode at its rate ("23.976", "24", "25",
-"29.97df", "29.97ndf", "30", "48", "50", "59.94df", "59.94ndf", "60", "100", "119.88df",
-"120", ...), counts at a rate ("frames@25", "frames@29.97", "feet35@24", "feet16@24",
-"samples@48000"), "ms" (millisecond timecode), "seconds" (exact decimal or fraction) and
-"ticks". value is a str (an int is taken as its decimal text) or a list of them (then a
-list comes back).
+Modes are the conform library's names, as the command line takes them (any case):
+timecode at its own rate (the names of timecode_formats(): "25", "29.97df", ...; also
+"2997df", "25fps"), counts at a rate ("frames@25", "frames@30000/1001", "feet35@24",
+"samples@48000"), "ms" (millisecond timecode), "seconds" (exact decimal or fraction),
+"ticks", and binary timecode in hexadecimal as FORM:MODE ("s12m:29.97df", "st12:25",
+"ltc:30", "dpx:24", "gop:25"). value is a str (an int is taken as its decimal text) or a
+list of them (then a list comes back).
 
 keep_frames: frame N of from_mode becomes frame N of to_mode, instead of the same
 instant. round: the nearest frame of to_mode instead of the frame the time falls in.
@@ -108,6 +109,8 @@ label of from_mode. What the command line warns about comes as a ConvertWarning.
 '01:02:30:00'
 >>> vemtari.convert("1.5", "seconds", "25")
 '00:00:01:12'
+>>> vemtari.convert("40000001", "s12m:29.97df", "29.97df")
+'01;00;00;00'
 >>> vemtari.convert(["00:00:01:00", "00:00:02:00"], "25", "ms")
 ['00:00:01.000', '00:00:02.000'])");
 }

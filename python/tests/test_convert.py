@@ -32,6 +32,12 @@ CASES = [
     ("2250000", "frames@25", "25", {}),
     # reading leniently
     ("00:00:00:30", "25", "frames@25", {"lenient": True}),
+    # binary timecode forms, and the names' other spellings
+    ("40000001", "s12m:29.97df", "29.97df", {}),
+    ("01;00;00;00", "29.97DF", "st12:29.97df", {}),
+    ("00:00:10:00", "25", "ltc:25", {}),
+    ("0001000000000400", "ST12:2997df", "frames@30000/1001", {}),
+    ("90000", "frames@25", "gop:25", {}),
 ]
 OPTION_FLAGS = {"keep_frames": "--keep-frames", "round": "--round", "show_sign": "--show-sign", "lenient": "--lenient"}
 
@@ -109,3 +115,13 @@ def test_convert_agrees_with_the_command_line_over_a_day(source, target, options
     tool = subprocess.run(args, input="\n".join(texts) + "\n", capture_output=True, text=True)
     assert tool.returncode == 0, tool.stderr
     assert vemtari.convert(texts, source, target, **options) == tool.stdout.splitlines()
+
+
+def test_binary_forms_without_the_tool():
+    # The conform library reads and writes binary forms itself: no command line needed.
+    assert vemtari.convert("40000001", "s12m:29.97df", "29.97df") == "01;00;00;00"
+    for form in ("s12m", "st12", "ltc", "dpx", "gop"):
+        packed = vemtari.convert("01:02:03:04", "25", form + ":25")
+        assert vemtari.convert(packed, form + ":25", "25") == "01:02:03:04"
+    with pytest.raises(vemtari.ModeError, match="unknown form"):
+        vemtari.convert("0", "xyz:25", "25")

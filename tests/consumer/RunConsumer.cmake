@@ -51,12 +51,31 @@ run("${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${WORK_DIR}/prefix")
 consume("${WORK_DIR}/prefix" "${WORK_DIR}/shared")
 
 # A static archive of the same sources; its prefix holds no shared library to fall back on.
+# The tool is left out: the Python module (when this machine can build it) is a host of the
+# libraries alone, and carries the archives inside its own shared object.
+set(python_args "")
+if(PYTHON)
+  set(python_args "-DPython3_EXECUTABLE=${PYTHON}")
+endif()
 run("${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${WORK_DIR}/static-build" -DCMAKE_BUILD_TYPE=Release
     "-DCMAKE_CXX_COMPILER=${CXX}" -DBUILD_SHARED_LIBS=OFF -DVEMTARI_BUILD_TESTS=OFF
-    -DVEMTARI_BUILD_EXAMPLES=OFF -DVEMTARI_BUILD_BENCHMARKS=OFF -DVEMTARI_BUILD_TOOL=OFF -DVEMTARI_WERROR=ON)
-run("${CMAKE_COMMAND}" --build "${WORK_DIR}/static-build" --parallel 2)
+    -DVEMTARI_BUILD_EXAMPLES=OFF -DVEMTARI_BUILD_BENCHMARKS=OFF -DVEMTARI_BUILD_TOOL=OFF -DVEMTARI_WERROR=ON
+    ${python_args})
+run("${CMAKE_COMMAND}" --build "${WORK_DIR}/static-build" --parallel 4)
 run("${CMAKE_COMMAND}" --install "${WORK_DIR}/static-build" --prefix "${WORK_DIR}/static-prefix")
-file(GLOB_RECURSE shared_objects "${WORK_DIR}/static-prefix/*.so*")
+if(PYTHON)
+  if(NOT EXISTS "${WORK_DIR}/static-build/python/vemtari/__init__.py")
+    message(FATAL_ERROR "the Python module was not built without the tool")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "PYTHONPATH=${WORK_DIR}/static-build/python" "${PYTHON}" -c
+                    "import vemtari; print(vemtari.convert('40000001', 's12m:29.97df', '29.97df'))"
+                  OUTPUT_VARIABLE converted OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT converted STREQUAL "01;00;00;00")
+    message(FATAL_ERROR "the Python module built without the tool converted s12m:29.97df 40000001 to '${converted}'")
+  endif()
+endif()
+file(GLOB_RECURSE shared_objects "${WORK_DIR}/static-prefix/lib/*.so*")
+list(FILTER shared_objects EXCLUDE REGEX "/python[^/]*/(site|dist)-packages/")
 if(shared_objects)
   message(FATAL_ERROR "the static build installed shared objects: ${shared_objects}")
 endif()

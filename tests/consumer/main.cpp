@@ -1,8 +1,11 @@
-// A host program built against the installed library only.
+// A host program built against the installed libraries only: the value types and the
+// conform library.
+#include <vemtari/conform/Conversion.h>
 #include <vemtari/vemtari.h>
 
 #include <cstdio>
 #include <iomanip>
+#include <string>
 
 int main() {
     const vemtari::TickTime frame(1, vemtari::kFrameRate_VideoNTSC);
@@ -17,6 +20,16 @@ int main() {
     if (frame.GetTicks() != 8475667200 || seconds != vemtari::RatioTime(1001, 30000) || timecode != "00;00;00;01" ||
         padded != "  8475667200") {
         std::puts("consumer: wrong result");
+        return 1;
+    }
+    // FFmpeg's SMPTE word of 01;00;00;00 at 29.97 drop-frame, read back as text.
+    namespace conform = vemtari::conform;
+    const conform::ValueConverter converter(conform::ParseTimeMode("s12m:29.97df", "from", "consumer"),
+                                            conform::ParseTimeMode("29.97DF", "to", "consumer"), {});
+    char text[conform::kConvertTextCapacity];
+    const conform::ConvertResult converted = converter.Convert("40000001", text);
+    if (!converted || std::string(text, converted.mSize) != "01;00;00;00") {
+        std::puts("consumer: wrong conversion");
         return 1;
     }
     std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s, %s\n", static_cast<long long>(frame.GetTicks()),

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolRunner.h"
+#include "Conform.h"
 
 namespace vemtari::cli::test {
 namespace {

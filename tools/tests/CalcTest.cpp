@@ -8,8 +8,9 @@
 
 #include <vemtari/TimecodeFormat.h>
 
-#include "Expression.h"
+#include <vemtari/conform/Expression.h>
 #include "ToolRunner.h"
+#include "Conform.h"
 
 namespace vemtari::cli::test {
 namespace {

@@ -5,8 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Columns.h"
+#include <vemtari/conform/Columns.h>
 #include "ToolRunner.h"
+#include "Conform.h"
 
 namespace vemtari::cli::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <vemtari/TimecodeFormat.h>
 
 #include "ToolRunner.h"
+#include "Conform.h"
 
 namespace vemtari::cli::test {
 namespace {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ToolRunner.h"
+#include "Conform.h"
 
 namespace vemtari::cli::test {
 namespace {

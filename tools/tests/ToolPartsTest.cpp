@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "Conversion.h"
+#include <vemtari/conform/Conversion.h>
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Names.h"
-#include "TimeText.h"
-#include "TimeValues.h"
+#include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/TimeText.h>
+#include <vemtari/conform/TimeValues.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

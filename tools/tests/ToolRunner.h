@@ -18,6 +18,7 @@
 #include <boost/property_tree/ptree.hpp>
 
 #include <gtest/gtest.h>
+#include "Conform.h"
 
 extern char** environ;
 

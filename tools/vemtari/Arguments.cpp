@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "Diagnostics.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

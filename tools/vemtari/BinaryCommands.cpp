@@ -7,21 +7,16 @@
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Table.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
+#include "Conform.h"
 
 namespace vemtari::cli {
 
 std::optional<BinaryForm> BinaryFormOption(const Arguments& inArguments, std::string_view inOption,
                                            std::string_view inCommand) {
     const std::string* text = inArguments.Value(inOption);
-    return text != nullptr ? ParseBinaryForm(*text, inOption, inCommand) : std::nullopt;
-}
-
-TimeMode TimeModeOrBinaryForm(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand) {
-    if (const std::optional<BinaryForm> form = BinaryFormOption(inArguments, inOption, inCommand))
-        return ParseTimeMode(form->mModeName, inOption, inCommand);
-    return RequiredTimeMode(inArguments, inOption, inCommand);
+    return text != nullptr ? ParseTimeMode(*text, inOption, inCommand).mBinary : std::nullopt;
 }
 
 BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<BinaryForm>& inTo,

@@ -6,18 +6,16 @@
 #include <string_view>
 
 #include "Arguments.h"
-#include "BinaryForms.h"
-#include "Names.h"
+#include <vemtari/conform/BinaryForms.h>
+#include <vemtari/conform/ModeNames.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 
 // The form given to inOption ("--from", "--to"), or nullopt when the option is missing
-// or names no binary form; throws as ParseBinaryForm does.
+// or names no binary form; throws as ParseTimeMode does.
 std::optional<BinaryForm> BinaryFormOption(const Arguments& inArguments, std::string_view inOption,
                                            std::string_view inCommand);
-
-// The time mode given to inOption, MODE of a binary form; throws as RequiredTimeMode does.
-TimeMode TimeModeOrBinaryForm(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);
 
 // The options' values for writing to inTo (nullopt: DST is not binary). Throws UsageError
 // when they are given without a binary DST, or --user-bits for a form that has no user

@@ -6,11 +6,12 @@
 
 #include "Commands.h"
 #include "Diagnostics.h"
-#include "Expression.h"
+#include <vemtari/conform/Expression.h>
 #include "Json.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
-#include "TimeText.h"
+#include <vemtari/conform/TimeText.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {
@@ -58,7 +59,7 @@ constexpr std::string_view kExamples =
 
 // The library's timecode format of a timecode mode written as the library writes it.
 std::optional<TimecodeFormat> FormatOf(const TimeMode& inMode) {
-    if (!inMode.IsTimecode() || inMode.mModeForm != nullptr) return std::nullopt;
+    if (!inMode.IsTimecode() || inMode.mBinary) return std::nullopt;
     return inMode.mFormat;
 }
 

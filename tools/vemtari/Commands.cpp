@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

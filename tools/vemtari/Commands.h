@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Arguments.h"
+#include "Conform.h"
 
 namespace vemtari::cli {
 

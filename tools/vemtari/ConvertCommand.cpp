@@ -16,15 +16,16 @@
 
 #include <unistd.h>
 
-#include "Columns.h"
+#include <vemtari/conform/Columns.h>
 #include "BinaryCommands.h"
 #include "Commands.h"
-#include "Conversion.h"
+#include <vemtari/conform/Conversion.h>
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
-#include "TimeValues.h"
+#include <vemtari/conform/TimeValues.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {
@@ -174,11 +175,9 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 class Converter {
 public:
     explicit Converter(const Arguments& inArguments)
-        : mConverter(TimeModeOrBinaryForm(inArguments, "--from", kName),
-                     TimeModeOrBinaryForm(inArguments, "--to", kName), ConvertOptionsOf(inArguments), kName) {
-        std::optional<BinaryForm> to = BinaryFormOption(inArguments, "--to", kName);
-        const BinaryWriting writing = BinaryWritingOf(inArguments, to, kName);
-        mConverter.SetBinaryForms(BinaryFormOption(inArguments, "--from", kName), std::move(to), writing);
+        : mConverter(RequiredTimeMode(inArguments, "--from", kName), RequiredTimeMode(inArguments, "--to", kName),
+                     ConvertOptionsOf(inArguments), kName) {
+        mConverter.SetBinaryWriting(BinaryWritingOf(inArguments, mConverter.To().mBinary, kName));
         const bool fields = inArguments.Has("--field");
         if (fields && inArguments.Has("--csv"))
             throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV",

@@ -1,10 +1,11 @@
 // Messages to the user and the value they are about.
 #include "Diagnostics.h"
 
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 
 #include <cstring>
 #include <utility>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

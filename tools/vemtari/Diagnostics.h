@@ -16,8 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Errors.h"
-#include "Text.h"
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

@@ -10,10 +10,11 @@
 
 #include "Commands.h"
 #include "Diagnostics.h"
-#include "Edl.h"
+#include <vemtari/conform/Edl.h>
 #include "Json.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

@@ -10,7 +10,8 @@
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Reports.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -8,9 +8,10 @@
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Names.h"
+#include <vemtari/conform/ModeNames.h>
 #include "Table.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -16,8 +16,9 @@
 #include "Commands.h"
 #include "Diagnostics.h"
 #include "Json.h"
-#include "Names.h"
-#include "Text.h"
+#include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -7,8 +7,9 @@
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Table.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -7,6 +7,7 @@
 #include <vemtari/vemtari.h>
 
 #include "Diagnostics.h"
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

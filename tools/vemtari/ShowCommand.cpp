@@ -7,10 +7,11 @@
 #include "Diagnostics.h"
 #include "Json.h"
 #include "Table.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
-#include "TimeText.h"
-#include "TimeValues.h"
+#include <vemtari/conform/TimeText.h>
+#include <vemtari/conform/TimeValues.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

@@ -5,7 +5,8 @@
 #include <utility>
 
 #include "Diagnostics.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 namespace {

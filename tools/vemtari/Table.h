@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

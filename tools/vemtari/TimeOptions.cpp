@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "Diagnostics.h"
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

@@ -8,7 +8,8 @@
 
 #include "Arguments.h"
 #include "Json.h"
-#include "Names.h"
+#include <vemtari/conform/ModeNames.h>
+#include "Conform.h"
 
 namespace vemtari::cli {
 

@@ -11,12 +11,12 @@
 
 #include <vemtari/TimecodeFormat.h>
 
-#include "Expression.h"
+#include <vemtari/conform/Expression.h>
 
 namespace {
 
 using namespace vemtari;
-using namespace vemtari::cli;
+using namespace vemtari::conform;
 
 constexpr char kAlphabet[] = "0123456789:;.+-*/() 0123456789:;:  ";
 

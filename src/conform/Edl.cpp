@@ -5,17 +5,17 @@
 // the line's kind, and each value to rewrite becomes an edit of a byte range. The edits are
 // applied from the end of the line back, so that a text of another length moves nothing
 // that is still to be edited; of equal length, which is every timecode, it moves nothing.
-#include "Edl.h"
+#include <vemtari/conform/Edl.h>
 
 #include <algorithm>
 #include <limits>
 
 #include <vemtari/TimecodeFormat.h>
 
-#include "Errors.h"
-#include "Text.h"
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 struct Word {
@@ -272,7 +272,7 @@ bool EdlLineResult::HasError() const noexcept {
 }
 
 bool IsListTimecodeMode(const TimeMode& inMode) {
-    return inMode.IsTimecode() && inMode.mModeForm == nullptr && inMode.mFormat.mForm == TimecodeForm::kTimecode &&
+    return inMode.IsTimecode() && !inMode.mBinary && inMode.mFormat.mForm == TimecodeForm::kTimecode &&
            !inMode.mRow->IsSamples() && !inMode.mRow->IsMilliseconds() && inMode.LabelsPerDay() > 0;
 }
 
@@ -399,4 +399,4 @@ EdlLineResult EdlConformer::ConformLine(std::string_view inLine, std::string& ou
     return result;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

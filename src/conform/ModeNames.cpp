@@ -1,5 +1,5 @@
 // The names the command line uses for time modes, rates, sizes and FourCCs.
-#include "Names.h"
+#include <vemtari/conform/ModeNames.h>
 
 #include <algorithm>
 #include <charconv>
@@ -9,12 +9,12 @@
 
 #include <boost/config.hpp>
 
-#include "BinaryForms.h"
-#include "Errors.h"
-#include "Text.h"
-#include "TimeValues.h"
+#include <vemtari/conform/BinaryForms.h>
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeValues.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 using Int128 = boost::int128_type;
@@ -104,7 +104,7 @@ std::optional<FrameRate> DotlessRate(std::string_view inText) {
     return std::nullopt;
 }
 
-std::string RateNames(std::span<const FrameRate> inRates, std::string_view inLast = "and") {
+std::string RateNames(ListView<FrameRate> inRates, std::string_view inLast = "and") {
     std::string names;
     for (std::size_t i = 0; i < inRates.size(); ++i) {
         if (i != 0) {
@@ -204,9 +204,7 @@ bool IsDecimalDigits(std::string_view inText) {
 
 }  // namespace
 
-std::span<const ModeRow> ModeRows() { return Rows(); }
-
-std::span<const ModeForm> ModeForms() { return {}; }
+ListView<ModeRow> ModeRows() { return Rows(); }
 
 std::string ModeRow::Form() const {
     switch (mKind) {
@@ -260,7 +258,7 @@ std::string TimeMode::Describe() const {
         text += RateName(mFrameRate);
         text += mFormat.mForm == TimecodeForm::kTimecode ? " Hz" : " fps";
     }
-    if (mModeForm != nullptr) text = std::string(mModeForm->mWords) + " of " + text;
+    if (mBinary) text = std::string(mBinary->Title()) + " of " + text;
     return text + " (" + mName + ")";
 }
 
@@ -300,7 +298,7 @@ TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate) {
 
 std::string ModeNamesList() {
     std::string names;
-    const std::span<const ModeRow> rows = ModeRows();
+    const ListView<ModeRow> rows = ModeRows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i != 0) names += i + 1 == rows.size() ? " or " : ", ";
         names += rows[i].mName;
@@ -315,22 +313,25 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
     const std::string lowered = ToLowerAscii(Trim(inText));
     std::string_view text = lowered;
 
-    // "FORM:MODE": the values of MODE in another form of text.
-    const ModeForm* modeForm = nullptr;
+    // "FORM:MODE": the values of MODE, a timecode mode with frames, as binary timecode.
     if (const std::size_t colon = text.find(':'); colon != std::string_view::npos && colon < text.find('@')) {
         const std::string_view prefix = text.substr(0, colon);
-        for (const ModeForm& form : ModeForms()) {
-            if (form.mPrefix == prefix) modeForm = &form;
-        }
-        if (modeForm == nullptr) {
-            std::string known = BinaryFormNames();  // read before the modes (BinaryForms.h)
-            for (const ModeForm& form : ModeForms())
-                known += (known.empty() ? "" : ", ") + std::string(form.mPrefix) + ":";
+        const std::optional<BinaryLayout> layout = FindBinaryLayout(prefix);
+        if (!layout) {
             throw UsageError("unknown form " + Quote(prefix) + " in " + Quote(inText) + " for " + option +
-                                 (known.empty() ? std::string("; no FORM: is known") : "; the forms are " + known),
+                                 "; the forms are " + BinaryFormNames(),
                              command, "vemtari modes");
         }
-        text.remove_prefix(colon + 1);
+        // A mode that labels no frames is refused as such before its own rules ask for a rate.
+        const std::string_view inner = text.substr(colon + 1);
+        const ModeRow* innerRow = FindModeRow(Unalias(inner.substr(0, inner.find('@'))));
+        if (innerRow != nullptr && (innerRow->mKind != ModeKind::Timecode || innerRow->TakesRate()))
+            MakeBinaryForm(*layout, nullptr, inner, inText, inOption, inCommand);
+        TimeMode mode = ParseTimeMode(inner, inOption, inCommand);
+        mode.mBinary = MakeBinaryForm(*layout, mode.mBinary || !mode.IsTimecode() ? nullptr : &mode.mFormat, mode.mName,
+                                      inText, inOption, inCommand);
+        mode.mName = mode.mBinary->mName;
+        return mode;
     }
 
     const std::size_t at = text.find('@');
@@ -352,11 +353,6 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
             message += "; expected " + ModeNamesList();
         }
         throw UsageError(message, command, "vemtari modes");
-    }
-    if (modeForm != nullptr && row->mKind != ModeKind::Timecode) {
-        throw UsageError(Quote(inText) + " for " + option + ": " + std::string(modeForm->mPrefix) +
-                             ": takes a timecode mode, not " + std::string(row->mName),
-                         command);
     }
 
     TimeMode mode;
@@ -385,14 +381,10 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
         }
         mode = MakeTimeMode(*row, rate->mRate);
     }
-    if (modeForm != nullptr) {
-        mode.mModeForm = modeForm;
-        mode.mName = std::string(modeForm->mPrefix) + ":" + mode.mName;
-    }
     return mode;
 }
 
-std::span<const FrameRate> TableRates() {
+ListView<FrameRate> TableRates() {
     static const std::vector<FrameRate> sRates = [] {
         std::vector<FrameRate> rates;
         for (const ModeRow& row : Rows()) {
@@ -523,4 +515,4 @@ std::string FourCCText(std::uint32_t inFourCC) {
     return text;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

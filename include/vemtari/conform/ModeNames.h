@@ -15,21 +15,23 @@
 // (NearestFrameRate: "29.97002997", "23.98", "2997/100"); near none, or near two, it is
 // refused with the candidates.
 //
-// A "FORM:MODE" name ("s12m:29.97df") reads and writes the values of MODE in another form
-// of text; the forms are listed by ModeForms().
+// A "FORM:MODE" name ("s12m:29.97df", "ST12:2997DF") reads and writes the values of MODE, a
+// timecode mode with frames, as binary timecode in hexadecimal (BinaryForms.h); FORM is a
+// binary layout's name.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
+#include <vemtari/conform/BinaryForms.h>
+#include <vemtari/conform/ListView.h>
 #include <string>
 #include <string_view>
 
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 enum class ModeKind {
     Timecode,  // a row of the library's table of timecode formats
@@ -57,29 +59,15 @@ struct ModeRow {
 };
 
 // Every row of the library's table, in its order, then seconds and ticks.
-std::span<const ModeRow> ModeRows();
-
-// A form of text beyond the table's: "FORM:MODE" reads and writes the values of MODE, a
-// timecode mode, through these functions instead of the library's ReadTimecode and
-// WriteTimecode. (Binary timecode forms register here.)
-struct ModeForm {
-    std::string_view mPrefix;  // before the ':', lowercase
-    std::string_view mWords;   // what it is, for messages
-    TimecodeReadResult (*mRead)(std::string_view inText, const TimecodeFormat& inFormat, TimecodeReading inReading);
-    TimecodeWriteResult (*mWrite)(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags, char* outText,
-                                  std::size_t inCapacity);
-};
-
-// The forms "FORM:MODE" may name; none yet.
-std::span<const ModeForm> ModeForms();
+ListView<ModeRow> ModeRows();
 
 // A mode with the rate it reads and writes in.
 struct TimeMode {
     const ModeRow* mRow = nullptr;
-    FrameRate mFrameRate;                 // the counting rate: the row's own or the one named after '@'
-    TimecodeFormat mFormat{};             // the row completed with the rate (timecode kind only)
-    const ModeForm* mModeForm = nullptr;  // a "FORM:" of the name, or nullptr
-    std::string mName;                    // canonical spelling: "29.97df", "frames@25"
+    FrameRate mFrameRate;               // the counting rate: the row's own or the one named after '@'
+    TimecodeFormat mFormat{};           // the row completed with the rate (timecode kind only)
+    std::optional<BinaryForm> mBinary;  // "FORM:MODE": its values are binary timecode of the mode
+    std::string mName;                  // canonical spelling: "29.97df", "frames@25", "s12m:25"
 
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
     // Whether its text counts frames (or samples) that a frame count can be kept in: not
@@ -97,7 +85,8 @@ struct TimeMode {
 // Reads a mode name given to inOption of inCommand. Case does not matter. Throws
 // UsageError naming the text and what was expected: an unknown mode (with the closest
 // name as a hint), "29.97" without df or ndf, drop-frame asked of a rate without it, a
-// rate missing or not wanted, or a rate that cannot be used.
+// rate missing or not wanted, a rate that cannot be used, an unknown FORM: or one whose
+// layout cannot hold MODE's labels.
 TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand);
 
 // The time mode of a row at inFrameRate (ignored when the row has its own rate).
@@ -111,7 +100,7 @@ std::string ModeNamesList();
 
 // The rates of the table's rows that count in their own rate (milliseconds aside),
 // slowest first, each once: the production rates.
-std::span<const FrameRate> TableRates();
+ListView<FrameRate> TableRates();
 
 struct ParsedRate {
     FrameRate mRate;
@@ -154,4 +143,4 @@ std::optional<std::uint32_t> ParseFourCC(std::string_view inText);
 // The four characters of a FourCC, with bytes outside space to "~" as "?".
 std::string FourCCText(std::uint32_t inFourCC);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -7,10 +7,10 @@
 // word in the packing of MODE's rate, 8) and gop (the MPEG-2 time_code, 7). Values are
 // written in lowercase hexadecimal without a prefix and read in either case:
 //
-//   const std::optional<BinaryForm> form = ParseBinaryForm("s12m:29.97df", "--to", "convert");
+//   const BinaryForm form = *ParseTimeMode("s12m:29.97df", "--to", "convert").mBinary;
 //   char text[kBinaryTextCapacity];
-//   WriteBinary(time, *form, {}, text);          // "40000001" for 01;00;00;00
-//   ReadBinary("40000101", *form).mError;        // kDroppedLabel
+//   WriteBinary(time, form, {}, text);          // "40000001" for 01;00;00;00
+//   ReadBinary("40000101", form).mError;        // kDroppedLabel
 #pragma once
 
 #include <cstddef>
@@ -21,7 +21,7 @@
 
 #include <vemtari/BinaryTimecode.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 enum class BinaryLayout : std::uint8_t { kS12M, kSt12, kLtc, kDpx, kGop };
 
@@ -39,11 +39,15 @@ struct BinaryForm {
     bool HasUserBits() const noexcept;
 };
 
-// The form named by inText, or nullopt when inText does not begin with a form's name and
-// ':'. Throws UsageError naming inOption of inCommand when MODE is unknown or labels no
-// frames (frame counts, milliseconds, samples).
-std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_view inOption,
-                                          std::string_view inCommand);
+// The layout a form's name (the part before ':', any case) names, or nullopt.
+std::optional<BinaryLayout> FindBinaryLayout(std::string_view inPrefix) noexcept;
+
+// The form of inLayout for a timecode format, named "PREFIX:" + inModeName. Throws
+// UsageError naming inText, inOption and inCommand when the layout cannot hold the
+// format's labels (frame counts, milliseconds, samples have none) or inFormat is nullptr
+// (a mode that is no timecode with frames).
+BinaryForm MakeBinaryForm(BinaryLayout inLayout, const TimecodeFormat* inFormat, std::string_view inModeName,
+                          std::string_view inText, std::string_view inOption, std::string_view inCommand);
 
 // The forms' names for a message: "s12m:, st12:, ltc:, dpx:, gop:".
 std::string BinaryFormNames();
@@ -92,4 +96,4 @@ std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, Bina
 // inDigits lowercase hexadecimal digits of inValue.
 std::string HexText(std::uint64_t inValue, std::size_t inDigits);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Edl.h"
+#include <vemtari/conform/Edl.h>
 
 namespace {
 
-using namespace vemtari::cli;
+using namespace vemtari::conform;
 
 TimeMode Mode(std::string_view inName) { return ParseTimeMode(inName, "--from", "fuzz"); }
 

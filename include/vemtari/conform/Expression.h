@@ -27,7 +27,7 @@
 
 #include <vemtari/TimecodeFormat.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 enum class ExpressionError : std::uint8_t {
     kNone = 0,
@@ -79,4 +79,4 @@ std::string ExpressionResultText(const ExpressionResult& inResult, const Timecod
 std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResult& inResult,
                                    const TimecodeFormat& inFormat);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

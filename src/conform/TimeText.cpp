@@ -1,16 +1,16 @@
 // Reading and writing one time in a time mode.
-#include "TimeText.h"
+#include <vemtari/conform/TimeText.h>
 
 #include <charconv>
 #include <limits>
 
 #include <boost/config.hpp>
 
-#include "Errors.h"
-#include "Text.h"
-#include "TimeValues.h"
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeValues.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 using Int128 = boost::int128_type;
@@ -66,12 +66,6 @@ bool IsLoneFrameCount(std::string_view inText) {
     return text.find_first_of(kSeparators) == std::string_view::npos;
 }
 
-// Reads timecode text of a timecode mode (the mode's FORM: when it has one).
-TimecodeReadResult ReadFormat(std::string_view inText, const TimeMode& inMode, TimecodeReading inReading) noexcept {
-    if (inMode.mModeForm != nullptr) return inMode.mModeForm->mRead(inText, inMode.mFormat, inReading);
-    return ReadTimecode(inText, inMode.mFormat, inReading);
-}
-
 ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
                                 bool inLenient) noexcept {
     const TimecodeFormat& format = inMode.mFormat;
@@ -81,7 +75,7 @@ ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode,
     std::size_t offset = 0;
     bool negative = false;
     if (format.mDays == TimecodeDays::kWrap && format.mForm == TimecodeForm::kTimecode && !text.empty() &&
-        (text[0] == '-' || text[0] == '+') && inMode.mModeForm == nullptr) {
+        (text[0] == '-' || text[0] == '+')) {
         negative = text[0] == '-';
         text.remove_prefix(1);
         offset = 1;
@@ -95,7 +89,7 @@ ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode,
         extraMilliseconds = fraction.mExtra;
     }
     const TimecodeReadResult read =
-        ReadFormat(text, inMode, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
+        ReadTimecode(text, format, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
     if (!read) return Refused(ConvertError::kTimecode, offset + read.mPosition, read.mError);
     ConvertResult result;
     result.mFrame = read.mFrame;
@@ -227,6 +221,18 @@ std::size_t PutRational(RatioTime inValue, bool inPlus, char* outText) noexcept 
 ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
                         bool inLenient) noexcept {
     if (inText.empty()) return Refused(ConvertError::kEmpty);
+    if (inMode.mBinary) {
+        const BinaryReadResult read = ReadBinary(inText, *inMode.mBinary);
+        ConvertResult result;
+        if (!read) {
+            result.mError = ConvertError::kBinary;
+            result.mBinaryError = read.mError;
+            return result;
+        }
+        result.mTime = read.mTime;
+        result.mFrame = FrameIndex(read.mTime, inMode);
+        return result;
+    }
     switch (inMode.mRow->mKind) {
         case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
         case ModeKind::Seconds: {
@@ -268,10 +274,15 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
                    Quote(inText.substr(inResult.mPosition, 1)) + " (character " +
                    IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) +
                    ") is finer than a millisecond, which the mode cannot show";
+        case ConvertError::kBinary:
+            if (inMode.mBinary) {
+                return ReadBinaryErrorText(inText, *inMode.mBinary, inResult.mBinaryError == BinaryTimecodeError::kNone,
+                                           inResult.mBinaryError);
+            }
+            break;
         case ConvertError::kFrameTooLarge:
         case ConvertError::kRefused:
-        case ConvertError::kBinary:  // ValueConverter::ErrorText words these
-        case ConvertError::kBinaryNotHeld: break;
+        case ConvertError::kBinaryNotHeld: break;  // ValueConverter::ErrorText words these
     }
     return Quote(inText) + " cannot be used in " + inMode.Describe();
 }
@@ -280,10 +291,12 @@ std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags in
     const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero;
     switch (inMode.mRow->mKind) {
         case ModeKind::Timecode: {
+            if (inMode.mBinary) {
+                const BinaryWriteResult binary = WriteBinary(inTime, *inMode.mBinary, {}, outText);
+                return binary ? binary.mSize : 0;
+            }
             const TimecodeWriteResult written =
-                inMode.mModeForm != nullptr
-                    ? inMode.mModeForm->mWrite(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity)
-                    : WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
+                WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
             return written ? written.mSize : 0;
         }
         case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
@@ -378,4 +391,4 @@ std::string SecondsPhrase(TickTime inTime) {
     return seconds + " s";
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 // A bad request: an unknown mode or rate, options that do not go together. what() is the
 // one-line message; SeeAlso() the help the message points to: "vemtari convert --help",
@@ -30,4 +30,4 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -15,10 +15,10 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
-#include "Conversion.h"
-#include "Names.h"
+#include <vemtari/conform/Conversion.h>
+#include <vemtari/conform/ModeNames.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 // Reads inText (without surrounding blanks) as a time in inMode into mTime (and mFrame,
 // the frame of inMode's rate, for modes that count frames); of the flags only
@@ -69,4 +69,4 @@ bool NearestFrameStart(TickTime inTime, const TimeMode& inMode, TickTime& outTim
 // Seconds as a reader says them: "1.5 s", "0.04 s before zero".
 std::string SecondsPhrase(TickTime inTime);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

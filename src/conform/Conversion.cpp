@@ -1,11 +1,11 @@
 // One value from one time mode into another.
-#include "Conversion.h"
+#include <vemtari/conform/Conversion.h>
 
-#include "Errors.h"
-#include "Text.h"
-#include "TimeText.h"
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeText.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 // Whether every time of inFrom is a whole frame of inTo, so that rounding has nothing to do.
@@ -36,27 +36,10 @@ ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions in
     }
 }
 
-void ValueConverter::SetBinaryForms(std::optional<BinaryForm> inFrom, std::optional<BinaryForm> inTo,
-                                    BinaryWriting inWriting) {
-    mFromBinary = std::move(inFrom);
-    mToBinary = std::move(inTo);
-    mWriting = inWriting;
-}
+void ValueConverter::SetBinaryWriting(BinaryWriting inWriting) noexcept { mWriting = inWriting; }
 
 ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) const noexcept {
-    ConvertResult result;
-    if (mFromBinary) {
-        const BinaryReadResult read = ReadBinary(inText, *mFromBinary);
-        if (!read) {
-            result.mError = ConvertError::kBinary;
-            result.mBinaryError = read.mError;
-            return result;
-        }
-        result.mTime = read.mTime;
-        result.mFrame = FrameIndex(read.mTime, mFrom);
-    } else {
-        result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
-    }
+    ConvertResult result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
     if (!result) return result;
     result.mTarget = result.mTime;
     if (mOptions.mKeepFrames) {
@@ -82,8 +65,8 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
         case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
         case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
     }
-    if (mToBinary) {
-        const BinaryWriteResult written = WriteBinary(result.mTarget, *mToBinary, mWriting, outText);
+    if (mTo.mBinary) {
+        const BinaryWriteResult written = WriteBinary(result.mTarget, *mTo.mBinary, mWriting, outText);
         result.mSize = written.mSize;
         if (!written) {
             result.mError = ConvertError::kBinaryNotHeld;
@@ -96,12 +79,8 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
 }
 
 std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {
-    if (inResult.mError == ConvertError::kBinary && mFromBinary) {
-        return ReadBinaryErrorText(inText, *mFromBinary, inResult.mBinaryError == BinaryTimecodeError::kNone,
-                                   inResult.mBinaryError);
-    }
-    if (inResult.mError == ConvertError::kBinaryNotHeld && mToBinary)
-        return WriteBinaryErrorText(inResult.mTarget, *mToBinary, inResult.mBinaryError);
+    if (inResult.mError == ConvertError::kBinaryNotHeld && mTo.mBinary)
+        return WriteBinaryErrorText(inResult.mTarget, *mTo.mBinary, inResult.mBinaryError);
     if (inResult.mError == ConvertError::kFrameTooLarge) {
         const std::string what = mOptions.mKeepFrames
                                      ? "frame " + IntText(inResult.mFrame) + " of " + mTo.Describe()
@@ -141,4 +120,4 @@ std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
     return {};
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 class RecordReader {
 public:
@@ -133,4 +133,4 @@ std::size_t ColumnSelection::ForEach(std::string_view inRecord, Visit&& inVisit)
     return mNumbers.size() - wanted;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

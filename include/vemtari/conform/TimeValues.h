@@ -15,7 +15,7 @@
 
 #include <vemtari/vemtari.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 // Seconds read from text: an optional sign, then digits with an optional fraction after
 // "." ("1.5", ".5"), or two whole numbers separated by "/" ("-1001/30000"). nullopt for
@@ -32,4 +32,4 @@ std::string SecondsText(TickTime inTime);
 // trailing zeros dropped: "0.033366667", "1.5", "-90".
 std::string DecimalSecondsText(TickTime inTime);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -39,10 +39,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Conversion.h"
-#include "Names.h"
+#include <vemtari/conform/Conversion.h>
+#include <vemtari/conform/ModeNames.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 // What a line of a list is.
 enum class EdlLineKind {
@@ -120,4 +120,4 @@ private:
     int mAutoSide = -1;        // with --from auto: the side the last FCM line chose
 };
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -1,10 +1,10 @@
 // Records of a stream and the fields of a record that a command converts.
-#include "Columns.h"
+#include <vemtari/conform/Columns.h>
 
 #include <algorithm>
 #include <cstring>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 16;
@@ -168,4 +168,4 @@ std::vector<std::string_view> ColumnSelection::CsvFields(std::string_view inReco
     return fields;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

@@ -8,13 +8,13 @@
 // timecode, without one a number. Values are 64-bit and every operation is checked before
 // it is done, so no input reaches signed overflow; the smallest 64-bit value is refused too,
 // so that every result can be negated and written back as text that reads as itself.
-#include "Expression.h"
+#include <vemtari/conform/Expression.h>
 
 #include <limits>
 
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
@@ -236,4 +236,4 @@ std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResu
            " timecode: " + TimecodeErrorText(inResult.mTimecodeError);
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

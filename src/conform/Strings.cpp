@@ -1,12 +1,12 @@
 // Small text helpers of the tool.
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 constexpr std::size_t kQuoteMaxCharacters = 60;
@@ -87,6 +87,17 @@ std::string ToLowerAscii(std::string_view inText) {
     return lower;
 }
 
+bool EqualsIgnoringAsciiCase(std::string_view inA, std::string_view inB) noexcept {
+    if (inA.size() != inB.size()) return false;
+    const auto lower = [](char inByte) {
+        return inByte >= 'A' && inByte <= 'Z' ? static_cast<char>(inByte - 'A' + 'a') : inByte;
+    };
+    for (std::size_t i = 0; i < inA.size(); ++i) {
+        if (lower(inA[i]) != lower(inB[i])) return false;
+    }
+    return true;
+}
+
 std::string ToUtf8(const orlisk::UTF16String& inText) {
     const orlisk::UTF8String text = orlisk::utility::UTF16to8(inText);
     return std::string(text.data(), text.size());
@@ -165,7 +176,7 @@ std::size_t EditDistance(std::string_view inA, std::string_view inB) {
     return row[inB.size()];
 }
 
-std::string_view ClosestMatch(std::string_view inText, std::span<const std::string_view> inCandidates) {
+std::string_view ClosestMatch(std::string_view inText, ListView<std::string_view> inCandidates) {
     const std::string text = ToLowerAscii(inText);
     std::string_view best;
     std::size_t bestDistance = 3;
@@ -179,4 +190,4 @@ std::string_view ClosestMatch(std::string_view inText, std::span<const std::stri
     return best;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

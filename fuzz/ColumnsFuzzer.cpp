@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "Columns.h"
-#include "Conversion.h"
+#include <vemtari/conform/Columns.h>
+#include <vemtari/conform/Conversion.h>
 
 namespace {
 
-using namespace vemtari::cli;
+using namespace vemtari::conform;
 
 ColumnSelection Selection(std::uint8_t inChoice) {
     switch (inChoice % 4) {

@@ -1,15 +1,15 @@
 // Binary timecode forms: names and hexadecimal text both ways. The bits are the
 // library's (BinaryTimecode.h); this file only spells them.
-#include "BinaryForms.h"
+#include <vemtari/conform/BinaryForms.h>
 
 #include <array>
 #include <string>
 
-#include "Errors.h"
-#include "Text.h"
-#include "TimeValues.h"
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeValues.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 struct FormRow {
@@ -71,24 +71,24 @@ bool BinaryForm::HasUserBits() const noexcept {
     return mLayout == BinaryLayout::kSt12 || mLayout == BinaryLayout::kLtc;
 }
 
-std::optional<BinaryForm> ParseBinaryForm(std::string_view inText, std::string_view inOption,
-                                          std::string_view inCommand) {
-    const std::size_t colon = inText.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    const std::string prefix = ToLowerAscii(inText.substr(0, colon));
+std::optional<BinaryLayout> FindBinaryLayout(std::string_view inPrefix) noexcept {
     for (const FormRow& row : kForms) {
-        if (prefix != row.mPrefix) continue;
-        const std::string mode = ToLowerAscii(inText.substr(colon + 1));
-        const TimecodeFormat* format = FindTimecodeFormat(mode);
-        if (format == nullptr || !BinaryTimecodeLabelAtFrame(0, *format)) {
-            throw UsageError("bad binary form for " + std::string(inOption) + ": " + Quote(inText) + ": " +
-                                 std::string(row.mPrefix) +
-                                 " takes a timecode mode with frames, such as 25, 29.97df or 59.94df",
-                             std::string(inCommand));
-        }
-        return BinaryForm{row.mLayout, *format, std::string(row.mPrefix) + ":" + mode, mode};
+        if (EqualsIgnoringAsciiCase(inPrefix, row.mPrefix)) return row.mLayout;
     }
     return std::nullopt;
+}
+
+BinaryForm MakeBinaryForm(BinaryLayout inLayout, const TimecodeFormat* inFormat, std::string_view inModeName,
+                          std::string_view inText, std::string_view inOption, std::string_view inCommand) {
+    const FormRow& row = RowOf(inLayout);
+    if (inFormat == nullptr || !BinaryTimecodeLabelAtFrame(0, *inFormat)) {
+        throw UsageError("bad binary form for " + std::string(inOption) + ": " + Quote(inText) + ": " +
+                             std::string(row.mPrefix) +
+                             " takes a timecode mode with frames, such as 25, 29.97df or 59.94df",
+                         std::string(inCommand));
+    }
+    return BinaryForm{row.mLayout, *inFormat, std::string(row.mPrefix) + ":" + std::string(inModeName),
+                      std::string(inModeName)};
 }
 
 std::string BinaryFormNames() {
@@ -212,4 +212,4 @@ std::string HexText(std::uint64_t inValue, std::size_t inDigits) {
     return text;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

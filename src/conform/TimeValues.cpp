@@ -2,20 +2,20 @@
 //
 // Products of a 64-bit numerator and the tick rate need up to 101 bits; they are formed in
 // the 128-bit integer type that Boost.Config names for the compiler.
-#include "TimeValues.h"
+#include <vemtari/conform/TimeValues.h>
 
 #include <charconv>
 #include <limits>
 
 #include <boost/config.hpp>
 
-#include "Text.h"
+#include <vemtari/conform/Strings.h>
 
 #ifndef BOOST_HAS_INT128
 #error "the tool needs a 128-bit integer type"
 #endif
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 namespace {
 
 using Int128 = boost::int128_type;
@@ -109,4 +109,4 @@ std::string DecimalSecondsText(TickTime inTime) {
     return text;
 }
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

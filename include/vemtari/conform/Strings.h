@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <vemtari/conform/ListView.h>
 #include <string>
 #include <string_view>
 
 #include <vemtari/vemtari.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 // The number of characters (UTF-8 sequences; a malformed byte counts as one) in inText:
 // the width of the text in a table of a fixed-width terminal.
@@ -20,6 +20,9 @@ std::string_view Trim(std::string_view inText);
 
 // ASCII lower case; other bytes unchanged.
 std::string ToLowerAscii(std::string_view inText);
+
+// Whether two texts are equal with ASCII letters compared without case.
+bool EqualsIgnoringAsciiCase(std::string_view inA, std::string_view inB) noexcept;
 
 // The library's UTF-16 text as UTF-8, and UTF-8 as the library's UTF-16 text (malformed
 // sequences become U+FFFD).
@@ -47,6 +50,6 @@ std::size_t EditDistance(std::string_view inA, std::string_view inB);
 
 // The candidate closest to inText (ASCII case ignored) when it is close enough to be what
 // a typo meant: at most two edits, and fewer than half of its length. Else "".
-std::string_view ClosestMatch(std::string_view inText, std::span<const std::string_view> inCandidates);
+std::string_view ClosestMatch(std::string_view inText, ListView<std::string_view> inCandidates);
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform

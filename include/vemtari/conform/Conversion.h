@@ -26,10 +26,10 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
-#include "BinaryForms.h"
-#include "Names.h"
+#include <vemtari/conform/BinaryForms.h>
+#include <vemtari/conform/ModeNames.h>
 
-namespace vemtari::cli {
+namespace vemtari::conform {
 
 struct ConvertOptions {
     bool mKeepFrames = false;  // frame N of SRC becomes frame N of DST, instead of the same instant
@@ -102,9 +102,9 @@ public:
     // A few words for a count of values with inNote: "hours of 24 or more were wrapped".
     static std::string_view NoteSummary(ConvertNote inNote) noexcept;
 
-    // SRC or DST as binary timecode of their modes (BinaryForms.h), with the flags and user
-    // bits to write; nullopt for the modes' own text.
-    void SetBinaryForms(std::optional<BinaryForm> inFrom, std::optional<BinaryForm> inTo, BinaryWriting inWriting);
+    // The flags and user bits written into the values of a binary DST ("st12:25"); none
+    // by default.
+    void SetBinaryWriting(BinaryWriting inWriting) noexcept;
 
     const TimeMode& From() const noexcept { return mFrom; }
     const TimeMode& To() const noexcept { return mTo; }
@@ -114,9 +114,7 @@ private:
     TimeMode mFrom;
     TimeMode mTo;
     ConvertOptions mOptions;
-    std::optional<BinaryForm> mFromBinary;
-    std::optional<BinaryForm> mToBinary;
     BinaryWriting mWriting;
 };
 
-}  // namespace vemtari::cli
+}  // namespace vemtari::conform
