@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include <vemtari/TimecodeFormat.h>
+#include <vemtari/conform/ModeNames.h>
 
 #include "Support.h"
 
@@ -234,18 +235,25 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
         .def_static(
             "find",
             [](const py::object& inKey) {
-                const TimecodeFormat* row = nullptr;
                 if (PyUnicode_Check(inKey.ptr())) {
-                    row = FindTimecodeFormat(std::string_view(inKey.cast<std::string>()));
-                } else {
-                    row = FindTimecodeFormat(static_cast<TimeDisplay>(inKey.cast<std::int32_t>()));
+                    // A row by its own name ("frames", a row of the caller's rate, included), else every
+                    // name of the conform library's grammar that names timecode text.
+                    const std::string name = inKey.cast<std::string>();
+                    if (const TimecodeFormat* row = FindTimecodeFormat(std::string_view(name))) return *row;
+                    std::string why;
+                    const std::optional<TimecodeFormat> named =
+                        conform::FindTimecodeFormatNamed(name, &why);
+                    if (!named) throw py::key_error(why);
+                    return *named;
                 }
+                const TimecodeFormat* row = FindTimecodeFormat(static_cast<TimeDisplay>(inKey.cast<std::int32_t>()));
                 if (!row) throw py::key_error(py::repr(inKey).cast<std::string>());
                 return *row;
             },
             py::arg("key"),
-            "The table's row of a command-line name ('29.97df', 'frames', 'ms') or a TimeDisplay; KeyError for "
-            "others.")
+            "The format a name of the mode grammar names ('29.97df', '29.97DF', 'frames@25', 'feet35@24', "
+            "'samples@48000', 'ms'), the row completed with its rate, or the table's row of a TimeDisplay; "
+            "KeyError saying why for others.")
         .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false,
                     Guard(),
                     "The timecode format of a rate: the table's row where it has one, else non-drop labelled n to "

@@ -254,3 +254,15 @@ def test_many_threads_at_once_agree_with_one():
         thread.join()
     expected_converted = [str(f) for f in frames[:50]]
     assert results == {i: (True, True, expected_converted) for i in range(8)}
+
+
+def test_find_takes_every_name_of_the_mode_grammar():
+    # The names the command line and a C++ host take name the same formats here.
+    assert vemtari.TimecodeFormat.find("29.97DF") == vemtari.TimecodeFormat.find("29.97df")
+    assert vemtari.TimecodeFormat.find("2997df") == vemtari.TimecodeFormat.find("29.97df")
+    frames = vemtari.TimecodeFormat.find("frames@30000/1001")
+    assert frames == vemtari.TimecodeFormat.find("frames").at_rate(vemtari.FrameRate.from_ticks_per_frame(8475667200))
+    assert vemtari.TimecodeFormat.find("samples@48000").labels_per_second == 48000
+    for name, reason in [("seconds", "not timecode text"), ("s12m:25", "binary timecode"), ("29.97", "drop-frame")]:
+        with pytest.raises(KeyError, match=reason):
+            vemtari.TimecodeFormat.find(name)

@@ -384,6 +384,25 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
     return mode;
 }
 
+std::optional<TimecodeFormat> FindTimecodeFormatNamed(std::string_view inName, std::string* outWhy) noexcept {
+    try {
+        const TimeMode mode = ParseTimeMode(inName, "the name", {});
+        if (mode.IsTimecode() && !mode.mBinary) return mode.mFormat;
+        if (outWhy != nullptr) {
+            *outWhy = Quote(inName) + " names " + (mode.mBinary ? "binary timecode" : mode.mRow->Words()) +
+                      ", not timecode text";
+        }
+    } catch (const std::exception& error) {
+        if (outWhy != nullptr) {
+            try {
+                *outWhy = error.what();
+            } catch (...) {  // no memory for the reason: nullopt says enough
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 ListView<FrameRate> TableRates() {
     static const std::vector<FrameRate> sRates = [] {
         std::vector<FrameRate> rates;

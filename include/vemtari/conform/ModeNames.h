@@ -89,6 +89,14 @@ struct TimeMode {
 // layout cannot hold MODE's labels.
 TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::string_view inCommand);
 
+// The timecode format that a name of the grammar names when it names timecode text (every
+// name ParseTimeMode takes but seconds, ticks and FORM:MODE), the row completed with its
+// rate: "29.97df", "29.97DF", "2997df", "25fps", "frames@25", "frames@30000/1001",
+// "feet35@24", "samples@48000". For other text nullopt, with the reason in outWhy when it
+// is given (the message ParseTimeMode would throw). Never throws.
+//   FindTimecodeFormatNamed("frames@25")->GetFrameRate() == kFrameRate_VideoPAL
+std::optional<TimecodeFormat> FindTimecodeFormatNamed(std::string_view inName, std::string* outWhy = nullptr) noexcept;
+
 // The time mode of a row at inFrameRate (ignored when the row has its own rate).
 TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate);
 
