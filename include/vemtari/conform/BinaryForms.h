@@ -1,4 +1,4 @@
-// Binary timecode forms of the tool's conversions: names, and values as hexadecimal text
+// Binary timecode forms of the conversions: names, and values as hexadecimal text
 // in both directions. Shared by `vemtari convert`, `vemtari show` and the Python module.
 //
 // A binary form is named FORM:MODE, MODE being a timecode mode with frames ("29.97df",

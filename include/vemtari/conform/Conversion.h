@@ -1,5 +1,5 @@
-// One value from one time mode into another: the core of `vemtari convert`, shared by the
-// command line and the Python module.
+// One value from one time mode into another: what `vemtari convert` and Python's
+// vemtari.convert do with each value.
 //
 // A ValueConverter holds the two modes and the options, checked once; Convert then turns
 // one value's text into the text of the other mode in a caller's buffer, without

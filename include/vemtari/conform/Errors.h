@@ -1,6 +1,6 @@
-// The two ways a request to the tool's core fails, as exceptions that the caller turns
+// The two ways a request to the conform library fails, as exceptions that the host turns
 // into its own report: the command line prints one line and exits with a status, the
-// Python module raises its own error. Nothing in the core prints or exits.
+// Python module raises its own error. Nothing in the library prints or exits.
 #pragma once
 
 #include <stdexcept>

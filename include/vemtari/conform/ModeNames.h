@@ -1,11 +1,12 @@
-// The names the command line uses for time modes, rates, sizes and FourCCs.
+// The one grammar of names for time modes, rates, sizes and FourCCs that the command line,
+// the Python module and a C++ host all read.
 //
-// A mode name says how a time is written: a row of the library's table of timecode
+// A mode name says how a time is written: a row of the value library's table of timecode
 // formats (TimecodeFormats()) by its name, at its own rate ("29.97df", "25", "119.88ndf",
 // "ms") or with the rate it counts in ("frames@25", "feet35@24", "samples@48000"), or one
-// of the tool's two exact forms ("seconds", "ticks"). ModeRows() is that table with the
-// tool's two forms after it; the parser, the help texts, the modes command and the
-// messages all read it, so a row the library adds shows up everywhere. Other spellings
+// of two exact forms ("seconds", "ticks"). ModeRows() is that table with the two exact
+// forms after it; the parser, the hosts' help texts and lists and the messages all read it,
+// so a row the value library adds shows up everywhere. Other spellings
 // ("2997df", "25fps", "25.0", "frame") are read through one table of aliases and the rules
 // in ParseTimeMode; every hint comes from the same names.
 //
@@ -39,7 +40,7 @@ enum class ModeKind {
     Ticks,     // a whole number of ticks
 };
 
-// One mode the tool names.
+// One mode the grammar names.
 struct ModeRow {
     std::string_view mName;  // spelling in a mode name, before any "@RATE"
     ModeKind mKind;
@@ -136,7 +137,7 @@ struct FrameSize {
     std::int32_t mHeight;
 };
 
-// The largest width or height the tool accepts, far above any video frame, so that no
+// The largest width or height ParseFrameSize accepts, far above any video frame, so that no
 // buffer size leaves 32-bit row arithmetic.
 inline constexpr std::int32_t kFrameSize_Max = 1000000;
 

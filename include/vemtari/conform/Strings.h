@@ -1,4 +1,4 @@
-// Small text helpers of the tool: display widths, trimming, ASCII case, number texts and the
+// Small text helpers of the conform library and its hosts: display widths, trimming, ASCII case, number texts and the
 // conversion to and from the library's UTF-16 strings. None depends on the global locale.
 #pragma once
 
