@@ -84,7 +84,11 @@ TEST(FrameRate, NamedRatesListEveryConstantOnceUnderItsName) {
         {"kFrameRate_Video12_5", &kFrameRate_Video12_5},
         {"kFrameRate_Audio192000", &kFrameRate_Audio192000},
     };
-    for (const auto& [name, constant] : spots) {
+    // The pair is taken apart by hand: a lambda cannot capture a structured binding in C++17
+    // nor in clang 14's C++20.
+    for (const auto& spot : spots) {
+        const std::string_view name = spot.first;
+        const FrameRate* const constant = spot.second;
         const auto found =
             std::find_if(named.begin(), named.end(), [&](const NamedFrameRate& row) { return row.mName == name; });
         ASSERT_NE(found, named.end()) << name;

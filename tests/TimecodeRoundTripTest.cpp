@@ -21,7 +21,6 @@ namespace {
 using test::Narrow;
 
 constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
-constexpr std::int64_t kTicksPerHour = 3600 * kTicksPerSecond;
 
 struct Subject {
     TimeDisplay mode;
