@@ -6,6 +6,8 @@
 # Every peer is optional: the tree builds the same without any of them, and
 # VEMTARI_USE_PEERS=OFF builds it so on a machine that has them (`./dev test` does both).
 option(VEMTARI_USE_PEERS "Look for the peer libraries the tests and benchmarks compare with" ON)
+option(VEMTARI_REQUIRE_PEERS
+  "Fail to configure when a peer library, or with the benchmarks on Google Benchmark, is missing" OFF)
 if(VEMTARI_USE_PEERS)
   find_package(PkgConfig QUIET)
 endif()
@@ -17,4 +19,21 @@ endif()
 if(VEMTARI_REQUIRE_FFMPEG AND NOT TARGET PkgConfig::VEMTARI_AVUTIL)
   message(FATAL_ERROR "VEMTARI_REQUIRE_FFMPEG is on but libavutil was not found (install libavutil-dev, "
                       "and leave VEMTARI_USE_PEERS on)")
+endif()
+if(VEMTARI_REQUIRE_PEERS)
+  set(missing "")
+  # Each peer's target name and the Debian package of its development files.
+  foreach(peer IN ITEMS "AVUTIL libavutil-dev" "GSTVIDEO libgstreamer-plugins-base1.0-dev" "OPENEXR libopenexr-dev")
+    separate_arguments(peer UNIX_COMMAND "${peer}")
+    list(GET peer 0 name)
+    list(GET peer 1 package)
+    if(NOT TARGET PkgConfig::VEMTARI_${name})
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing " " missing)
+    message(FATAL_ERROR "VEMTARI_REQUIRE_PEERS is on but peers were not found (install ${missing}, "
+                        "and leave VEMTARI_USE_PEERS on)")
+  endif()
 endif()
