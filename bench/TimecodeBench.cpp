@@ -93,7 +93,7 @@ TimecodeCase MakeCase(const TimecodeFormat& inRow) {
     timecodeCase.rateNumerator = static_cast<int>(kTicksPerSecond / divisor);
     timecodeCase.rateDenominator = static_cast<int>(ticks / divisor);
     // The peers label hours, minutes, seconds and frames at a video rate of the row's own.
-    const bool peerForm = inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate();
+    [[maybe_unused]] const bool peerForm = inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate();
 #if VEMTARI_BENCH_FFMPEG
     timecodeCase.ffmpeg = peerForm && av_timecode_check_frame_rate(
                                           AVRational{timecodeCase.rateNumerator, timecodeCase.rateDenominator}) == 0;
@@ -110,7 +110,6 @@ TimecodeCase MakeCase(const TimecodeFormat& inRow) {
         gst_video_time_code_clear(&timecode);
     }
 #endif
-    (void)peerForm;
     for (const TimecodeFloor& floor : TimecodeFloors())
         if (floor.formatName == inRow.mName) timecodeCase.floor = &floor;
     return timecodeCase;
@@ -254,10 +253,12 @@ void CrossCheck(const TimecodeCase& inCase, const CaseInputs& inInputs) {
 using Inputs = std::shared_ptr<const CaseInputs>;
 
 // The peers' benchmarks of one direction, in PeerNames() order (empty names where a peer
-// takes no part).
-std::vector<std::string> RegisterPeers(const char* inDirection, const TimecodeCase& inCase, const Inputs& inInputs) {
+// takes no part). Built without either peer, it registers nothing and uses none of its
+// arguments but the direction.
+std::vector<std::string> RegisterPeers(const char* inDirection, [[maybe_unused]] const TimecodeCase& inCase,
+                                       [[maybe_unused]] const Inputs& inInputs) {
     std::vector<std::string> names(PeerNames().size());
-    const bool writing = std::string_view(inDirection) == "Write";
+    [[maybe_unused]] const bool writing = std::string_view(inDirection) == "Write";
 #if VEMTARI_BENCH_FFMPEG
     if (inCase.ffmpeg) {
         names[0] = BenchmarkName(inDirection, inCase, "FFmpeg");
@@ -289,8 +290,6 @@ std::vector<std::string> RegisterPeers(const char* inDirection, const TimecodeCa
             });
     }
 #endif
-    (void)writing;
-    (void)inInputs;
     return names;
 }
 

@@ -1,5 +1,6 @@
 // Frame rates: construction from doubles, the named constants, ordering, scaling and text.
 #include <vemtari/Time.h>
+#include <vemtari/TimecodeFormat.h>
 
 #include <gtest/gtest.h>
 
@@ -35,10 +36,16 @@ const NamedRateCase kNamedRateCases[] = {
     {&kFrameRate_VideoPAL, 25.0, 10160640000, "25"},
     {&kFrameRate_VideoNTSC, 30000.0 / 1001.0, 8475667200, "29.97"},
     {&kFrameRate_Video30, 30.0, 8467200000, "30"},
+    {&kFrameRate_47952, 48000.0 / 1001.0, 5297292000, "47.95"},
+    {&kFrameRate_Film48, 48.0, 5292000000, "48"},
     {&kFrameRate_VideoPAL_HD, 50.0, 5080320000, "50"},
     {&kFrameRate_VideoNTSC_HD, 60000.0 / 1001.0, 4237833600, "59.94"},
     {&kFrameRate_Video60, 60.0, 4233600000, "60"},
+    {&kFrameRate_95904, 96000.0 / 1001.0, 2648646000, "95.9"},
+    {&kFrameRate_Video96, 96.0, 2646000000, "96"},
     {&kFrameRate_Video100, 100.0, 2540160000, "100"},
+    {&kFrameRate_11988, 120000.0 / 1001.0, 2118916800, "119.88"},
+    {&kFrameRate_Video120, 120.0, 2116800000, "120"},
     {&kFrameRate_Video1000, 1000.0, 254016000, "1000"},
     {&kFrameRate_Audio8000, 8000.0, 31752000, "8000"},
     {&kFrameRate_Audio11025, 11025.0, 23040000, "11025"},
@@ -64,7 +71,7 @@ TEST(FrameRate, NamedRatesAreExactTicksOfTheirValue) {
 
 TEST(FrameRate, NamedRatesListEveryConstantOnceUnderItsName) {
     const NamedFrameRateList named = NamedFrameRates();
-    ASSERT_EQ(named.size(), 24u);
+    ASSERT_EQ(named.size(), 30u);
     EXPECT_EQ(named.begin()->mName, "kFrameRate_Zero");
     EXPECT_EQ(named.begin()->mRate, &kFrameRate_Zero);
     std::set<std::string_view> names;
@@ -74,7 +81,7 @@ TEST(FrameRate, NamedRatesListEveryConstantOnceUnderItsName) {
         EXPECT_TRUE(names.insert(row.mName).second) << row.mName;
         EXPECT_TRUE(constants.insert(row.mRate).second) << row.mName;
     }
-    // Every constant of the value table above is listed, so with the zero rate all 24 are.
+    // Every constant of the value table above is listed, so with the zero rate all 30 are.
     for (const auto& c : kNamedRateCases) EXPECT_EQ(constants.count(c.rate), 1u) << c.text;
     // A few rows named by hand: the name is the constant's own.
     const std::pair<std::string_view, const FrameRate*> spots[] = {
@@ -82,13 +89,64 @@ TEST(FrameRate, NamedRatesListEveryConstantOnceUnderItsName) {
         {"kFrameRate_VideoNTSC", &kFrameRate_VideoNTSC},
         {"kFrameRate_VideoPAL_HD", &kFrameRate_VideoPAL_HD},
         {"kFrameRate_Video12_5", &kFrameRate_Video12_5},
+        {"kFrameRate_47952", &kFrameRate_47952},
+        {"kFrameRate_Video120", &kFrameRate_Video120},
         {"kFrameRate_Audio192000", &kFrameRate_Audio192000},
     };
-    for (const auto& [name, constant] : spots) {
+    // The pair is taken apart by hand: a lambda cannot capture a structured binding in C++17
+    // nor in clang 14's C++20.
+    for (const auto& spot : spots) {
+        const std::string_view name = spot.first;
+        const FrameRate* const constant = spot.second;
         const auto found =
             std::find_if(named.begin(), named.end(), [&](const NamedFrameRate& row) { return row.mName == name; });
         ASSERT_NE(found, named.end()) << name;
         EXPECT_EQ(found->mRate, constant) << name;
+    }
+}
+
+// After the zero rate, the video rates from the slowest, then the audio rates, also from
+// the slowest: every row is faster than the one before, so a list made from the table reads
+// in order.
+TEST(FrameRate, NamedRatesRunFromTheSlowestToTheFastest) {
+    const NamedFrameRateList named = NamedFrameRates();
+    ASSERT_GT(named.size(), 2u);
+    for (const NamedFrameRate* row = named.begin() + 2; row != named.end(); ++row)
+        EXPECT_LT(*row[-1].mRate, *row->mRate) << row[-1].mName << " before " << row->mName;
+}
+
+// Every rate a timecode row of the library counts in, display mode or not, has its named
+// constant (the caller's rate of frame counts, feet and samples aside).
+TEST(FrameRate, EveryTimecodeRowsRateHasANamedConstant) {
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (format.CountsCallersRate()) continue;
+        const NamedFrameRateList named = NamedFrameRates();
+        const auto found = std::find_if(named.begin(), named.end(), [&](const NamedFrameRate& row) {
+            return row.mRate->GetTicksPerFrame() == format.mTicksPerFrame;
+        });
+        EXPECT_NE(found, named.end()) << format.mName << ": " << format.mTicksPerFrame << " ticks per frame";
+    }
+}
+
+// The rates of a family are exact multiples of each other: each x/1001 rate is its whole
+// neighbour slowed by 1000/1001, and the high frame rates are 24, 30 and 60 doubled.
+TEST(FrameRate, RateFamiliesAreExactMultiples) {
+    const std::pair<const FrameRate*, const FrameRate*> slowed[] = {
+        {&kFrameRate_23976, &kFrameRate_Film24},  {&kFrameRate_VideoNTSC, &kFrameRate_Video30},
+        {&kFrameRate_47952, &kFrameRate_Film48},  {&kFrameRate_VideoNTSC_HD, &kFrameRate_Video60},
+        {&kFrameRate_95904, &kFrameRate_Video96}, {&kFrameRate_11988, &kFrameRate_Video120},
+    };
+    for (const auto& pair : slowed)
+        EXPECT_EQ(pair.first->GetTicksPerFrame() * 1000, pair.second->GetTicksPerFrame() * 1001) << *pair.first;
+    const std::pair<const FrameRate*, const FrameRate*> doubled[] = {
+        {&kFrameRate_Film24, &kFrameRate_Film48},        {&kFrameRate_23976, &kFrameRate_47952},
+        {&kFrameRate_Film48, &kFrameRate_Video96},       {&kFrameRate_47952, &kFrameRate_95904},
+        {&kFrameRate_Video60, &kFrameRate_Video120},     {&kFrameRate_VideoNTSC_HD, &kFrameRate_11988},
+        {&kFrameRate_VideoPAL_HD, &kFrameRate_Video100},
+    };
+    for (const auto& pair : doubled) {
+        EXPECT_EQ(*pair.first * 2, *pair.second) << *pair.first;
+        EXPECT_EQ(*pair.second / 2, *pair.first) << *pair.second;
     }
 }
 

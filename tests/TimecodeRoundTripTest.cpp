@@ -21,7 +21,6 @@ namespace {
 using test::Narrow;
 
 constexpr std::int64_t kTicksPerDay = 86400 * kTicksPerSecond;
-constexpr std::int64_t kTicksPerHour = 3600 * kTicksPerSecond;
 
 struct Subject {
     TimeDisplay mode;
@@ -45,16 +44,14 @@ std::vector<Subject> AllSubjects() {
     }
     subjects.push_back({kTimeDisplay_Milliseconds, kFrameRate_Audio48000});
     subjects.push_back({kTimeDisplay_Milliseconds, kFrameRate_Video1000});
-    // The counting modes at every named rate; audio samples at the rates of whole frames.
+    // The counting modes at every named rate; audio samples at the video rates of a whole
+    // number of frames a second.
     for (const TimeDisplay mode : {kTimeDisplay_Frames, kTimeDisplay_16mmFeetFrames, kTimeDisplay_35mmFeetFrames}) {
         for (const FrameRate& rate : videoRates) subjects.push_back({mode, rate});
         for (const FrameRate& rate : audioRates) subjects.push_back({mode, rate});
     }
     for (const FrameRate& rate : videoRates) {
-        if (rate != kFrameRate_Video12_5 && rate != kFrameRate_23976 && rate != kFrameRate_VideoNTSC &&
-            rate != kFrameRate_VideoNTSC_HD) {
-            subjects.push_back({kTimeDisplay_AudioSamples, rate});
-        }
+        if (kTicksPerSecond % rate.GetTicksPerFrame() == 0) subjects.push_back({kTimeDisplay_AudioSamples, rate});
     }
     for (const FrameRate& rate : audioRates) subjects.push_back({kTimeDisplay_AudioSamples, rate});
     // The mode chosen for a rate.

@@ -117,10 +117,16 @@ VEMTARI_API extern const FrameRate kFrameRate_Film24;        // 24
 VEMTARI_API extern const FrameRate kFrameRate_VideoPAL;      // 25
 VEMTARI_API extern const FrameRate kFrameRate_VideoNTSC;     // 30000/1001
 VEMTARI_API extern const FrameRate kFrameRate_Video30;       // 30
+VEMTARI_API extern const FrameRate kFrameRate_47952;         // 48000/1001
+VEMTARI_API extern const FrameRate kFrameRate_Film48;        // 48
 VEMTARI_API extern const FrameRate kFrameRate_VideoPAL_HD;   // 50
 VEMTARI_API extern const FrameRate kFrameRate_VideoNTSC_HD;  // 60000/1001
 VEMTARI_API extern const FrameRate kFrameRate_Video60;       // 60
+VEMTARI_API extern const FrameRate kFrameRate_95904;         // 96000/1001
+VEMTARI_API extern const FrameRate kFrameRate_Video96;       // 96
 VEMTARI_API extern const FrameRate kFrameRate_Video100;      // 100
+VEMTARI_API extern const FrameRate kFrameRate_11988;         // 120000/1001
+VEMTARI_API extern const FrameRate kFrameRate_Video120;      // 120
 VEMTARI_API extern const FrameRate kFrameRate_Video1000;     // 1000
 VEMTARI_API extern const FrameRate kFrameRate_Audio8000;
 VEMTARI_API extern const FrameRate kFrameRate_Audio11025;
@@ -140,7 +146,7 @@ struct NamedFrameRate {
 };
 
 // The named rate constants, in the order above: kFrameRate_Zero first, then the video
-// rates, then the audio rates (24 rows). Iterate with range-for.
+// rates from the slowest, then the audio rates (30 rows). Iterate with range-for.
 struct NamedFrameRateList {
     const NamedFrameRate* mBegin;
     std::size_t mSize;

@@ -158,7 +158,7 @@ def test_rate_order_runs_opposite_to_the_frame_length(a, b):
 
 def test_named_rates_are_exact():
     rates = dict(named(vemtari.FrameRate))
-    assert len(rates) == 24 and not rates["ZERO"] and rates["ZERO"].to_fraction() == 0
+    assert len(rates) == 30 and not rates["ZERO"] and rates["ZERO"].to_fraction() == 0
     assert rates["VIDEO_NTSC"].to_fraction() == Fraction(30000, 1001)
     assert rates["FPS_23976"].to_fraction() == Fraction(24000, 1001)
     assert rates["VIDEO_NTSC_HD"].to_fraction() == Fraction(60000, 1001)

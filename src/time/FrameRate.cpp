@@ -42,10 +42,16 @@ constexpr std::array kNamedRates{
     VEMTARI_NAMED_RATE(VideoPAL, 25.0, 10160640000),
     VEMTARI_NAMED_RATE(VideoNTSC, 30000.0 / 1001.0, 8475667200),
     VEMTARI_NAMED_RATE(Video30, 30.0, 8467200000),
+    VEMTARI_NAMED_RATE(47952, 48000.0 / 1001.0, 5297292000),
+    VEMTARI_NAMED_RATE(Film48, 48.0, 5292000000),
     VEMTARI_NAMED_RATE(VideoPAL_HD, 50.0, 5080320000),
     VEMTARI_NAMED_RATE(VideoNTSC_HD, 60000.0 / 1001.0, 4237833600),
     VEMTARI_NAMED_RATE(Video60, 60.0, 4233600000),
+    VEMTARI_NAMED_RATE(95904, 96000.0 / 1001.0, 2648646000),
+    VEMTARI_NAMED_RATE(Video96, 96.0, 2646000000),
     VEMTARI_NAMED_RATE(Video100, 100.0, 2540160000),
+    VEMTARI_NAMED_RATE(11988, 120000.0 / 1001.0, 2118916800),
+    VEMTARI_NAMED_RATE(Video120, 120.0, 2116800000),
     VEMTARI_NAMED_RATE(Video1000, 1000.0, 254016000),
     VEMTARI_NAMED_RATE(Audio8000, 8000.0, 31752000),
     VEMTARI_NAMED_RATE(Audio11025, 11025.0, 23040000),
@@ -80,7 +86,7 @@ constexpr bool NamedRatesAreDistinct() {
 }
 static_assert(NamedRatesMatchTheirValues(), "a named rate's ticks differ from 254016000000 / rate");
 static_assert(NamedRatesAreDistinct(), "two rows share a name, or a name lacks its prefix");
-static_assert(kNamedRates.size() == 24, "every rate constant Time.h declares has its row");
+static_assert(kNamedRates.size() == 30, "every rate constant Time.h declares has its row");
 
 // The listed length of the constant named inName. Evaluated by the compiler only: a
 // constant without a row reaches the throw, which stops the build ("not a constant
@@ -113,10 +119,16 @@ VEMTARI_DEFINE_RATE(Film24);
 VEMTARI_DEFINE_RATE(VideoPAL);
 VEMTARI_DEFINE_RATE(VideoNTSC);
 VEMTARI_DEFINE_RATE(Video30);
+VEMTARI_DEFINE_RATE(47952);
+VEMTARI_DEFINE_RATE(Film48);
 VEMTARI_DEFINE_RATE(VideoPAL_HD);
 VEMTARI_DEFINE_RATE(VideoNTSC_HD);
 VEMTARI_DEFINE_RATE(Video60);
+VEMTARI_DEFINE_RATE(95904);
+VEMTARI_DEFINE_RATE(Video96);
 VEMTARI_DEFINE_RATE(Video100);
+VEMTARI_DEFINE_RATE(11988);
+VEMTARI_DEFINE_RATE(Video120);
 VEMTARI_DEFINE_RATE(Video1000);
 VEMTARI_DEFINE_RATE(Audio8000);
 VEMTARI_DEFINE_RATE(Audio11025);

@@ -263,11 +263,11 @@ TEST(RatesAndModes, ListTheLibraryTables) {
     EXPECT_EQ(exact["47.952"], "48000/1001");
     EXPECT_EQ(exact["119.88"], "120000/1001");
     EXPECT_EQ(exact["96"], "96");
-    // The library's constant where one names the rate; null (no constant) for 47.952.
+    // The library's constant that names the rate.
     EXPECT_EQ(constant["29.97"], "kFrameRate_VideoNTSC");
     EXPECT_EQ(constant["23.976"], "kFrameRate_23976");
     EXPECT_EQ(constant["50"], "kFrameRate_VideoPAL_HD");
-    EXPECT_EQ(constant["47.952"], "null");
+    EXPECT_EQ(constant["47.952"], "kFrameRate_47952");
     const ToolResult rateTable = RunTool({"rates"});
     EXPECT_NE(rateTable.mOut.find(" 29.97  kFrameRate_VideoNTSC "), std::string::npos) << rateTable.mOut;
 
