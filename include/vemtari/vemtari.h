@@ -6,6 +6,8 @@
 #include <vemtari/Time.h>
 #include <vemtari/Timecode.h>
 #include <vemtari/TimecodeFormat.h>
+#include <vemtari/TimecodeReading.h>
+#include <vemtari/TimeText.h>
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/PixelAspectRatio.h>
 #include <vemtari/PixelFormat.h>

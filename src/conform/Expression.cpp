@@ -6,8 +6,12 @@
 //
 // An operand is a run of digits and the separators ":;."; with a separator it is a
 // timecode, without one a number. Values are 64-bit and every operation is checked before
-// it is done, so no input reaches signed overflow; the smallest 64-bit value is refused too,
-// so that every result can be negated and written back as text that reads as itself.
+// it is done, so no input reaches signed overflow. Every 64-bit number is a result, the
+// smallest, -2^63, included: a sign is passed down to the operand it governs, so that
+// "-9223372036854775808" reads as one negative number (its magnitude alone is beyond 64
+// bits) and every result's text reads back as itself. Negating -2^63, and dividing it by
+// -1, are refused as results beyond 64 bits. Times stay within what 64-bit ticks hold,
+// the same distance either side of zero.
 #include <vemtari/conform/Expression.h>
 
 #include <limits>
@@ -18,6 +22,7 @@ namespace vemtari::conform {
 namespace {
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
 
 bool IsDigit(char inChar) { return inChar >= '0' && inChar <= '9'; }
 bool IsOperandChar(char inChar) { return IsDigit(inChar) || inChar == ':' || inChar == ';' || inChar == '.'; }
@@ -71,11 +76,11 @@ private:
         while (mPosition < mText.size() && (mText[mPosition] == ' ' || mText[mPosition] == '\t')) ++mPosition;
     }
 
-    // Whether a value made at inPosition is within bounds: not the smallest 64-bit value, and
-    // for a time, no more frames than 64-bit ticks hold.
+    // Whether a value made at inPosition is within bounds: any 64-bit number, and for a
+    // time no more frames either side of zero than 64-bit ticks hold.
     bool Bounded(const Value& inValue, std::size_t inPosition) noexcept {
-        const std::int64_t limit = inValue.mIsTime ? mMaxFrames : kMax;
-        if (inValue.mNumber > limit || inValue.mNumber < -limit) return Fail(ExpressionError::kOverflow, inPosition);
+        if (inValue.mIsTime && (inValue.mNumber > mMaxFrames || inValue.mNumber < -mMaxFrames))
+            return Fail(ExpressionError::kOverflow, inPosition);
         return true;
     }
 
@@ -114,14 +119,17 @@ private:
             } else {
                 if (right.mIsTime) return Fail(ExpressionError::kNumberByTimecode, at);
                 if (right.mNumber == 0) return Fail(ExpressionError::kDivisionByZero, at);
-                result = outValue.mNumber / right.mNumber;  // neither is the smallest value: no overflow
+                if (outValue.mNumber == kMin && right.mNumber == -1) return Fail(ExpressionError::kOverflow, at);
+                result = outValue.mNumber / right.mNumber;
             }
             outValue = {result, outValue.mIsTime || right.mIsTime};
             if (!Bounded(outValue, at)) return false;
         }
     }
 
-    bool Factor(Value& outValue) noexcept {
+    // A factor, negated when inNegative: an odd number of "-" signs stand before it, the
+    // last of them at inSignAt.
+    bool Factor(Value& outValue, bool inNegative = false, std::size_t inSignAt = 0) noexcept {
         SkipBlanks();
         if (mPosition == mText.size()) return Fail(ExpressionError::kExpectedOperand, mPosition);
         const char c = mText[mPosition];
@@ -130,15 +138,19 @@ private:
             if (mDepth == kExpressionMaxDepth) return Fail(ExpressionError::kTooDeep, at);
             ++mDepth;
             ++mPosition;
-            const bool read = c == '(' ? Sum(outValue) : Factor(outValue);
+            const bool read =
+                c == '(' ? Sum(outValue) : Factor(outValue, inNegative != (c == '-'), c == '-' ? at : inSignAt);
             --mDepth;
             if (!read) return false;
-            if (c == '-') outValue.mNumber = -outValue.mNumber;  // bounded values negate safely
             if (c != '(') return true;
             SkipBlanks();
             if (mPosition == mText.size() || mText[mPosition] != ')')
                 return Fail(ExpressionError::kUnclosedParenthesis, at);
             ++mPosition;
+            if (inNegative) {
+                if (outValue.mNumber == kMin) return Fail(ExpressionError::kOverflow, inSignAt);
+                outValue.mNumber = -outValue.mNumber;  // a bounded time negates within its bounds
+            }
             return true;
         }
         if (!IsOperandChar(c)) {
@@ -156,16 +168,18 @@ private:
         if (timecode) {
             const TimecodeReadResult read = ReadTimecode(operand, mFormat);
             if (!read) return Fail(ExpressionError::kTimecode, at + read.mPosition, read.mError);
-            outValue = {read.mFrame, true};
+            outValue = {inNegative ? -read.mFrame : read.mFrame, true};  // a frame of 64-bit ticks negates
             return Bounded(outValue, at);
         }
+        // A number's magnitude reaches 2^63 when it is negated, so that -2^63 reads.
+        const std::uint64_t limit = static_cast<std::uint64_t>(kMax) + (inNegative ? 1 : 0);
         std::uint64_t number = 0;
         for (const char digit : operand) {
             const auto d = static_cast<std::uint64_t>(digit - '0');
-            if (number > (static_cast<std::uint64_t>(kMax) - d) / 10) return Fail(ExpressionError::kNumberTooLarge, at);
+            if (number > (limit - d) / 10) return Fail(ExpressionError::kNumberTooLarge, at);
             number = number * 10 + d;
         }
-        outValue = {static_cast<std::int64_t>(number), false};
+        outValue = {static_cast<std::int64_t>(inNegative ? 0 - number : number), false};
         return true;
     }
 

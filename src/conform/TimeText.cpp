@@ -1,14 +1,15 @@
 // Reading and writing one time in a time mode.
 #include <vemtari/conform/TimeText.h>
 
-#include <charconv>
 #include <limits>
+#include <optional>
 
 #include <boost/config.hpp>
 
 #include <vemtari/conform/Errors.h>
 #include <vemtari/conform/Strings.h>
 #include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimecodeReading.h>
 
 namespace vemtari::conform {
 namespace {
@@ -28,106 +29,25 @@ ConvertResult Refused(ConvertError inError, std::size_t inPosition = 0,
     return result;
 }
 
-// Millisecond text whose last field follows a "." reads that field as a decimal fraction
-// of a second, so "00:00:00.5" is 500 ms and "00:01:23.45" 83.45 s; the reader counts the
-// field in milliseconds, so a fraction of fewer than three digits is scaled after reading.
-struct MillisecondFraction {
-    std::string_view mText;                       // the text to read: trailing zeros past the third digit left out
-    std::int64_t mExtra = 0;                      // milliseconds to add to what the reader gives
-    std::size_t mFiner = std::string_view::npos;  // the position of a digit finer than a millisecond
-};
-
-MillisecondFraction ReadMillisecondFraction(std::string_view inText) noexcept {
-    MillisecondFraction fraction{inText};
-    const std::size_t point = inText.find_last_of(kSeparators);
-    if (point == std::string_view::npos || inText[point] != '.') return fraction;
-    const std::string_view digits = inText.substr(point + 1);
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return fraction;
-    if (digits.size() > 3) {
-        fraction.mFiner = digits.find_first_not_of('0', 3);
-        if (fraction.mFiner != std::string_view::npos) fraction.mFiner += point + 1;
-        fraction.mText = inText.substr(0, point + 4);
-        return fraction;
-    }
-    std::int64_t value = 0;
-    for (const char digit : digits) value = value * 10 + (digit - '0');
-    const std::int64_t scale = digits.size() == 1 ? 100 : digits.size() == 2 ? 10 : 1;
-    fraction.mExtra = value * (scale - 1);
-    return fraction;
-}
-
-// Whether timecode text is one number after a separator (":5"): a count of frames, which
-// --adjust-one-frame moves away from zero like a frame count.
-bool IsLoneFrameCount(std::string_view inText) {
-    std::string_view text = inText;
-    if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-    if (text.empty() || !IsSeparator(text[0])) return false;
-    text.remove_prefix(1);
-    return text.find_first_of(kSeparators) == std::string_view::npos;
-}
-
-ConvertResult ReadTimecodeValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
-                                bool inLenient) noexcept {
-    const TimecodeFormat& format = inMode.mFormat;
-    // A wrapping format has no minus of its own; its times before zero are written signed
-    // with --show-sign, and read back the same way: the label after the sign, negated.
-    std::string_view text = inText;
-    std::size_t offset = 0;
-    bool negative = false;
-    if (format.mDays == TimecodeDays::kWrap && format.mForm == TimecodeForm::kTimecode && !text.empty() &&
-        (text[0] == '-' || text[0] == '+')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-        offset = 1;
-    }
-    std::int64_t extraMilliseconds = 0;
-    if (inMode.mRow->IsMilliseconds()) {
-        const MillisecondFraction fraction = ReadMillisecondFraction(text);
-        if (fraction.mFiner != std::string_view::npos)
-            return Refused(ConvertError::kFinerThanMillisecond, offset + fraction.mFiner);
-        text = fraction.mText;
-        extraMilliseconds = fraction.mExtra;
-    }
-    const TimecodeReadResult read =
-        ReadTimecode(text, format, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
-    if (!read) return Refused(ConvertError::kTimecode, offset + read.mPosition, read.mError);
+// The timecode of inText in inMode, read by the library with the options the conform
+// library gives every host: signed labels (as --show-sign writes them), millisecond
+// fractions, strict or lenient reading and the one-frame adjustment.
+ConvertResult ReadTimecodeText(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
+                               bool inLenient) noexcept {
+    TimecodeReadOptions options;
+    options.mReading = inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict;
+    options.mSigned = true;
+    options.mMillisecondFraction = inMode.mRow->IsMilliseconds();
+    options.mAdjustOneFrame = inFlags.IsSet(kTimecodeFlag_AdjustOneFrame);
+    const TimecodeValueResult read = ReadTimecodeValue(inText, inMode.mFormat, options);
+    if (read.mFinerThanMillisecond) return Refused(ConvertError::kFinerThanMillisecond, read.mPosition);
+    if (!read) return Refused(ConvertError::kTimecode, read.mPosition, read.mError);
     ConvertResult result;
     result.mFrame = read.mFrame;
     result.mTime = read.mTime;
-    if (extraMilliseconds != 0) {
-        std::int64_t ticks = 0;
-        if (__builtin_add_overflow(result.mFrame, extraMilliseconds, &result.mFrame) ||
-            __builtin_mul_overflow(result.mFrame, format.mTicksPerFrame, &ticks))
-            return Refused(ConvertError::kTimecode, 0, TimecodeError::kTooLarge);
-        result.mTime = TickTime::TicksToTime(ticks);
-    }
     if ((read.mNormalizations & kTimecodeNormalized_CarriedField) != 0) result.mNotes |= kConvertNote_CarriedField;
     if ((read.mNormalizations & kTimecodeNormalized_DroppedLabel) != 0) result.mNotes |= kConvertNote_DroppedLabel;
     if ((read.mNormalizations & kTimecodeNormalized_WrappedHours) != 0) result.mNotes |= kConvertNote_WrappedHours;
-    if (negative) {
-        result.mFrame = 0 - result.mFrame;  // a label of one day: far from the extremes
-        result.mTime = TickTime::TicksToTime(0 - result.mTime.GetTicks());
-    }
-    if (inFlags.IsSet(kTimecodeFlag_AdjustOneFrame)) {
-        // As the library's TimecodeToTime adjusts: timecode one frame toward zero, frame
-        // counts (and a lone count after a separator) away from it, feet and frames away
-        // from zero for times after it and back for zero and before.
-        std::int64_t step = 0;
-        if (format.mForm == TimecodeForm::kFrameCount || IsLoneFrameCount(inText)) {
-            step = inText.starts_with('-') ? -1 : 1;
-        } else if (format.mForm == TimecodeForm::kFeetFrames) {
-            step = result.mTime > kTime_Zero ? 1 : -1;
-        } else {
-            step = negative ? 1 : -1;
-        }
-        std::int64_t frame = 0;
-        std::int64_t ticks = 0;
-        if (__builtin_add_overflow(result.mFrame, step, &frame) ||
-            __builtin_mul_overflow(frame, format.mTicksPerFrame, &ticks))
-            return Refused(ConvertError::kTimecode, 0, TimecodeError::kTooLarge);
-        result.mFrame = frame;
-        result.mTime = TickTime::TicksToTime(ticks);
-    }
     return result;
 }
 
@@ -204,18 +124,6 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
     }
 }
 
-// Exact rational text without a heap: "N" or "N/D".
-std::size_t PutRational(RatioTime inValue, bool inPlus, char* outText) noexcept {
-    char* out = outText;
-    if (inPlus) *out++ = '+';
-    out = std::to_chars(out, outText + kConvertTextCapacity, inValue.numerator()).ptr;
-    if (inValue.denominator() != 1) {
-        *out++ = '/';
-        out = std::to_chars(out, outText + kConvertTextCapacity, inValue.denominator()).ptr;
-    }
-    return static_cast<std::size_t>(out - outText);
-}
-
 }  // namespace
 
 ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
@@ -234,7 +142,7 @@ ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, Timecod
         return result;
     }
     switch (inMode.mRow->mKind) {
-        case ModeKind::Timecode: return ReadTimecodeValue(inText, inMode, inFlags, inLenient);
+        case ModeKind::Timecode: return ReadTimecodeText(inText, inMode, inFlags, inLenient);
         case ModeKind::Seconds: {
             const std::optional<RatioTime> seconds = ParseSeconds(inText);
             if (!seconds) return Refused(ConvertError::kNotSeconds);
@@ -288,7 +196,7 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
 }
 
 std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, char* outText) noexcept {
-    const bool plus = inFlags.IsSet(kTimecodeFlag_ShowSign) && inTime > kTime_Zero;
+    static_assert(kTimeTextCapacity <= kConvertTextCapacity, "seconds and ticks fit the buffer");
     switch (inMode.mRow->mKind) {
         case ModeKind::Timecode: {
             if (inMode.mBinary) {
@@ -299,13 +207,8 @@ std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags in
                 WriteTimecode(inTime, inMode.mFormat, inFlags, outText, kConvertTextCapacity);
             return written ? written.mSize : 0;
         }
-        case ModeKind::Seconds: return PutRational(TimeToRatioTime(inTime), plus, outText);
-        case ModeKind::Ticks: {
-            char* out = outText;
-            if (plus) *out++ = '+';
-            return static_cast<std::size_t>(std::to_chars(out, outText + kConvertTextCapacity, inTime.GetTicks()).ptr -
-                                            outText);
-        }
+        case ModeKind::Seconds: return WriteSeconds(inTime, inFlags, outText, kConvertTextCapacity).mSize;
+        case ModeKind::Ticks: return WriteTicks(inTime, inFlags, outText, kConvertTextCapacity).mSize;
     }
     return 0;
 }
@@ -362,27 +265,11 @@ bool IsWholeFrame(TickTime inTime, const TimeMode& inMode) {
 std::int64_t FrameIndex(TickTime inTime, const TimeMode& inMode) { return inTime.ToFrame64(inMode.mFrameRate); }
 
 bool FrameStart(std::int64_t inFrame, const TimeMode& inMode, TickTime& outTime) noexcept {
-    std::int64_t ticks = 0;
-    if (__builtin_mul_overflow(inFrame, inMode.mFrameRate.GetTicksPerFrame(), &ticks)) return false;
-    outTime = TickTime::TicksToTime(ticks);
-    return true;
+    return vemtari::FrameStart(inFrame, inMode.mFrameRate, outTime);
 }
 
 bool NearestFrameStart(TickTime inTime, const TimeMode& inMode, TickTime& outTime) noexcept {
-    const Int128 length = inMode.mFrameRate.GetTicksPerFrame();
-    if (length <= 0) {
-        outTime = inTime;
-        return true;
-    }
-    // floor((2t + L) / 2L): the frame whose start is nearest, a tie going to the later one.
-    const Int128 twice = 2 * static_cast<Int128>(inTime.GetTicks()) + length;
-    Int128 frame = twice / (2 * length);
-    if (twice % (2 * length) != 0 && twice < 0) --frame;
-    const Int128 ticks = frame * length;
-    if (ticks > std::numeric_limits<std::int64_t>::max() || ticks < std::numeric_limits<std::int64_t>::min())
-        return false;
-    outTime = TickTime::TicksToTime(static_cast<std::int64_t>(ticks));
-    return true;
+    return vemtari::NearestFrameStart(inTime, inMode.mFrameRate, outTime);
 }
 
 std::string SecondsPhrase(TickTime inTime) {

@@ -101,7 +101,7 @@ TEST(Calc, ErrorsNameTheColumn) {
         {"25", "00:00:01:00 / (1 - 1)", "column 13: division by zero"},
         {"25", "99999999999999999999", "column 1: '9': the number is beyond 64 bits"},
         {"25", "9223372036854775807 + 1", "column 21: the result is beyond 64 bits"},
-        {"25", "-9223372036854775807 - 1", "column 22: the result is beyond 64 bits"},
+        {"25", "-9223372036854775807 - 2", "column 22: the result is beyond 64 bits"},
         {"25", "3037000500 * 3037000500", "column 12: the result is beyond 64 bits"},
         // 907776000 frames at 25 are beyond 64-bit ticks (about 420 days).
         {"25", "00:00:00:01 * 907776000", "column 13: the result is beyond 64 bits, or a time beyond what ticks hold"},
@@ -116,6 +116,48 @@ TEST(Calc, ErrorsNameTheColumn) {
         EXPECT_NE(lines[0].find("vemtari: error: expression: " + std::string(c.mError)), std::string::npos)
             << c.mExpression << "\n"
             << lines[0];
+    }
+}
+
+// Every 64-bit number is a result, -2^63 included, and its text reads back; only what
+// leaves 64 bits from there is refused: its negation, its division by -1, one less.
+TEST(Calc, TheSmallest64BitNumber) {
+    ExpectResults("-2^63 is a result", {
+                                           {"25", "-9223372036854775807 - 1", "-9223372036854775808"},
+                                           {"25", "-9223372036854775808", "-9223372036854775808"},
+                                           {"25", "- 9223372036854775808 + 1", "-9223372036854775807"},
+                                           {"25", "-(9223372036854775807) - 1", "-9223372036854775808"},
+                                           {"25", "-4611686018427387904 * 2", "-9223372036854775808"},
+                                           {"25", "(-9223372036854775808) / 2", "-4611686018427387904"},
+                                           {"25", "- - -9223372036854775808", "-9223372036854775808"},
+                                           {"25", "-9223372036854775808 + 9223372036854775807", "-1"},
+                                       });
+    const FailureCase beyond[] = {
+        {"25", "-9223372036854775808 - 1", "column 22: the result is beyond 64 bits"},
+        {"25", "-(-9223372036854775807 - 1)", "column 1: the result is beyond 64 bits"},
+        {"25", "1 + -(-9223372036854775808)", "column 5: the result is beyond 64 bits"},
+        {"25", "-9223372036854775808 / -1", "column 22: the result is beyond 64 bits"},
+        {"25", "-9223372036854775808 * -1", "column 22: the result is beyond 64 bits"},
+        // Its magnitude alone is no 64-bit number, nor under two signs.
+        {"25", "9223372036854775808", "column 1: '9': the number is beyond 64 bits"},
+        {"25", "- -9223372036854775808", "column 4: '9': the number is beyond 64 bits"},
+        {"25", "-(9223372036854775808)", "column 3: '9': the number is beyond 64 bits"},
+    };
+    for (const FailureCase& c : beyond) {
+        const ToolResult result = RunTool({"calc", "--mode", c.mMode, "--", c.mExpression});
+        EXPECT_EQ(result.mStatus, 1) << c.mExpression;
+        EXPECT_NE(result.mErr.find("vemtari: error: expression: " + std::string(c.mError)), std::string::npos)
+            << c.mExpression << "\n"
+            << result.mErr;
+    }
+    // Through the reader: the text of every extreme reads back as the same number.
+    const TimecodeFormat& format = *FindTimecodeFormat("25");
+    for (const std::int64_t value : {INT64_MIN, INT64_MIN + 1, std::int64_t{-1}, INT64_MAX}) {
+        const std::string text = ExpressionResultText(ExpressionResult{value, false}, format);
+        const ExpressionResult again = EvaluateExpression(text, format);
+        ASSERT_TRUE(again) << text;
+        EXPECT_EQ(again.mValue, value) << text;
+        EXPECT_FALSE(again.mIsTime) << text;
     }
 }
 

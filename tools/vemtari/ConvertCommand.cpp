@@ -24,7 +24,7 @@
 #include "Json.h"
 #include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
-#include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimeText.h>
 #include "Conform.h"
 
 namespace vemtari::cli {

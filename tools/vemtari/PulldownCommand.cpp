@@ -1,11 +1,7 @@
 // vemtari pulldown: where the film frames of a 3:2 pulldown land among the video frames,
-// and which film frame a video frame shows.
-//
-// Film frame N at 23.976 starts at N frames of kFrameRate_23976, whose frames are exactly
-// five fourths of a 29.97 frame: the library maps it under the chosen cadence. A video
-// frame is found among the film frames of its group of five (four of them, one group per
-// four film frames) by mapping them; the video frame none lands on is the one the cadence
-// adds, made of fields of its neighbours.
+// and which film frame a video frame shows. The mapping, its limits and the added and
+// marked frames are the conform library's (vemtari/conform/Pulldown.h); the command reads
+// the numbers, prints the table and writes the JSON.
 #include <charconv>
 #include <algorithm>
 #include <cstdint>
@@ -17,6 +13,7 @@
 #include "Diagnostics.h"
 #include "Json.h"
 #include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/Pulldown.h>
 #include <vemtari/conform/Strings.h>
 #include "Conform.h"
 
@@ -24,13 +21,6 @@ namespace vemtari::cli {
 namespace {
 
 constexpr std::string_view kName = "pulldown";
-
-// The last film frame whose start 64-bit ticks hold (about 420 days); the video frames it
-// and the frames before it land on start earlier still. The library's 32-bit frame numbers
-// reach further.
-std::int64_t LastFilmFrame() { return INT64_MAX / kFrameRate_23976.GetTicksPerFrame(); }
-// The last video frame whose group of five holds only film frames up to LastFilmFrame().
-std::int64_t LastVideoFrame() { return (LastFilmFrame() - 3) / 4 * 5 + 4; }
 
 constexpr OptionSpec kOptions[] = {
     {"--cadence", "N", "the cadence phase, 1 to 10 (default 5: film 0 1 2 3 on video 0 1 3 4)"},
@@ -112,34 +102,6 @@ PulldownCadence CadenceOf(const Arguments& inArguments) {
     return static_cast<PulldownCadence>(*value);
 }
 
-struct Landing {
-    std::int64_t mVideo;
-    bool mMarked;
-};
-
-// REQUIRES: 0 <= inFilm <= LastFilmFrame().
-Landing MapFilmFrame(std::int64_t inFilm, PulldownCadence inCadence) {
-    bool marked = false;
-    const TickTime video =
-        MapPulldownFrameTo2997Frame(TickTime(inFilm, kFrameRate_23976), kFrameRate_VideoNTSC, inCadence, marked);
-    return {video.ToFrame64(kFrameRate_VideoNTSC), marked};
-}
-
-struct Shown {
-    std::optional<std::int64_t> mFilm;  // nullopt for the added frame
-    bool mMarked;
-};
-
-// REQUIRES: 0 <= inVideo <= LastVideoFrame().
-Shown FilmFrameShown(std::int64_t inVideo, PulldownCadence inCadence) {
-    const std::int64_t group = inVideo / 5;
-    for (std::int64_t film = group * 4; film < group * 4 + 4; ++film) {
-        const Landing landing = MapFilmFrame(film, inCadence);
-        if (landing.mVideo == inVideo) return {film, landing.mMarked};
-    }
-    return {std::nullopt, false};
-}
-
 std::string Padded(const std::string& inText, std::size_t inWidth) {
     return std::string(inWidth > inText.size() ? inWidth - inText.size() : 0, ' ') + inText;
 }
@@ -156,8 +118,8 @@ int RunPulldown(const Arguments& inArguments) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const ValueScope scope("argument " + IntText(static_cast<std::int64_t>(i + 1)));
         try {
-            ranges.push_back(
-                ReadRange(texts[i], fromVideo ? LastVideoFrame() : LastFilmFrame(), fromVideo ? "video" : "film"));
+            ranges.push_back(ReadRange(texts[i], fromVideo ? LastPulldownVideoFrame() : LastPulldownFilmFrame(),
+                                       fromVideo ? "video" : "film"));
             largest = std::max(largest, ranges.back()->mLast);
         } catch (const ValueError& error) {
             PrintError(error.what());
@@ -178,9 +140,9 @@ int RunPulldown(const Arguments& inArguments) {
         json.emplace(stdout);
         json->BeginObject();
         json->Field("cadence", static_cast<int>(cadence));
-        json->Field("marks", cadence <= kPulldownCadence_MarkedPhase5);
-        json->Field("film_rate", ExactRateText(kFrameRate_23976))
-            .Field("video_rate", ExactRateText(kFrameRate_VideoNTSC));
+        json->Field("marks", PulldownCadenceMarks(cadence));
+        json->Field("film_rate", ExactRateText(PulldownFilmRate()))
+            .Field("video_rate", ExactRateText(PulldownVideoRate()));
         json->Key("frames").BeginArray();
     } else {
         WriteOut(stdout,
@@ -189,16 +151,19 @@ int RunPulldown(const Arguments& inArguments) {
     for (const std::optional<Range>& range : ranges) {
         if (!range) continue;
         for (std::int64_t n = range->mFirst; n <= range->mLast; ++n) {
+            // ReadRange and CadenceOf checked the numbers: both mappings answer.
             std::optional<std::int64_t> other;
             bool marked = false;
             if (fromVideo) {
-                const Shown shown = FilmFrameShown(n, cadence);
-                other = shown.mFilm;
-                marked = shown.mMarked;
+                const std::optional<PulldownShown> shown = VideoFrameToFilm(n, cadence);
+                if (!shown) break;
+                other = shown->mFilm;
+                marked = shown->mMarked;
             } else {
-                const Landing landing = MapFilmFrame(n, cadence);
-                other = landing.mVideo;
-                marked = landing.mMarked;
+                const std::optional<PulldownLanding> landing = FilmFrameToVideo(n, cadence);
+                if (!landing) break;
+                other = landing->mVideo;
+                marked = landing->mMarked;
             }
             if (json) {
                 json->BeginObject();

@@ -10,7 +10,7 @@
 #include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
 #include <vemtari/conform/TimeText.h>
-#include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimeText.h>
 #include "Conform.h"
 
 namespace vemtari::cli {

@@ -17,7 +17,9 @@
 // times; a timecode times or divided by a timecode is refused; a number divided by a number
 // is a number. Division truncates toward zero (-7 / 2 is -3). Every step is checked: a
 // result beyond 64 bits, or a time beyond what 64-bit ticks hold (about 420 days), is
-// refused at the operator that made it.
+// refused at the operator that made it. Every 64-bit number is a result, -2^63 included
+// ("-9223372036854775807 - 1", and "-9223372036854775808" itself); negating it, or dividing
+// it by -1, is beyond 64 bits.
 #pragma once
 
 #include <cstddef>

@@ -1,10 +1,11 @@
 // Reading and writing one time in a time mode.
 //
-// Timecode goes through the library's table of formats (ReadTimecode, WriteTimecode) with
-// the mode's format completed with its rate; seconds and ticks are read and written
-// exactly by the tool. Reading is strict unless asked otherwise: text that is no label of
-// the mode is refused with the reason and the position of the first byte at fault.
-// Nothing here allocates but the message texts and the string forms.
+// Timecode goes through the value library's table of formats (ReadTimecodeValue,
+// WriteTimecode) with the mode's format completed with its rate; seconds and ticks are
+// read and written exactly by the value library (vemtari/TimeText.h). Reading is strict
+// unless asked otherwise: text that is no label of the mode is refused with the reason and
+// the position of the first byte at fault. Nothing here allocates but the message texts
+// and the string forms.
 #pragma once
 
 #include <cstddef>
@@ -22,9 +23,12 @@ namespace vemtari::conform {
 
 // Reads inText (without surrounding blanks) as a time in inMode into mTime (and mFrame,
 // the frame of inMode's rate, for modes that count frames); of the flags only
-// kTimecodeFlag_AdjustOneFrame matters. Millisecond text after a "." is a decimal
-// fraction of a second ("00:00:00.5" is half a second). Sets mError, mTimecodeError and
-// mPosition for text that does not read, and the lenient and nearest-tick notes.
+// kTimecodeFlag_AdjustOneFrame matters. Timecode is read by ReadTimecodeValue with every
+// option a host offers: a sign before wrapping timecode ("-01:00:00:00", as
+// kTimecodeFlag_ShowSign writes it), millisecond text after a "." as a decimal fraction of
+// a second ("00:00:00.5" is half a second), and the one-frame adjustment. Sets mError,
+// mTimecodeError and mPosition for text that does not read, and the lenient and
+// nearest-tick notes.
 ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
                         bool inLenient) noexcept;
 
@@ -60,9 +64,10 @@ bool IsWholeFrame(TickTime inTime, const TimeMode& inMode);
 // written). REQUIRES: inMode is a timecode mode.
 std::int64_t FrameIndex(TickTime inTime, const TimeMode& inMode);
 
-// The time at which frame inFrame of inMode's rate starts, and the start of the frame
-// nearest to inTime (halves toward plus infinity); false when that leaves 64-bit ticks.
-// REQUIRES: inMode is a timecode mode.
+// FrameStart and NearestFrameStart of the value library (vemtari/TimeText.h) at inMode's
+// rate: the time at which frame inFrame starts, and the start of the frame nearest to
+// inTime (halves toward plus infinity); false when that leaves 64-bit ticks, and for a
+// mode that counts no frames (seconds, ticks).
 bool FrameStart(std::int64_t inFrame, const TimeMode& inMode, TickTime& outTime) noexcept;
 bool NearestFrameStart(TickTime inTime, const TimeMode& inMode, TickTime& outTime) noexcept;
 
