@@ -657,7 +657,8 @@ bool EdlList::WriteTimecode(EdlTimecode& ioField, TickTime inTime, const TimeMod
     char written[kConvertTextCapacity];
     const std::size_t size = WriteValue(inTime, inMode, inFlags, written);
     if (size == 0) return false;
-    std::string text = InOriginalStyle(TextOf(ioField.mSpan), std::string_view(written, size), IsDropFrameMode(inMode));
+    const std::string_view original = std::string_view(mText).substr(ioField.mSpan.mOffset, ioField.mSpan.mSize);
+    std::string text = InOriginalStyle(original, std::string_view(written, size), IsDropFrameMode(inMode));
     ioField.mMode = ModeIndex(inMode);
     ReadTimecodeText(text, mModes[ioField.mMode], mOptions, ioField);
     Replace(ioField.mSpan, std::move(text));
@@ -710,7 +711,6 @@ bool EdlList::SetSpeed(std::size_t inMotion, std::uint64_t inUnits) {
         text += digits.substr(digits.size() - speed.mDecimals);
     }
     speed.mUnits = inUnits;
-    speed.mWholeDigits = static_cast<std::uint32_t>(whole.size());
     Replace(speed.mSpan, std::move(text));
     return true;
 }
@@ -718,8 +718,8 @@ bool EdlList::SetSpeed(std::size_t inMotion, std::uint64_t inUnits) {
 bool EdlList::SetFrameCodeMode(std::size_t inFrameCodeMode, bool inDropFrame) {
     if (inFrameCodeMode >= mFrameCodeModes.size()) return false;
     EdlFrameCodeMode& fcm = mFrameCodeModes[inFrameCodeMode];
-    const std::string_view now = TextOf(fcm.mValue);
-    const bool lower = std::any_of(now.begin(), now.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    const std::string_view original = std::string_view(mText).substr(fcm.mValue.mOffset, fcm.mValue.mSize);
+    const bool lower = std::any_of(original.begin(), original.end(), [](char c) { return c >= 'a' && c <= 'z'; });
     const std::string_view text = inDropFrame ? "DROP FRAME" : "NON-DROP FRAME";
     fcm.mRead = true;
     fcm.mDropFrame = inDropFrame;

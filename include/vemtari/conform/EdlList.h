@@ -219,7 +219,7 @@ struct EdlSpeed {
     EdlSpan mSpan;
     std::uint64_t mUnits = 0;        // the digits without the point: 480 for 048.0
     std::uint32_t mDecimals = 0;     // 1 for 048.0
-    std::uint32_t mWholeDigits = 0;  // 3 for 048.0
+    std::uint32_t mWholeDigits = 0;  // 3 for 048.0, as read: the width a new speed is zero-filled to
     char mSign = 0;                  // '-', '+' or 0, as written
     bool mRead = false;
     // The speed in frames a second: 48 for 048.0, -25 for -025.0. REQUIRES: mRead.
@@ -311,14 +311,16 @@ public:
     // its own takes the "FROM CLIP NAME:" of its transition line. Empty when the list has none.
     std::string_view ClipNameOf(std::size_t inEvent) const noexcept;
 
-    // ---- Changing values. Each rewrites the one span and leaves every other byte; a text
-    // equal to the one read is no change. Each returns false and changes nothing for an
-    // index out of range, a field the line does not have, or a value that cannot be written.
+    // ---- Changing values. Each rewrites the one span and leaves every other byte; the
+    // text it is written in follows the text as read (its width, separators, case), so a
+    // value set back to what it read as is no change. Each returns false and changes
+    // nothing for an index out of range, a field the line does not have, or a value that
+    // cannot be written.
 
     // A timecode as the label of the frame inTime falls in, written in inMode (which becomes
-    // its mode) with inFlags. Where the text has the length of the one it replaces it keeps
-    // its separators, except that drop-frame text has ";" before the frames and non-drop
-    // text none. The field then holds what reading the new text gives; a time past a day is
+    // its mode) with inFlags. Where the text has the length of the one read it keeps its
+    // separators, except that drop-frame text has ";" before the frames and non-drop text
+    // none. The field then holds what reading the new text gives; a time past a day is
     // written, as the library does, as a label of another day.
     bool SetPoint(std::size_t inEvent, EdlPoint inPoint, TickTime inTime, const TimeMode& inMode,
                   TimecodeFlags inFlags = {});
@@ -335,8 +337,8 @@ public:
     // is "050.0". More than 9 whole digits are written, and do not read back.
     bool SetSpeed(std::size_t inMotion, std::uint64_t inUnits);
 
-    // "DROP FRAME" or "NON-DROP FRAME", in lower case when the text it replaces has a lower
-    // case letter.
+    // "DROP FRAME" or "NON-DROP FRAME", in lower case when the text read has a lower case
+    // letter.
     bool SetFrameCodeMode(std::size_t inFrameCodeMode, bool inDropFrame);
 
     // Whether any value's text is not the one read.
