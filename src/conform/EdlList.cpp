@@ -447,7 +447,7 @@ struct EdlList::Reader {
         }
         mLastEvent = index;
         ioLine.mElement = index;
-        mList.mEvents.push_back(std::move(event));
+        mList.mEvents.push_back(event);
     }
 
     void ReadMotion(EdlLine& ioLine) {
