@@ -1,9 +1,13 @@
-// The command-line tool's edit decision list reader (vemtari edl) on arbitrary lists.
+// The edit decision list's model and its conform on arbitrary bytes: the first byte picks
+// the modes, the rest is the list.
 //
-// Properties: no line crashes it or reads past it; with the same mode on both sides every
-// line comes back byte for byte, with no change recorded; in a conform between modes,
-// every change and message points inside its line, and a line with an error comes back
-// unchanged.
+// Properties: no input crashes reading, changing, conforming or writing. A list read and
+// written unchanged comes back byte for byte in every mode, strict or lenient, and every
+// span of it lies inside its line. A conform between the same modes changes nothing. In a
+// conform between modes no line is added or lost, every change and message points inside
+// its line, and a line with an error comes back as it was. A timecode set to the time it
+// read as is written as a label that reads back as that time, and a duration or a speed set
+// to its own value is no change.
 #include "FuzzSupport.h"
 
 #include <optional>
@@ -28,13 +32,101 @@ std::vector<EdlConformer> Identities() {
 
 EdlConformer Conform(std::uint8_t inChoice) {
     ConvertOptions options;
-    switch (inChoice % 6) {
+    switch (inChoice % 7) {
         case 0: return {Mode("29.97ndf"), Mode("29.97df"), options};
         case 1: return {std::nullopt, Mode("25"), options};
         case 2: options.mKeepFrames = true; return {Mode("25"), Mode("24"), options};
         case 3: options.mRound = true; return {Mode("29.97df"), Mode("25"), options};
         case 4: return {Mode("23.976"), Mode("59.94df"), options};
+        case 5: options.mLenient = true; return {Mode("25"), Mode("30"), options};
         default: return {std::nullopt, Mode("29.97df"), options};
+    }
+}
+
+bool Inside(const EdlSpan& inSpan, const EdlLine& inLine) {
+    return inSpan.mLine == inLine.mSpan.mLine && inSpan.mOffset >= inLine.mSpan.mOffset &&
+           inSpan.mOffset + inSpan.mSize <= inLine.mSpan.mOffset + inLine.mSpan.mSize &&
+           inSpan.mColumn == inSpan.mOffset - inLine.mSpan.mOffset + 1;
+}
+
+// Every span of a timecode, count or text of the list lies inside its line.
+void CheckSpans(const EdlList& inList) {
+    const ListView<EdlLine> lines = inList.Lines();
+    const auto line = [&](std::size_t inNumber) -> const EdlLine& {
+        FUZZ_CHECK(inNumber >= 1 && inNumber <= lines.size());
+        return lines[inNumber - 1];
+    };
+    for (const EdlEvent& event : inList.Events()) {
+        const EdlLine& own = line(event.mLine);
+        FUZZ_CHECK(own.mKind == EdlLineKind::kEvent);
+        for (const EdlSpan* span :
+             {&event.mNumber.mSpan, &event.mReel, &event.mChannels.mSpan, &event.mTransition.mSpan})
+            FUZZ_CHECK(Inside(*span, own));
+        if (event.mTransition.mFrames.mSpan.IsPresent()) FUZZ_CHECK(Inside(event.mTransition.mFrames.mSpan, own));
+        for (const EdlTimecode& point : event.mPoints) FUZZ_CHECK(Inside(point.mSpan, own));
+        FUZZ_CHECK(event.mComments.mFirst + event.mComments.mCount <= inList.Comments().size());
+        FUZZ_CHECK(event.mMotions.mFirst + event.mMotions.mCount <= inList.Motions().size());
+        FUZZ_CHECK(event.mSplits.mFirst + event.mSplits.mCount <= inList.Splits().size());
+    }
+    for (const EdlMotion& motion : inList.Motions()) {
+        FUZZ_CHECK(Inside(motion.mSpeed.mSpan, line(motion.mLine)) && Inside(motion.mSource.mSpan, line(motion.mLine)));
+        FUZZ_CHECK(motion.mEvent == kEdlIndex_None || motion.mEvent < inList.Events().size());
+    }
+    for (const EdlSplit& split : inList.Splits()) {
+        for (const EdlTimecode& delay : split.mDelays) FUZZ_CHECK(Inside(delay.mSpan, line(split.mLine)));
+    }
+    for (const EdlComment& comment : inList.Comments()) FUZZ_CHECK(Inside(comment.mText, line(comment.mLine)));
+    for (const EdlFrameCodeMode& fcm : inList.FrameCodeModes()) FUZZ_CHECK(Inside(fcm.mValue, line(fcm.mLine)));
+    for (const EdlMessage& message : inList.Messages())
+        FUZZ_CHECK(message.mColumn <= line(message.mLine).mSpan.mSize + 1);
+}
+
+// The lines of a text, without their line feeds.
+std::vector<std::string_view> LinesOf(std::string_view inText) {
+    std::vector<std::string_view> lines;
+    while (!inText.empty()) {
+        const std::size_t end = inText.find('\n');
+        lines.push_back(inText.substr(0, end));
+        inText.remove_prefix(end == std::string_view::npos ? inText.size() : end + 1);
+    }
+    return lines;
+}
+
+// Sets values to what they read as: timecodes read back as their times, counts and speeds
+// are no change.
+void CheckSetters(EdlList& ioList, const EdlReadOptions& inOptions) {
+    for (std::size_t e = 0; e < ioList.Events().size(); ++e) {
+        const EdlCount frames = ioList.Events()[e].mTransition.mFrames;
+        if (frames.mRead) {
+            FUZZ_CHECK(ioList.SetTransitionFrames(e, frames.mValue));
+            FUZZ_CHECK(!ioList.IsChanged());
+        }
+    }
+    for (std::size_t m = 0; m < ioList.Motions().size(); ++m) {
+        const EdlSpeed speed = ioList.Motions()[m].mSpeed;
+        if (speed.mRead) {
+            FUZZ_CHECK(ioList.SetSpeed(m, speed.mUnits));
+            FUZZ_CHECK(!ioList.IsChanged());
+        }
+    }
+    for (std::size_t e = 0; e < ioList.Events().size(); ++e) {
+        for (std::size_t p = 0; p < kEdlPoint_Count; ++p) {
+            const EdlTimecode before = ioList.Events()[e].mPoints[p];
+            if (!before.mRead) continue;
+            const TimeMode mode = *ioList.ModeOf(before);
+            FUZZ_CHECK(ioList.SetPoint(e, static_cast<EdlPoint>(p), before.mTime, mode));
+            const EdlTimecode& after = ioList.Events()[e].mPoints[p];
+            FUZZ_CHECK(after.mRead && after.mTime == before.mTime && after.mFrame == before.mFrame);
+        }
+    }
+    // The list as written reads again into as many lines and events, each point at its time.
+    const EdlList again = ReadEdl(ioList.Write(), inOptions);
+    FUZZ_CHECK(again.Lines().size() == ioList.Lines().size() && again.Events().size() == ioList.Events().size());
+    for (std::size_t e = 0; e < again.Events().size(); ++e) {
+        for (std::size_t p = 0; p < kEdlPoint_Count; ++p) {
+            const EdlTimecode& set = ioList.Events()[e].mPoints[p];
+            if (set.mRead) FUZZ_CHECK(again.Events()[e].mPoints[p].mTime == set.mTime);
+        }
     }
 }
 
@@ -43,25 +135,45 @@ EdlConformer Conform(std::uint8_t inChoice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     if (inSize < 1) return 0;
     static const std::vector<EdlConformer> sIdentities = Identities();
-    EdlConformer identity = sIdentities[inData[0] % sIdentities.size()];
-    EdlConformer conform = Conform(inData[0] >> 3);
-    std::string_view rest(reinterpret_cast<const char*>(inData) + 1, inSize - 1);
+    const EdlConformer& identity = sIdentities[inData[0] % sIdentities.size()];
+    const std::string_view text(reinterpret_cast<const char*>(inData) + 1, inSize - 1);
 
-    std::string output;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    // Read and written unchanged, strictly and leniently: every byte as it was.
+    EdlReadOptions options = identity.ReadOptions();
+    options.mLenient = (inData[0] & 0x80) != 0;
+    EdlList list = ReadEdl(text, options);
+    FUZZ_CHECK(list.Write() == text);
+    CheckSpans(list);
+    const EdlConformReport same = identity.Conform(list);
+    FUZZ_CHECK(same.mChanges.empty() && !list.IsChanged());
+    CheckSetters(list, options);
 
-        const EdlLineResult same = identity.ConformLine(line, output);
-        FUZZ_CHECK(output == line);
-        FUZZ_CHECK(same.mChanges.empty());
-
-        const EdlLineResult converted = conform.ConformLine(line, output);
-        for (const EdlChange& change : converted.mChanges)
-            FUZZ_CHECK(change.mColumn >= 1 && change.mColumn + change.mInput.size() <= line.size() + 1);
-        for (const EdlMessage& message : converted.mMessages) FUZZ_CHECK(message.mColumn <= line.size() + 1);
-        if (converted.HasError()) FUZZ_CHECK(output == line);
+    const EdlConformer conform = Conform(inData[0] >> 3);
+    EdlList conformed = conform.Read(text);
+    FUZZ_CHECK(conformed.Write() == text);
+    const EdlConformReport report = conform.Conform(conformed);
+    const ListView<EdlLine> lines = conformed.Lines();
+    for (const EdlChange& change : report.mChanges) {
+        FUZZ_CHECK(change.mLine >= 1 && change.mLine <= lines.size());
+        FUZZ_CHECK(change.mColumn >= 1 &&
+                   change.mColumn + change.mInput.size() <= lines[change.mLine - 1].mSpan.mSize + 1);
     }
+    std::vector<bool> failed(lines.size(), false);
+    for (const EdlMessage& message : report.mMessages) {
+        FUZZ_CHECK(message.mLine >= 1 && message.mLine <= lines.size());
+        FUZZ_CHECK(message.mColumn <= lines[message.mLine - 1].mSpan.mSize + 1);
+        if (message.mIsError) failed[message.mLine - 1] = true;
+    }
+    const std::string output = conformed.Write();
+    const std::vector<std::string_view> in = LinesOf(text);
+    const std::vector<std::string_view> out = LinesOf(output);
+    FUZZ_CHECK(in.size() == out.size() && in.size() == lines.size());
+    std::size_t failedLines = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!failed[i]) continue;
+        ++failedLines;
+        FUZZ_CHECK(in[i] == out[i]);
+    }
+    FUZZ_CHECK(failedLines == report.mFailedLines);
     return 0;
 }

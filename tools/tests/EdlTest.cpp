@@ -329,5 +329,37 @@ TEST(Edl, Json) {
     EXPECT_EQ(event[0].get<std::string>("output"), "01:00:03;18");
 }
 
+// The messages of a list come line by line and, within a line, by column, whichever found
+// them: the reading (a label read leniently) or the conversion (a time past a day of the
+// target's labels). --json gives each line's messages in the same order.
+TEST(Edl, MessagesComeInLineAndColumnOrder) {
+    const std::string list =
+        "001  A  V  C  23:59:59:29 00:00:00:30 00:00:00:00 00:00:01:00\n"
+        "002  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
+        "003  A  V  C  00:00:00:31 00:00:01:00 23:59:59:29 00:00:01:00\n";
+    const std::vector<std::string> options = {"--from", "29.97ndf", "--to", "30", "--lenient"};
+    const ToolResult result = Conform(list, options);
+    EXPECT_EQ(result.mStatus, 0) << result.mErr;
+    const std::vector<std::string> warnings = result.ErrLines();
+    const char* const places[] = {"line 1, column 15: the time", "line 1, column 27: read leniently",
+                                  "line 3, column 15: read leniently", "line 3, column 39: the time"};
+    ASSERT_EQ(warnings.size(), std::size(places)) << result.mErr;
+    for (std::size_t i = 0; i < std::size(places); ++i)
+        EXPECT_EQ(warnings[i].rfind(std::string("vemtari: warning: ") + places[i], 0), 0u) << warnings[i];
+
+    std::vector<std::string> json = options;
+    json.push_back("--json");
+    const ToolResult report = Conform(list, json);
+    ASSERT_EQ(report.mStatus, 0) << report.mErr;
+    const auto lines = Elements(ParseJson(report.mOut), "lines");
+    ASSERT_EQ(lines.size(), 3u);  // line 2 has changes, and no messages
+    const auto first = Elements(lines[0], "messages");
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(JsonInt(first[0], "column"), 15);
+    EXPECT_EQ(JsonInt(first[1], "column"), 27);
+    EXPECT_TRUE(Elements(lines[1], "messages").empty());
+    EXPECT_EQ(Elements(lines[1], "changes").size(), 4u);
+}
+
 }  // namespace
 }  // namespace vemtari::cli::test

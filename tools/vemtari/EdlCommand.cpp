@@ -1,10 +1,13 @@
 // vemtari edl: an edit decision list with every timecode conformed to another mode.
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -85,17 +88,13 @@ public:
         mJson->Key("lines").BeginArray();
     }
 
-    // Bytes of the input that are no part of a line (a byte order mark), written as they are.
-    void Raw(std::string_view inBytes) {
-        if (!mJson) WriteOut(stdout, inBytes);
-    }
-
-    // One line without its line feed; inNumber counts from 1.
-    void Line(std::string_view inLine, std::int64_t inNumber, bool inLineFeed) {
-        std::string output;
-        const EdlLineResult result = mConformer.ConformLine(inLine, output);
-        for (const EdlMessage& message : result.mMessages) {
-            std::string place = "line " + IntText(inNumber);
+    // Conforms a whole list: tells its messages, line by line, and writes the conformed
+    // list (with --json, what changed on each line that changed or has messages).
+    void List(std::string_view inText) {
+        EdlList list = mConformer.Read(inText);
+        const EdlConformReport report = mConformer.Conform(list);
+        for (const EdlMessage& message : report.mMessages) {
+            std::string place = "line " + IntText(static_cast<std::int64_t>(message.mLine));
             if (message.mColumn != 0) place += ", column " + IntText(static_cast<std::int64_t>(message.mColumn));
             const ValueScope scope(place);
             if (message.mIsError) {
@@ -104,32 +103,40 @@ public:
                 PrintWarning(message.mText);
             }
         }
-        if (result.HasError()) ++mFailed;
+        mFailed += static_cast<std::int64_t>(report.mFailedLines);
         if (!mJson) {
-            if (inLineFeed) output += '\n';
-            WriteOut(stdout, output);
+            WriteOut(stdout, list.Write());
             return;
         }
-        if (result.mChanges.empty() && result.mMessages.empty()) return;
-        mJson->BeginObject();
-        mJson->Field("line", inNumber);
-        mJson->Key("changes").BeginArray();
-        for (const EdlChange& change : result.mChanges) {
+        const std::vector<EdlChange>& changes = report.mChanges;
+        const std::vector<EdlMessage>& messages = report.mMessages;
+        std::size_t change = 0;
+        std::size_t message = 0;
+        while (change < changes.size() || message < messages.size()) {
+            const std::size_t line = std::min(change < changes.size() ? changes[change].mLine : SIZE_MAX,
+                                              message < messages.size() ? messages[message].mLine : SIZE_MAX);
             mJson->BeginObject();
-            mJson->Field("column", static_cast<std::int64_t>(change.mColumn)).Field("field", change.mField);
-            mJson->Field("input", change.mInput).Field("output", change.mOutput);
+            mJson->Field("line", static_cast<std::int64_t>(line));
+            mJson->Key("changes").BeginArray();
+            for (; change < changes.size() && changes[change].mLine == line; ++change) {
+                const EdlChange& c = changes[change];
+                mJson->BeginObject();
+                mJson->Field("column", static_cast<std::int64_t>(c.mColumn)).Field("field", c.mField);
+                mJson->Field("input", c.mInput).Field("output", c.mOutput);
+                mJson->EndObject();
+            }
+            mJson->EndArray();
+            mJson->Key("messages").BeginArray();
+            for (; message < messages.size() && messages[message].mLine == line; ++message) {
+                const EdlMessage& m = messages[message];
+                mJson->BeginObject();
+                mJson->Field("column", static_cast<std::int64_t>(m.mColumn));
+                mJson->Field(m.mIsError ? "error" : "warning", m.mText);
+                mJson->EndObject();
+            }
+            mJson->EndArray();
             mJson->EndObject();
         }
-        mJson->EndArray();
-        mJson->Key("messages").BeginArray();
-        for (const EdlMessage& message : result.mMessages) {
-            mJson->BeginObject();
-            mJson->Field("column", static_cast<std::int64_t>(message.mColumn));
-            mJson->Field(message.mIsError ? "error" : "warning", message.mText);
-            mJson->EndObject();
-        }
-        mJson->EndArray();
-        mJson->EndObject();
     }
 
     int End() {
@@ -179,24 +186,12 @@ int RunEdl(const Arguments& inArguments) {
         PrintNote("reading an edit decision list from standard input (end with Ctrl-D)");
     }
     run.Begin();
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    std::int64_t number = 0;
-    for (ssize_t length; (length = getline(&line, &capacity, file)) >= 0;) {
-        std::string_view text(line, static_cast<std::size_t>(length));
-        const bool lineFeed = !text.empty() && text.back() == '\n';
-        if (lineFeed) text.remove_suffix(1);
-        ++number;
-        // A byte order mark before the first line stays, and is no part of what the line says.
-        if (number == 1 && text.starts_with("\xEF\xBB\xBF")) {
-            run.Raw(text.substr(0, 3));
-            text.remove_prefix(3);
-        }
-        run.Line(text, number, lineFeed);
-    }
+    std::string text;
+    char buffer[1 << 16];
+    for (std::size_t size; (size = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, size);
     const bool readFailed = std::ferror(file) != 0;
-    std::free(line);
     if (file != stdin) std::fclose(file);
+    run.List(text);
     if (readFailed) {
         PrintError("cannot read " + (positionals.empty() ? std::string("standard input") : Quote(positionals[0])));
         run.End();
