@@ -13,14 +13,29 @@
 // field bit set on the second frame of the pair (50 fps frame 37: 18 and the field bit).
 // LTC cannot do this, its field bit being the biphase polarity correction, so it carries
 // the first frame of each pair only. The MPEG-2 time_code is plain binary and has its own
-// small code at the end.
+// small code.
+//
+// The public table of layouts (kLayoutTable, at the end) gives each layout a row: its
+// names and words, what it holds, and entry points made from one set of templates over the
+// layout's traits (S12MLayout and the others), so that every row checks the format's fit
+// the same way. A row's value of a frame (WriteFrame) comes straight from the label split
+// of TimecodeLabelSplit.h, whose divisions are multiplications, into the row's bits: no
+// label is built, checked and taken apart again. 29.97 drop-frame, frame 107892: the split
+// gives 01;00;00;00, the SMPTE word row places BCD 01 in bits 0-7 and the drop-frame bit
+// 30: 0x40000001.
 #include <vemtari/BinaryTimecode.h>
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <string_view>
+
+#include "TimecodeFormatTable.h"
+#include "TimecodeLabelSplit.h"
 
 namespace vemtari {
 namespace {
@@ -102,16 +117,44 @@ static_assert(SpreadUserBits(0x87654321u) == 0x8070605040302010ULL);
 static_assert(GatherUserBits(SpreadUserBits(0x9ABCDEF1u)) == 0x9ABCDEF1u);
 static_assert(GatherUserBits(0x0F0F0F0F0F0F0F0FULL) == 0);
 
-// Binary-coded decimal of 0 to 99: a table lookup is cheaper than dividing.
-constexpr std::array<std::uint8_t, 100> kBcd = [] {
-    std::array<std::uint8_t, 100> bcd{};
+// Binary-coded decimal of 0 to 99: a table lookup is cheaper than dividing. Indexed by
+// the low 7 bits, so that no value reads outside it (callers pass 0 to 99).
+constexpr std::array<std::uint8_t, 128> kBcd = [] {
+    std::array<std::uint8_t, 128> bcd{};
     for (unsigned i = 0; i < 100; ++i) bcd[i] = static_cast<std::uint8_t>((i / 10) << 4 | i % 10);
     return bcd;
 }();
 
-constexpr std::uint64_t Bcd(unsigned inValue, std::uint8_t inUnits, std::uint8_t inTens) noexcept {
-    const std::uint64_t bcd = kBcd[inValue < 100 ? inValue : 0];
-    return (bcd & 0xF) << inUnits | (bcd >> 4) << inTens;
+// A field of 0 to 99 in BCD, its units nibble at bit kUnits and its tens at bit kTens.
+template <std::uint8_t kUnits, std::uint8_t kTens>
+[[gnu::always_inline]] constexpr std::uint64_t PlaceBcd(unsigned inValue) noexcept {
+    const std::uint64_t bcd = kBcd[inValue & 0x7F];
+    if constexpr (kTens == kUnits + 4) {
+        return bcd << kUnits;
+    } else {
+        return (bcd & 0xF) << kUnits | (bcd >> 4) << kTens;
+    }
+}
+
+// The time address in row R, frames as the row stores them. REQUIRES: every field below
+// 100 (and frames below 40, hours below 40, minutes and seconds below 80, for the tens bits).
+template <LayoutRow R>
+[[gnu::always_inline]] constexpr std::uint64_t TimeBits(unsigned inHours, unsigned inMinutes, unsigned inSeconds,
+                                                        unsigned inFrames) noexcept {
+    constexpr const BcdLayout& row = kBcdLayouts[R];
+    return PlaceBcd<row.mFrameUnits, row.mFrameTens>(inFrames) |
+           PlaceBcd<row.mSecondUnits, row.mSecondTens>(inSeconds) |
+           PlaceBcd<row.mMinuteUnits, row.mMinuteTens>(inMinutes) | PlaceBcd<row.mHourUnits, row.mHourTens>(inHours);
+}
+
+// A flag at row bit kBit (0 where the row has none). REQUIRES: inSet false where it has none.
+template <std::int8_t kBit>
+[[gnu::always_inline]] constexpr std::uint64_t FlagBit(bool inSet) noexcept {
+    if constexpr (kBit == kNoBit) {
+        return 0;
+    } else {
+        return std::uint64_t{inSet} << kBit;
+    }
 }
 
 // A label while it is packed or unpacked: fields of whole registers, which the compiler
@@ -129,25 +172,43 @@ constexpr Fields FieldsOf(const BinaryTimecodeLabel& inLabel) noexcept {
             inLabel.mColorFrame, inLabel.mField,   inLabel.mBinaryGroupFlags, inLabel.mUserBits};
 }
 
-// The result of an accepted label, assembled in registers.
+// The result of an accepted label, assembled in registers: the label's first 8 bytes (its
+// one-byte fields) as one 64-bit word, its user bits, its error. The word is assembled in
+// the machine's byte order, so that its bytes in memory are the fields in their order on a
+// big-endian machine as on a little-endian one.
 struct ResultWords {
-    std::uint64_t mHead;  // the label's first 8 bytes
+    std::uint64_t mHead;
     std::uint32_t mUserBits;
     Error mError;
     std::uint8_t mPadding[3];
 };
-static_assert(sizeof(ResultWords) == sizeof(BinaryTimecodeLabelResult) &&
-              offsetof(BinaryTimecodeLabel, mBinaryGroupFlags) == 7 && offsetof(BinaryTimecodeLabel, mUserBits) == 8 &&
-              offsetof(BinaryTimecodeLabelResult, mError) == 12);
-static_assert(std::endian::native == std::endian::little, "the result's words are assembled little-endian");
+static_assert(sizeof(ResultWords) == sizeof(BinaryTimecodeLabelResult) && sizeof(BinaryTimecodeLabel) == 12 &&
+              offsetof(BinaryTimecodeLabel, mUserBits) == 8 && offsetof(BinaryTimecodeLabelResult, mError) == 12 &&
+              offsetof(ResultWords, mUserBits) == 8 && offsetof(ResultWords, mError) == 12);
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "the head of a result is assembled in one of the two byte orders");
+
+// The shift that puts a byte at offset inOffset of the head's memory.
+constexpr unsigned HeadShift(std::size_t inOffset) noexcept {
+    return static_cast<unsigned>(8 * (std::endian::native == std::endian::little ? inOffset : 7 - inOffset));
+}
+static_assert(offsetof(BinaryTimecodeLabel, mHours) < 8 && offsetof(BinaryTimecodeLabel, mMinutes) < 8 &&
+                  offsetof(BinaryTimecodeLabel, mSeconds) < 8 && offsetof(BinaryTimecodeLabel, mFrames) < 8 &&
+                  offsetof(BinaryTimecodeLabel, mDropFrame) < 8 && offsetof(BinaryTimecodeLabel, mColorFrame) < 8 &&
+                  offsetof(BinaryTimecodeLabel, mField) < 8 && offsetof(BinaryTimecodeLabel, mBinaryGroupFlags) < 8,
+              "the one-byte fields make up the label's first 8 bytes");
 
 // REQUIRES: every field in range (CheckFields), so that each fits its byte.
 BinaryTimecodeLabelResult Accepted(const Fields& inFields) noexcept {
-    const std::uint64_t head =
-        std::uint64_t{inFields.mHours} | std::uint64_t{inFields.mMinutes} << 8 |
-        std::uint64_t{inFields.mSeconds} << 16 | std::uint64_t{inFields.mFrames} << 24 |
-        std::uint64_t{inFields.mDropFrame & 1} << 32 | std::uint64_t{inFields.mColorFrame & 1} << 40 |
-        std::uint64_t{inFields.mField & 1} << 48 | std::uint64_t{inFields.mBinaryGroupFlags} << 56;
+    using L = BinaryTimecodeLabel;
+    const std::uint64_t head = std::uint64_t{inFields.mHours} << HeadShift(offsetof(L, mHours)) |
+                               std::uint64_t{inFields.mMinutes} << HeadShift(offsetof(L, mMinutes)) |
+                               std::uint64_t{inFields.mSeconds} << HeadShift(offsetof(L, mSeconds)) |
+                               std::uint64_t{inFields.mFrames} << HeadShift(offsetof(L, mFrames)) |
+                               std::uint64_t{inFields.mDropFrame & 1} << HeadShift(offsetof(L, mDropFrame)) |
+                               std::uint64_t{inFields.mColorFrame & 1} << HeadShift(offsetof(L, mColorFrame)) |
+                               std::uint64_t{inFields.mField & 1} << HeadShift(offsetof(L, mField)) |
+                               std::uint64_t{inFields.mBinaryGroupFlags} << HeadShift(offsetof(L, mBinaryGroupFlags));
     return std::bit_cast<BinaryTimecodeLabelResult>(ResultWords{head, inFields.mUserBits, Error::kNone, {}});
 }
 
@@ -187,6 +248,9 @@ constexpr std::array<std::uint64_t, kFlagCombinations> kFlagBits = [] {
     return bits;
 }();
 
+// The most frames a row's two tens bits and units nibble store.
+constexpr unsigned kMaxStoredFrames = 39;
+
 // The label in a row: inFrames and inField as the row stores them (frames halved and
 // the field bit marking pairs where they apply; ToStored). The label's fields are in
 // range; frames may not fit 2 tens bits. inUserBits: the label's, or 0 where another word
@@ -197,11 +261,9 @@ constexpr Encoded Encode(const BinaryTimecodeLabel& inLabel, unsigned inFrames, 
     constexpr const BcdLayout& row = kBcdLayouts[R];
     const std::uint64_t flags =
         kFlagBits<R>[FlagIndex(inLabel.mDropFrame, inLabel.mColorFrame, inField, inLabel.mBinaryGroupFlags)];
-    if (inFrames > 39 || flags == kNotHeldFlags || (!row.mUserBits && inUserBits != 0)) return {0, Error::kNotHeld};
-    std::uint64_t bits = Bcd(inFrames, row.mFrameUnits, row.mFrameTens) |
-                         Bcd(inLabel.mSeconds, row.mSecondUnits, row.mSecondTens) |
-                         Bcd(inLabel.mMinutes, row.mMinuteUnits, row.mMinuteTens) |
-                         Bcd(inLabel.mHours, row.mHourUnits, row.mHourTens) | flags;
+    if (inFrames > kMaxStoredFrames || flags == kNotHeldFlags || (!row.mUserBits && inUserBits != 0))
+        return {0, Error::kNotHeld};
+    std::uint64_t bits = TimeBits<R>(inLabel.mHours, inLabel.mMinutes, inLabel.mSeconds, inFrames) | flags;
     if constexpr (row.mUserBits) bits |= SpreadUserBits(inUserBits);
     return {bits, Error::kNone};
 }
@@ -237,12 +299,15 @@ constexpr Decoded Decode(std::uint64_t inBits) noexcept {
 constexpr std::uint32_t kMaxLabelsPerSecond = 120;
 
 // A row whose frames a layout can label: timecode counting at a rate (not the zero rate,
-// which holds the largest 64-bit length) of at most 120 labels a second.
+// which holds the largest 64-bit length) of at most 120 labels a second, in a format that
+// does not contradict itself.
 constexpr bool LabelsFrames(const TimecodeFormat& inFormat) noexcept {
     return inFormat.mForm == TimecodeForm::kTimecode && inFormat.mTicksPerFrame > 0 &&
            inFormat.mTicksPerFrame != std::numeric_limits<std::int64_t>::max() &&
-           inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond;
+           inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond && !timecode::ContradictsItself(inFormat);
 }
+static_assert(kMaxLabelsPerSecond == timecode::kCountedLabels,
+              "the multipliers cover every count of labels a second the layouts label");
 
 // 25-frame systems place some flags elsewhere.
 constexpr bool Is25FrameSystem(const TimecodeFormat& inFormat) noexcept { return inFormat.mLabelsPerSecond % 25 == 0; }
@@ -322,6 +387,58 @@ constexpr unsigned kGopHours = 19, kGopMinutes = 13, kGopSeconds = 6;
 constexpr std::uint32_t kGopMarker = 1u << 12;
 constexpr std::uint32_t kGopMaxPictures = 63;
 
+// --- DPX and OpenEXR ---------------------------------------------------------------
+
+// The packing of the time word at a format's rate (TimeWordPackingForFormat).
+constexpr TimeWordPacking PackingOf(const TimecodeFormat& inFormat) noexcept {
+    if (inFormat.mLabelsPerSecond != 0 && Is25FrameSystem(inFormat)) return TimeWordPacking::kTV50;
+    if (inFormat.mLabelsPerSecond != 0 && inFormat.mLabelsPerSecond % 24 == 0) return TimeWordPacking::kFilm24;
+    return TimeWordPacking::kTV60;
+}
+
+// --- Labels straight from the split ------------------------------------------------
+
+// Whether a format labels time past a day by wrapping into it (every value but kLinear).
+constexpr bool Wraps(const TimecodeFormat& inFormat) noexcept { return inFormat.mDays != TimecodeDays::kLinear; }
+
+// The multipliers of a format's labels, or nullptr where it counts in 64-bit division.
+[[gnu::always_inline]] inline const timecode::LabelCounts* CountsOf(const TimecodeFormat& inFormat) noexcept {
+    return timecode::FindLabelCounts(inFormat.mLabelsPerSecond, inFormat.mDroppedLabels);
+}
+
+// The fields of a label of one day from the split: the format's drop-frame flag, the
+// other flags and the user bits clear. Every field is in range and no label is one
+// drop-frame leaves out, so CheckFields has nothing to refuse.
+constexpr Fields FieldsOfDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+    return {inDay.mHours, inDay.mMinutes, inDay.mSeconds, inDay.mFrames, inFormat.IsDropFrame(), 0, 0, 0, 0};
+}
+
+// A day's label in row R, frames as the row stores them; the drop-frame and field flags
+// as given, the others clear. REQUIRES: the row has the flags that are set.
+template <LayoutRow R>
+[[gnu::always_inline]] constexpr std::uint64_t DayBits(const timecode::DayLabel& inDay, unsigned inFrames,
+                                                       bool inDropFrame, bool inField) noexcept {
+    constexpr const BcdLayout& row = kBcdLayouts[R];
+    return TimeBits<R>(inDay.mHours, inDay.mMinutes, inDay.mSeconds, inFrames) | FlagBit<row.mDropFrame>(inDropFrame) |
+           FlagBit<row.mField>(inField);
+}
+
+// The same in the row of the format's system, frame pairs marked by the field bit above
+// 30 labels a second. REQUIRES: a format whose every label the rows hold.
+template <LayoutRow R30, LayoutRow R25>
+[[gnu::always_inline]] inline std::uint64_t PairedDayBits(const timecode::DayLabel& inDay,
+                                                          const TimecodeFormat& inFormat) noexcept {
+    unsigned frames = inDay.mFrames;
+    bool second = false;
+    if (UsesFramePairs(inFormat)) {
+        second = (frames & 1) != 0;
+        frames >>= 1;
+    }
+    const bool df = inFormat.IsDropFrame();
+    return Is25FrameSystem(inFormat) ? DayBits<R25>(inDay, frames, df, second)
+                                     : DayBits<R30>(inDay, frames, df, second);
+}
+
 }  // namespace
 
 const char* BinaryTimecodeErrorText(BinaryTimecodeError inError) noexcept {
@@ -334,6 +451,8 @@ const char* BinaryTimecodeErrorText(BinaryTimecodeError inError) noexcept {
         case Error::kNotHeld: return "a label the layout cannot hold";
         case Error::kReservedBit: return "a bit the layout fixes has the other value";
         case Error::kNoFrameTimecode: return "a format that does not label frames";
+        case Error::kFormatNotHeld: return "a format with labels the layout cannot hold";
+        case Error::kNotHexadecimal: return "not the layout's count of hexadecimal digits";
     }
     return "an unknown error";
 }
@@ -345,6 +464,12 @@ BinaryTimecodeError CheckBinaryTimecodeLabel(const BinaryTimecodeLabel& inLabel,
 
 BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
+    if (const timecode::LabelCounts* counts = CountsOf(inFormat)) [[likely]] {
+        timecode::DayLabel day{};
+        if (!timecode::DayLabelOfFrame(inFrame, Wraps(inFormat), *counts, day)) return {{}, Error::kFieldOutOfRange};
+        return Accepted(FieldsOfDay(day, inFormat));
+    }
+    // Labels a second the multipliers do not cover (a format built by hand).
     const TimecodeLabel text = FrameToTimecodeLabel(inFrame, inFormat);
     if (text.mNegative || text.mHours > 23 || text.mMinutes > 59 || text.mSeconds > 59 ||
         text.mFrames >= inFormat.mLabelsPerSecond)
@@ -441,11 +566,7 @@ BinaryTimecodeLabelResult UnpackLtcFrame(const LtcFrame& inFrame, const Timecode
 
 // --- DPX and OpenEXR -------------------------------------------------------------------
 
-TimeWordPacking TimeWordPackingForFormat(const TimecodeFormat& inFormat) noexcept {
-    if (inFormat.mLabelsPerSecond != 0 && Is25FrameSystem(inFormat)) return TimeWordPacking::kTV50;
-    if (inFormat.mLabelsPerSecond != 0 && inFormat.mLabelsPerSecond % 24 == 0) return TimeWordPacking::kFilm24;
-    return TimeWordPacking::kTV60;
-}
+TimeWordPacking TimeWordPackingForFormat(const TimecodeFormat& inFormat) noexcept { return PackingOf(inFormat); }
 
 BinaryTimecodeWordResult PackTimeWord(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat,
                                       TimeWordPacking inPacking) noexcept {
@@ -501,6 +622,400 @@ BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode, const Time
                         0};
     if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
     return Accepted(fields);
+}
+
+// --- The layouts as a table -------------------------------------------------------------
+
+namespace {
+
+// Each row's entry points are the templates below over the layout's traits: its bits, how
+// it stores frame pairs, the most frames it stores, what it holds at a format (PartsAt),
+// and its code: Unpack and Pack (the public functions above) and PackDay, a day's label
+// from the split straight into the value, flags and user bits clear. Every entry point
+// checks the format's fit first, so Unpack, Pack and PackDay see only formats it fits.
+
+// The parts a BCD row has bits for; the field bit is not the label's where it marks frame
+// pairs or is LTC's polarity (inFieldHeld false).
+constexpr BinaryTimecodeParts PartsOfRow(LayoutRow inRow, bool inFieldHeld) noexcept {
+    const BcdLayout& row = kBcdLayouts[inRow];
+    const bool groupFlags = row.mBgf0 != kNoBit && row.mBgf1 != kNoBit && row.mBgf2 != kNoBit;
+    return static_cast<BinaryTimecodeParts>((row.mDropFrame != kNoBit ? kBinaryTimecodePart_DropFrame : 0) |
+                                            (row.mColorFrame != kNoBit ? kBinaryTimecodePart_ColorFrame : 0) |
+                                            (inFieldHeld && row.mField != kNoBit ? kBinaryTimecodePart_Field : 0) |
+                                            (groupFlags ? kBinaryTimecodePart_BinaryGroupFlags : 0) |
+                                            (row.mUserBits ? kBinaryTimecodePart_UserBits : 0));
+}
+
+// The most labels a second a layout holds, from the most frames it stores.
+constexpr std::uint32_t MaxLabels(unsigned inMaxStored, BinaryTimecodeFramePairs inPairs) noexcept {
+    return inPairs == BinaryTimecodeFramePairs::kNone ? inMaxStored + 1 : 2 * (inMaxStored + 1);
+}
+
+constexpr BinaryTimecodeValueResult ValueOf(std::uint64_t inBits, Error inError) noexcept {
+    return inError == Error::kNone ? BinaryTimecodeValueResult{{inBits, 0}, Error::kNone}
+                                   : BinaryTimecodeValueResult{{}, inError};
+}
+
+struct S12MLayout {
+    static constexpr unsigned kBits = 32;
+    static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kFieldMarksSecond;
+    static constexpr unsigned kMaxStored = kMaxStoredFrames;
+    static constexpr BinaryTimecodeParts kParts = PartsOfRow(kS12M30, true) | PartsOfRow(kS12M25, true);
+    static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
+        return PartsOfRow(Is25FrameSystem(inFormat) ? kS12M25 : kS12M30, !UsesFramePairs(inFormat));
+    }
+    static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+        return UnpackS12MWord(static_cast<std::uint32_t>(inValue.mLow), inFormat);
+    }
+    static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+        const BinaryTimecodeWordResult word = PackS12MWord(inLabel, inFormat);
+        return ValueOf(word.mWord, word.mError);
+    }
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+        return {{PairedDayBits<kS12M30, kS12M25>(inDay, inFormat), 0}, Error::kNone};
+    }
+};
+
+struct St12Layout {
+    static constexpr unsigned kBits = 64;
+    static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kFieldMarksSecond;
+    static constexpr unsigned kMaxStored = kMaxStoredFrames;
+    static constexpr BinaryTimecodeParts kParts = PartsOfRow(kSt12_30, true) | PartsOfRow(kSt12_25, true);
+    static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
+        return PartsOfRow(Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30, !UsesFramePairs(inFormat));
+    }
+    static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+        return UnpackSt12Bits(inValue.mLow, inFormat);
+    }
+    static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+        const BinaryTimecodeBitsResult bits = PackSt12Bits(inLabel, inFormat);
+        return ValueOf(bits.mBits, bits.mError);
+    }
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+        return {{PairedDayBits<kSt12_30, kSt12_25>(inDay, inFormat), 0}, Error::kNone};
+    }
+};
+
+// LTC's value: the frame's bytes 0 to 7 in mLow, bytes 8 and 9 (the sync word) in mHigh.
+constexpr std::uint16_t kLtcSyncWord = static_cast<std::uint16_t>(kLtcSync[0] | kLtcSync[1] << 8);
+
+struct LtcLayout {
+    static constexpr unsigned kBits = 80;
+    static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kFirstOnly;
+    static constexpr unsigned kMaxStored = kMaxStoredFrames;
+    // The field bit is the polarity correction: computed on writing, read back as mField.
+    static constexpr BinaryTimecodeParts kParts = PartsOfRow(kSt12_30, false) | PartsOfRow(kSt12_25, false);
+    static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
+        return PartsOfRow(Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30, false);
+    }
+    static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+        LtcFrame frame{};
+        for (unsigned i = 0; i < 8; ++i) frame.mBytes[i] = static_cast<std::uint8_t>(inValue.mLow >> (8 * i));
+        frame.mBytes[8] = static_cast<std::uint8_t>(inValue.mHigh);
+        frame.mBytes[9] = static_cast<std::uint8_t>(inValue.mHigh >> 8);
+        return UnpackLtcFrame(frame, inFormat);
+    }
+    static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+        const LtcFrameResult frame = PackLtcFrame(inLabel, inFormat);
+        if (!frame) return {{}, frame.mError};
+        BinaryTimecodeValue value{};
+        for (unsigned i = 0; i < 8; ++i) value.mLow |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
+        value.mHigh = static_cast<std::uint16_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8);
+        return {value, Error::kNone};
+    }
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+        unsigned frames = inDay.mFrames;
+        if (UsesFramePairs(inFormat)) {
+            if ((frames & 1) != 0) return {{}, Error::kNotHeld};
+            frames >>= 1;
+        }
+        const bool system25 = Is25FrameSystem(inFormat);
+        const bool df = inFormat.IsDropFrame();
+        std::uint64_t bits =
+            system25 ? DayBits<kSt12_25>(inDay, frames, df, false) : DayBits<kSt12_30>(inDay, frames, df, false);
+        // An even number of zeros in the 80 bits is an even number of ones.
+        if (((std::popcount(bits) + kLtcSyncOnes) & 1) != 0)
+            bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
+        return {{bits, kLtcSyncWord}, Error::kNone};
+    }
+};
+
+// The DPX and OpenEXR time word in the packing of the format's rate. The header's user
+// word is a word of its own, outside the value: the row holds no user bits.
+struct TimeWordLayout {
+    static constexpr unsigned kBits = 32;
+    static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kFieldMarksSecond;
+    static constexpr unsigned kMaxStored = kMaxStoredFrames;
+    static constexpr LayoutRow RowOf(TimeWordPacking inPacking) noexcept {
+        return inPacking == TimeWordPacking::kTV50 ? kTV50 : inPacking == TimeWordPacking::kFilm24 ? kFilm24 : kTV60;
+    }
+    static constexpr BinaryTimecodeParts kParts =
+        PartsOfRow(kTV60, true) | PartsOfRow(kTV50, true) | PartsOfRow(kFilm24, true);
+    static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
+        return PartsOfRow(RowOf(PackingOf(inFormat)), !UsesFramePairs(inFormat));
+    }
+    static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+        return UnpackTimeWord(static_cast<std::uint32_t>(inValue.mLow), 0, inFormat, PackingOf(inFormat));
+    }
+    static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+        if (inLabel.mUserBits != 0) return {{}, Error::kNotHeld};
+        const BinaryTimecodeWordResult word = PackTimeWord(inLabel, inFormat, PackingOf(inFormat));
+        return ValueOf(word.mWord, word.mError);
+    }
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+        unsigned frames = inDay.mFrames;
+        bool second = false;
+        if (UsesFramePairs(inFormat)) {
+            second = (frames & 1) != 0;
+            frames >>= 1;
+        }
+        const bool df = inFormat.IsDropFrame();
+        std::uint64_t bits = 0;
+        switch (PackingOf(inFormat)) {
+            case TimeWordPacking::kTV60: bits = DayBits<kTV60>(inDay, frames, df, second); break;
+            case TimeWordPacking::kTV50: bits = DayBits<kTV50>(inDay, frames, false, second); break;
+            case TimeWordPacking::kFilm24: bits = DayBits<kFilm24>(inDay, frames, false, second); break;
+        }
+        return {{bits, 0}, Error::kNone};
+    }
+};
+
+struct GopLayout {
+    static constexpr unsigned kBits = 25;
+    static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kNone;
+    static constexpr unsigned kMaxStored = kGopMaxPictures;
+    static constexpr BinaryTimecodeParts kParts = kBinaryTimecodePart_DropFrame;
+    static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat&) noexcept { return kParts; }
+    static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+        return UnpackGopTimeCode(static_cast<std::uint32_t>(inValue.mLow), inFormat);
+    }
+    static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+        const BinaryTimecodeWordResult word = PackGopTimeCode(inLabel, inFormat);
+        return ValueOf(word.mWord, word.mError);
+    }
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+        const std::uint32_t word = (inFormat.IsDropFrame() ? kGopDropFrame : 0) | inDay.mHours << kGopHours |
+                                   inDay.mMinutes << kGopMinutes | kGopMarker | inDay.mSeconds << kGopSeconds |
+                                   inDay.mFrames;
+        return {{word, 0}, Error::kNone};
+    }
+};
+
+template <typename Layout>
+constexpr BinaryTimecodeMisfit MisfitOf(const TimecodeFormat& inFormat) noexcept {
+    if (!LabelsFrames(inFormat)) return BinaryTimecodeMisfit::kNoFrameTimecode;
+    if (inFormat.mLabelsPerSecond > MaxLabels(Layout::kMaxStored, Layout::kPairs))
+        return BinaryTimecodeMisfit::kTooManyLabels;
+    if (inFormat.IsDropFrame() && (Layout::PartsAt(inFormat) & kBinaryTimecodePart_DropFrame) == 0)
+        return BinaryTimecodeMisfit::kNoDropFrameFlag;
+    return BinaryTimecodeMisfit::kNone;
+}
+
+// The error of every entry point for a format the row does not fit.
+constexpr Error RefusalOf(BinaryTimecodeMisfit inMisfit) noexcept {
+    switch (inMisfit) {
+        case BinaryTimecodeMisfit::kNone: return Error::kNone;
+        case BinaryTimecodeMisfit::kNoFrameTimecode: return Error::kNoFrameTimecode;
+        case BinaryTimecodeMisfit::kTooManyLabels:
+        case BinaryTimecodeMisfit::kNoDropFrameFlag:
+        case BinaryTimecodeMisfit::kNoEntryPoints: return Error::kFormatNotHeld;
+    }
+    return Error::kFormatNotHeld;
+}
+
+template <typename Layout>
+constexpr BinaryTimecodeFit FitOf(const TimecodeFormat& inFormat) noexcept {
+    const BinaryTimecodeMisfit misfit = MisfitOf<Layout>(inFormat);
+    return {misfit, misfit == BinaryTimecodeMisfit::kNone ? Layout::PartsAt(inFormat) : BinaryTimecodeParts{0}};
+}
+
+template <typename Layout>
+BinaryTimecodeLabelResult ReadOf(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
+    const bool beyond = Layout::kBits < 64 ? (inValue.mLow >> (Layout::kBits % 64)) != 0 || inValue.mHigh != 0
+                                           : Layout::kBits == 64 && inValue.mHigh != 0;
+    if (beyond) return {{}, Error::kReservedBit};
+    return Layout::Unpack(inValue, inFormat);
+}
+
+template <typename Layout>
+BinaryTimecodeValueResult WriteOf(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
+    return Layout::Pack(inLabel, inFormat);
+}
+
+template <typename Layout>
+BinaryTimecodeValueResult WriteFrameOf(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
+    const timecode::LabelCounts* counts = CountsOf(inFormat);
+    if (counts == nullptr) [[unlikely]] {
+        // Labels a second the multipliers do not cover (a format built by hand).
+        const BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtFrame(inFrame, inFormat);
+        if (!label) return {{}, label.mError};
+        return Layout::Pack(label.mLabel, inFormat);
+    }
+    timecode::DayLabel day{};
+    if (!timecode::DayLabelOfFrame(inFrame, Wraps(inFormat), *counts, day)) return {{}, Error::kFieldOutOfRange};
+    return Layout::PackDay(day, inFormat);
+}
+
+template <typename Layout>
+constexpr BinaryTimecodeLayout Row(std::string_view inName, std::string_view inOtherNames, std::string_view inTitle,
+                                   std::string_view inFieldName) noexcept {
+    return {inName,
+            inOtherNames,
+            inTitle,
+            inFieldName,
+            static_cast<std::uint8_t>(Layout::kBits),
+            static_cast<std::uint8_t>((Layout::kBits + 3) / 4),
+            MaxLabels(Layout::kMaxStored, Layout::kPairs),
+            Layout::kPairs,
+            Layout::kParts,
+            &FitOf<Layout>,
+            &ReadOf<Layout>,
+            &WriteOf<Layout>,
+            &WriteFrameOf<Layout>};
+}
+
+// clang-format off
+constexpr std::array kLayoutTable{
+    Row<S12MLayout>("s12m", "smpte", "FFmpeg's 32-bit SMPTE word", "field"),
+    Row<St12Layout>("st12", "rfc5484", "the 64-bit ST 12 layout (SDI ancillary, RFC 5484, Matroska)", "field"),
+    Row<LtcLayout>("ltc", "", "the 80-bit linear timecode frame", "polarity"),
+    Row<TimeWordLayout>("dpx", "exr openexr", "the DPX/OpenEXR time word", "field"),
+    Row<GopLayout>("gop", "mpeg2", "the MPEG-2 group-of-pictures time_code", ""),
+};
+// clang-format on
+
+constexpr char LowerAscii(char inChar) noexcept {
+    return inChar >= 'A' && inChar <= 'Z' ? static_cast<char>(inChar - 'A' + 'a') : inChar;
+}
+
+constexpr bool SameNameInAnyCase(std::string_view inA, std::string_view inB) noexcept {
+    if (inA.size() != inB.size()) return false;
+    for (std::size_t i = 0; i < inA.size(); ++i)
+        if (LowerAscii(inA[i]) != LowerAscii(inB[i])) return false;
+    return true;
+}
+
+// Calls inVisit with each of a row's names, its own first, until it returns true.
+template <typename Visit>
+constexpr bool AnyName(const BinaryTimecodeLayout& inRow, Visit inVisit) noexcept {
+    if (inVisit(inRow.mName)) return true;
+    std::string_view rest = inRow.mOtherNames;
+    while (!rest.empty()) {
+        const std::size_t space = rest.find(' ');
+        const std::string_view name = rest.substr(0, space);
+        if (!name.empty() && inVisit(name)) return true;
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+    }
+    return false;
+}
+
+constexpr const BinaryTimecodeLayout* FindRow(std::string_view inName) noexcept {
+    for (const BinaryTimecodeLayout& row : kLayoutTable)
+        if (AnyName(row, [inName](std::string_view inRowName) { return SameNameInAnyCase(inRowName, inName); }))
+            return &row;
+    return nullptr;
+}
+
+// The build checks the table: names lowercase, without spaces or ':' and each naming one
+// row; a text long enough for the bits and within kBinaryTimecodeTextCapacity; what a row
+// holds at every format of the format table within what it says it holds.
+constexpr bool LayoutTableIsConsistent() noexcept {
+    for (std::size_t i = 0; i < kLayoutTable.size(); ++i) {
+        const BinaryTimecodeLayout& row = kLayoutTable[i];
+        const bool namesSound = AnyName(row, [&](std::string_view inName) {
+            for (const char c : inName)
+                if (c == ':' || c == ' ' || LowerAscii(c) != c) return true;
+            return FindRow(inName) != &row;
+        });
+        if (namesSound || row.mName.empty() || row.mTitle.empty()) return false;
+        if (row.mHexDigits * 4u < row.mBits || row.mHexDigits > kBinaryTimecodeTextCapacity) return false;
+        for (const TimecodeFormat& format : timecode::kTimecodeFormatTable) {
+            const BinaryTimecodeFit fit = row.mFit(format);
+            if ((fit.mParts & ~row.mParts) != 0) return false;
+        }
+    }
+    return true;
+}
+static_assert(LayoutTableIsConsistent(), "a binary timecode layout row breaks the rules of the table");
+static_assert(kLayoutTable[0].mMaxLabelsPerSecond == 80 && kLayoutTable[4].mMaxLabelsPerSecond == 64,
+              "frame pairs double the 40 frames of the BCD layouts' digits");
+
+}  // namespace
+
+BinaryTimecodeLayoutList BinaryTimecodeLayouts() noexcept { return {kLayoutTable.data(), kLayoutTable.size()}; }
+
+const BinaryTimecodeLayout* FindBinaryTimecodeLayout(std::string_view inName) noexcept { return FindRow(inName); }
+
+namespace {
+
+std::string Number(std::uint64_t inValue) {
+    char digits[20];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, inValue);
+    return std::string(digits, end.ptr);
+}
+
+}  // namespace
+
+std::string BinaryTimecodeFitText(const BinaryTimecodeLayout& inLayout, const TimecodeFormat& inFormat) {
+    const BinaryTimecodeFit fit = inLayout.Fit(inFormat);
+    const std::string layout(inLayout.mTitle.empty() ? inLayout.mName : inLayout.mTitle);
+    const std::string format = inFormat.mName.empty() ? std::string("the format") : std::string(inFormat.mName);
+    switch (fit.mMisfit) {
+        case BinaryTimecodeMisfit::kNone: return {};
+        case BinaryTimecodeMisfit::kNoFrameTimecode:
+            return layout + " holds labels of frames, and " + format + " has none";
+        case BinaryTimecodeMisfit::kTooManyLabels: {
+            std::string text = layout + " holds at most " + Number(inLayout.mMaxLabelsPerSecond) + " labels a second";
+            if (inLayout.mFramePairs == BinaryTimecodeFramePairs::kFieldMarksSecond)
+                text += " (above 30 in frame pairs)";
+            if (inLayout.mFramePairs == BinaryTimecodeFramePairs::kFirstOnly)
+                text += " (above 30 the first frame of each pair)";
+            return text + ", and " + format + " has " + Number(inFormat.mLabelsPerSecond);
+        }
+        case BinaryTimecodeMisfit::kNoDropFrameFlag:
+            return layout + " has no drop-frame flag at " + Number(inFormat.mLabelsPerSecond) +
+                   " labels a second, and " + format + " counts drop-frame";
+        case BinaryTimecodeMisfit::kNoEntryPoints: return layout + " is a row without entry points";
+    }
+    return layout + " does not hold " + format;
+}
+
+BinaryTimecodeValueResult ReadBinaryTimecodeText(std::string_view inText,
+                                                 const BinaryTimecodeLayout& inLayout) noexcept {
+    if (inText.size() != inLayout.mHexDigits || inText.size() > kBinaryTimecodeTextCapacity)
+        return {{}, Error::kNotHexadecimal};
+    BinaryTimecodeValue value{};
+    for (const char c : inText) {
+        unsigned digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return {{}, Error::kNotHexadecimal};
+        }
+        value.mHigh = static_cast<std::uint16_t>(value.mHigh << 4 | value.mLow >> 60);
+        value.mLow = value.mLow << 4 | digit;
+    }
+    return {value, Error::kNone};
+}
+
+std::size_t WriteBinaryTimecodeText(BinaryTimecodeValue inValue, const BinaryTimecodeLayout& inLayout, char* outText,
+                                    std::size_t inCapacity) noexcept {
+    constexpr char kDigits[] = "0123456789abcdef";
+    const std::size_t digits = inLayout.mHexDigits;
+    if (digits > inCapacity || digits > kBinaryTimecodeTextCapacity) return 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        const std::size_t nibble = digits - 1 - i;  // of the value, from its least significant
+        const std::uint64_t part = nibble < 16 ? inValue.mLow >> (4 * nibble) : inValue.mHigh >> (4 * (nibble - 16));
+        outText[i] = kDigits[part & 0xF];
+    }
+    return digits;
 }
 
 }  // namespace vemtari
