@@ -313,7 +313,7 @@ VEMTARI_API BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode
 //   const TimecodeFormat& pal = *FindTimecodeFormat("25");
 //   BinaryTimecodeValueResult v = gop.WriteFrame(90000, pal);      // 01:00:00:00: mLow 0x0081000
 //   char text[kBinaryTimecodeTextCapacity];
-//   WriteBinaryTimecodeText(v.mValue, gop, text, sizeof text);    // 7: "0081000"
+//   WriteBinaryTimecodeText(v.Value(), gop, text, sizeof text);   // 7: "0081000"
 //   gop.ReadText("0081000", pal).mLabel.mHours;                    // 1
 //   FindBinaryTimecodeLayout("s12m")->Fit(*FindTimecodeFormat("119.88df")).mMisfit;  // kTooManyLabels
 //
@@ -364,9 +364,12 @@ struct BinaryTimecodeValue {
 constexpr bool operator==(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept;
 constexpr bool operator!=(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept;
 
+// A value or why not, in 16 bytes, so that it comes back from a call in two registers.
 struct BinaryTimecodeValueResult {
-    BinaryTimecodeValue mValue;  // {} on failure
+    std::uint64_t mLow;   // the value's bits 0 to 63; 0 on failure
+    std::uint16_t mHigh;  // its bits 64 to 79; 0 on failure
     BinaryTimecodeError mError;
+    constexpr BinaryTimecodeValue Value() const noexcept { return {mLow, mHigh}; }
     constexpr explicit operator bool() const noexcept { return mError == BinaryTimecodeError::kNone; }
 };
 
@@ -490,13 +493,13 @@ inline BinaryTimecodeLabelResult BinaryTimecodeLayout::Read(BinaryTimecodeValue 
 
 inline BinaryTimecodeValueResult BinaryTimecodeLayout::Write(const BinaryTimecodeLabel& inLabel,
                                                              const TimecodeFormat& inFormat) const noexcept {
-    if (mWrite == nullptr) return {{}, BinaryTimecodeError::kFormatNotHeld};
+    if (mWrite == nullptr) return {0, 0, BinaryTimecodeError::kFormatNotHeld};
     return mWrite(inLabel, inFormat);
 }
 
 inline BinaryTimecodeValueResult BinaryTimecodeLayout::WriteFrame(std::int64_t inFrame,
                                                                   const TimecodeFormat& inFormat) const noexcept {
-    if (mWriteFrame == nullptr) return {{}, BinaryTimecodeError::kFormatNotHeld};
+    if (mWriteFrame == nullptr) return {0, 0, BinaryTimecodeError::kFormatNotHeld};
     return mWriteFrame(inFrame, inFormat);
 }
 
@@ -511,7 +514,7 @@ inline BinaryTimecodeLabelResult BinaryTimecodeLayout::ReadText(std::string_view
                                                                 const TimecodeFormat& inFormat) const noexcept {
     const BinaryTimecodeValueResult value = ReadBinaryTimecodeText(inText, *this);
     if (!value) return {{}, value.mError};
-    return Read(value.mValue, inFormat);
+    return Read(value.Value(), inFormat);
 }
 
 }  // namespace vemtari

@@ -117,34 +117,48 @@ static_assert(SpreadUserBits(0x87654321u) == 0x8070605040302010ULL);
 static_assert(GatherUserBits(SpreadUserBits(0x9ABCDEF1u)) == 0x9ABCDEF1u);
 static_assert(GatherUserBits(0x0F0F0F0F0F0F0F0FULL) == 0);
 
-// Binary-coded decimal of 0 to 99: a table lookup is cheaper than dividing. Indexed by
-// the low 7 bits, so that no value reads outside it (callers pass 0 to 99).
-constexpr std::array<std::uint8_t, 128> kBcd = [] {
-    std::array<std::uint8_t, 128> bcd{};
+// Binary-coded decimal of 0 to 99: a table lookup is cheaper than dividing.
+constexpr std::array<std::uint8_t, 100> kBcd = [] {
+    std::array<std::uint8_t, 100> bcd{};
     for (unsigned i = 0; i < 100; ++i) bcd[i] = static_cast<std::uint8_t>((i / 10) << 4 | i % 10);
     return bcd;
 }();
 
-// A field of 0 to 99 in BCD, its units nibble at bit kUnits and its tens at bit kTens.
+// BCD hours and minutes of each minute of a day, hours in the low byte: one load for two
+// fields of a day's label.
+constexpr std::array<std::uint16_t, 24 * 60> kHourMinuteBcd = [] {
+    std::array<std::uint16_t, 24 * 60> bcd{};
+    for (unsigned i = 0; i < bcd.size(); ++i) bcd[i] = static_cast<std::uint16_t>(kBcd[i / 60] | kBcd[i % 60] << 8);
+    return bcd;
+}();
+
+// A BCD byte, its units nibble at bit kUnits and its tens at bit kTens.
 template <std::uint8_t kUnits, std::uint8_t kTens>
-[[gnu::always_inline]] constexpr std::uint64_t PlaceBcd(unsigned inValue) noexcept {
-    const std::uint64_t bcd = kBcd[inValue & 0x7F];
+[[gnu::always_inline]] constexpr std::uint64_t PlaceBcd(std::uint64_t inBcd) noexcept {
     if constexpr (kTens == kUnits + 4) {
-        return bcd << kUnits;
+        return inBcd << kUnits;
     } else {
-        return (bcd & 0xF) << kUnits | (bcd >> 4) << kTens;
+        return (inBcd & 0xF) << kUnits | (inBcd >> 4) << kTens;
     }
 }
 
-// The time address in row R, frames as the row stores them. REQUIRES: every field below
-// 100 (and frames below 40, hours below 40, minutes and seconds below 80, for the tens bits).
+// The time address in row R from BCD bytes, frames as the row stores them. REQUIRES: tens
+// that fit the row's tens bits (frames and hours below 40, minutes and seconds below 80).
 template <LayoutRow R>
-[[gnu::always_inline]] constexpr std::uint64_t TimeBits(unsigned inHours, unsigned inMinutes, unsigned inSeconds,
-                                                        unsigned inFrames) noexcept {
+[[gnu::always_inline]] constexpr std::uint64_t TimeBitsOfBcd(std::uint64_t inHours, std::uint64_t inMinutes,
+                                                             std::uint64_t inSeconds, std::uint64_t inFrames) noexcept {
     constexpr const BcdLayout& row = kBcdLayouts[R];
     return PlaceBcd<row.mFrameUnits, row.mFrameTens>(inFrames) |
            PlaceBcd<row.mSecondUnits, row.mSecondTens>(inSeconds) |
            PlaceBcd<row.mMinuteUnits, row.mMinuteTens>(inMinutes) | PlaceBcd<row.mHourUnits, row.mHourTens>(inHours);
+}
+
+// The same from the fields. REQUIRES: every field below 100 and its tens within the row's
+// bits; every caller passes fields it has checked.
+template <LayoutRow R>
+[[gnu::always_inline]] constexpr std::uint64_t TimeBits(unsigned inHours, unsigned inMinutes, unsigned inSeconds,
+                                                        unsigned inFrames) noexcept {
+    return TimeBitsOfBcd<R>(kBcd[inHours], kBcd[inMinutes], kBcd[inSeconds], kBcd[inFrames]);
 }
 
 // A flag at row bit kBit (0 where the row has none). REQUIRES: inSet false where it has none.
@@ -310,10 +324,16 @@ static_assert(kMaxLabelsPerSecond == timecode::kCountedLabels,
               "the multipliers cover every count of labels a second the layouts label");
 
 // 25-frame systems place some flags elsewhere.
-constexpr bool Is25FrameSystem(const TimecodeFormat& inFormat) noexcept { return inFormat.mLabelsPerSecond % 25 == 0; }
+constexpr bool Is25FrameSystem(std::uint32_t inLabelsPerSecond) noexcept { return inLabelsPerSecond % 25 == 0; }
+constexpr bool Is25FrameSystem(const TimecodeFormat& inFormat) noexcept {
+    return Is25FrameSystem(inFormat.mLabelsPerSecond);
+}
 
 // Above 30 labels a second the layouts store frame pairs.
-constexpr bool UsesFramePairs(const TimecodeFormat& inFormat) noexcept { return inFormat.mLabelsPerSecond > 30; }
+constexpr bool UsesFramePairs(std::uint32_t inLabelsPerSecond) noexcept { return inLabelsPerSecond > 30; }
+constexpr bool UsesFramePairs(const TimecodeFormat& inFormat) noexcept {
+    return UsesFramePairs(inFormat.mLabelsPerSecond);
+}
 
 constexpr Error CheckFields(const Fields& inFields, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return Error::kNoFrameTimecode;
@@ -390,10 +410,13 @@ constexpr std::uint32_t kGopMaxPictures = 63;
 // --- DPX and OpenEXR ---------------------------------------------------------------
 
 // The packing of the time word at a format's rate (TimeWordPackingForFormat).
-constexpr TimeWordPacking PackingOf(const TimecodeFormat& inFormat) noexcept {
-    if (inFormat.mLabelsPerSecond != 0 && Is25FrameSystem(inFormat)) return TimeWordPacking::kTV50;
-    if (inFormat.mLabelsPerSecond != 0 && inFormat.mLabelsPerSecond % 24 == 0) return TimeWordPacking::kFilm24;
+constexpr TimeWordPacking PackingOf(std::uint32_t inLabelsPerSecond) noexcept {
+    if (inLabelsPerSecond != 0 && Is25FrameSystem(inLabelsPerSecond)) return TimeWordPacking::kTV50;
+    if (inLabelsPerSecond != 0 && inLabelsPerSecond % 24 == 0) return TimeWordPacking::kFilm24;
     return TimeWordPacking::kTV60;
+}
+constexpr TimeWordPacking PackingOf(const TimecodeFormat& inFormat) noexcept {
+    return PackingOf(inFormat.mLabelsPerSecond);
 }
 
 // --- Labels straight from the split ------------------------------------------------
@@ -410,7 +433,7 @@ constexpr bool Wraps(const TimecodeFormat& inFormat) noexcept { return inFormat.
 // other flags and the user bits clear. Every field is in range and no label is one
 // drop-frame leaves out, so CheckFields has nothing to refuse.
 constexpr Fields FieldsOfDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
-    return {inDay.mHours, inDay.mMinutes, inDay.mSeconds, inDay.mFrames, inFormat.IsDropFrame(), 0, 0, 0, 0};
+    return {inDay.Hours(), inDay.MinuteOfHour(), inDay.mSeconds, inDay.mFrames, inFormat.IsDropFrame(), 0, 0, 0, 0};
 }
 
 // A day's label in row R, frames as the row stores them; the drop-frame and field flags
@@ -419,24 +442,30 @@ template <LayoutRow R>
 [[gnu::always_inline]] constexpr std::uint64_t DayBits(const timecode::DayLabel& inDay, unsigned inFrames,
                                                        bool inDropFrame, bool inField) noexcept {
     constexpr const BcdLayout& row = kBcdLayouts[R];
-    return TimeBits<R>(inDay.mHours, inDay.mMinutes, inDay.mSeconds, inFrames) | FlagBit<row.mDropFrame>(inDropFrame) |
-           FlagBit<row.mField>(inField);
+    const std::uint64_t hoursAndMinutes = kHourMinuteBcd[inDay.mMinutes];
+    return TimeBitsOfBcd<R>(hoursAndMinutes & 0xFF, hoursAndMinutes >> 8, kBcd[inDay.mSeconds], kBcd[inFrames]) |
+           FlagBit<row.mDropFrame>(inDropFrame) | FlagBit<row.mField>(inField);
 }
 
-// The same in the row of the format's system, frame pairs marked by the field bit above
-// 30 labels a second. REQUIRES: a format whose every label the rows hold.
+// What a day's label is packed by: the format's labels a second and drop-frame flag.
+struct DayShape {
+    std::uint32_t mLabelsPerSecond;
+    bool mDropFrame;
+};
+
+// A day's label in the row of the format's system, frame pairs marked by the field bit
+// above 30 labels a second. REQUIRES: a format whose every label the rows hold.
 template <LayoutRow R30, LayoutRow R25>
-[[gnu::always_inline]] inline std::uint64_t PairedDayBits(const timecode::DayLabel& inDay,
-                                                          const TimecodeFormat& inFormat) noexcept {
+[[gnu::always_inline]] inline std::uint64_t PairedDayBits(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
     unsigned frames = inDay.mFrames;
     bool second = false;
-    if (UsesFramePairs(inFormat)) {
+    if (UsesFramePairs(inShape.mLabelsPerSecond)) {
         second = (frames & 1) != 0;
         frames >>= 1;
     }
-    const bool df = inFormat.IsDropFrame();
-    return Is25FrameSystem(inFormat) ? DayBits<R25>(inDay, frames, df, second)
-                                     : DayBits<R30>(inDay, frames, df, second);
+    const bool df = inShape.mDropFrame;
+    return Is25FrameSystem(inShape.mLabelsPerSecond) ? DayBits<R25>(inDay, frames, df, second)
+                                                     : DayBits<R30>(inDay, frames, df, second);
 }
 
 }  // namespace
@@ -646,14 +675,21 @@ constexpr BinaryTimecodeParts PartsOfRow(LayoutRow inRow, bool inFieldHeld) noex
                                             (row.mUserBits ? kBinaryTimecodePart_UserBits : 0));
 }
 
+// The same as a constant of each row, so that a choice among rows folds where they agree.
+template <LayoutRow R>
+constexpr BinaryTimecodeParts PartsOf(bool inFieldHeld) noexcept {
+    constexpr BinaryTimecodeParts kHeld = PartsOfRow(R, true), kNotHeld = PartsOfRow(R, false);
+    return inFieldHeld ? kHeld : kNotHeld;
+}
+
 // The most labels a second a layout holds, from the most frames it stores.
 constexpr std::uint32_t MaxLabels(unsigned inMaxStored, BinaryTimecodeFramePairs inPairs) noexcept {
     return inPairs == BinaryTimecodeFramePairs::kNone ? inMaxStored + 1 : 2 * (inMaxStored + 1);
 }
 
 constexpr BinaryTimecodeValueResult ValueOf(std::uint64_t inBits, Error inError) noexcept {
-    return inError == Error::kNone ? BinaryTimecodeValueResult{{inBits, 0}, Error::kNone}
-                                   : BinaryTimecodeValueResult{{}, inError};
+    return inError == Error::kNone ? BinaryTimecodeValueResult{inBits, 0, Error::kNone}
+                                   : BinaryTimecodeValueResult{0, 0, inError};
 }
 
 struct S12MLayout {
@@ -662,7 +698,8 @@ struct S12MLayout {
     static constexpr unsigned kMaxStored = kMaxStoredFrames;
     static constexpr BinaryTimecodeParts kParts = PartsOfRow(kS12M30, true) | PartsOfRow(kS12M25, true);
     static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
-        return PartsOfRow(Is25FrameSystem(inFormat) ? kS12M25 : kS12M30, !UsesFramePairs(inFormat));
+        const bool field = !UsesFramePairs(inFormat);
+        return Is25FrameSystem(inFormat) ? PartsOf<kS12M25>(field) : PartsOf<kS12M30>(field);
     }
     static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
         return UnpackS12MWord(static_cast<std::uint32_t>(inValue.mLow), inFormat);
@@ -671,8 +708,8 @@ struct S12MLayout {
         const BinaryTimecodeWordResult word = PackS12MWord(inLabel, inFormat);
         return ValueOf(word.mWord, word.mError);
     }
-    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
-        return {{PairedDayBits<kS12M30, kS12M25>(inDay, inFormat), 0}, Error::kNone};
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
+        return {PairedDayBits<kS12M30, kS12M25>(inDay, inShape), 0, Error::kNone};
     }
 };
 
@@ -682,7 +719,8 @@ struct St12Layout {
     static constexpr unsigned kMaxStored = kMaxStoredFrames;
     static constexpr BinaryTimecodeParts kParts = PartsOfRow(kSt12_30, true) | PartsOfRow(kSt12_25, true);
     static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
-        return PartsOfRow(Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30, !UsesFramePairs(inFormat));
+        const bool field = !UsesFramePairs(inFormat);
+        return Is25FrameSystem(inFormat) ? PartsOf<kSt12_25>(field) : PartsOf<kSt12_30>(field);
     }
     static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
         return UnpackSt12Bits(inValue.mLow, inFormat);
@@ -691,8 +729,8 @@ struct St12Layout {
         const BinaryTimecodeBitsResult bits = PackSt12Bits(inLabel, inFormat);
         return ValueOf(bits.mBits, bits.mError);
     }
-    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
-        return {{PairedDayBits<kSt12_30, kSt12_25>(inDay, inFormat), 0}, Error::kNone};
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
+        return {PairedDayBits<kSt12_30, kSt12_25>(inDay, inShape), 0, Error::kNone};
     }
 };
 
@@ -706,7 +744,7 @@ struct LtcLayout {
     // The field bit is the polarity correction: computed on writing, read back as mField.
     static constexpr BinaryTimecodeParts kParts = PartsOfRow(kSt12_30, false) | PartsOfRow(kSt12_25, false);
     static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
-        return PartsOfRow(Is25FrameSystem(inFormat) ? kSt12_25 : kSt12_30, false);
+        return Is25FrameSystem(inFormat) ? PartsOf<kSt12_25>(false) : PartsOf<kSt12_30>(false);
     }
     static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
         LtcFrame frame{};
@@ -717,26 +755,25 @@ struct LtcLayout {
     }
     static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
         const LtcFrameResult frame = PackLtcFrame(inLabel, inFormat);
-        if (!frame) return {{}, frame.mError};
-        BinaryTimecodeValue value{};
-        for (unsigned i = 0; i < 8; ++i) value.mLow |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
-        value.mHigh = static_cast<std::uint16_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8);
-        return {value, Error::kNone};
+        if (!frame) return {0, 0, frame.mError};
+        std::uint64_t low = 0;
+        for (unsigned i = 0; i < 8; ++i) low |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
+        return {low, static_cast<std::uint16_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8), Error::kNone};
     }
-    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
         unsigned frames = inDay.mFrames;
-        if (UsesFramePairs(inFormat)) {
-            if ((frames & 1) != 0) return {{}, Error::kNotHeld};
+        if (UsesFramePairs(inShape.mLabelsPerSecond)) {
+            if ((frames & 1) != 0) return {0, 0, Error::kNotHeld};
             frames >>= 1;
         }
-        const bool system25 = Is25FrameSystem(inFormat);
-        const bool df = inFormat.IsDropFrame();
+        const bool system25 = Is25FrameSystem(inShape.mLabelsPerSecond);
+        const bool df = inShape.mDropFrame;
         std::uint64_t bits =
             system25 ? DayBits<kSt12_25>(inDay, frames, df, false) : DayBits<kSt12_30>(inDay, frames, df, false);
         // An even number of zeros in the 80 bits is an even number of ones.
         if (((std::popcount(bits) + kLtcSyncOnes) & 1) != 0)
             bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
-        return {{bits, kLtcSyncWord}, Error::kNone};
+        return {bits, kLtcSyncWord, Error::kNone};
     }
 };
 
@@ -746,37 +783,40 @@ struct TimeWordLayout {
     static constexpr unsigned kBits = 32;
     static constexpr BinaryTimecodeFramePairs kPairs = BinaryTimecodeFramePairs::kFieldMarksSecond;
     static constexpr unsigned kMaxStored = kMaxStoredFrames;
-    static constexpr LayoutRow RowOf(TimeWordPacking inPacking) noexcept {
-        return inPacking == TimeWordPacking::kTV50 ? kTV50 : inPacking == TimeWordPacking::kFilm24 ? kFilm24 : kTV60;
-    }
     static constexpr BinaryTimecodeParts kParts =
         PartsOfRow(kTV60, true) | PartsOfRow(kTV50, true) | PartsOfRow(kFilm24, true);
     static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
-        return PartsOfRow(RowOf(PackingOf(inFormat)), !UsesFramePairs(inFormat));
+        const bool field = !UsesFramePairs(inFormat);
+        switch (PackingOf(inFormat)) {
+            case TimeWordPacking::kTV50: return PartsOf<kTV50>(field);
+            case TimeWordPacking::kFilm24: return PartsOf<kFilm24>(field);
+            case TimeWordPacking::kTV60: break;
+        }
+        return PartsOf<kTV60>(field);
     }
     static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
         return UnpackTimeWord(static_cast<std::uint32_t>(inValue.mLow), 0, inFormat, PackingOf(inFormat));
     }
     static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-        if (inLabel.mUserBits != 0) return {{}, Error::kNotHeld};
+        if (inLabel.mUserBits != 0) return {0, 0, Error::kNotHeld};
         const BinaryTimecodeWordResult word = PackTimeWord(inLabel, inFormat, PackingOf(inFormat));
         return ValueOf(word.mWord, word.mError);
     }
-    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
         unsigned frames = inDay.mFrames;
         bool second = false;
-        if (UsesFramePairs(inFormat)) {
+        if (UsesFramePairs(inShape.mLabelsPerSecond)) {
             second = (frames & 1) != 0;
             frames >>= 1;
         }
-        const bool df = inFormat.IsDropFrame();
+        const bool df = inShape.mDropFrame;
         std::uint64_t bits = 0;
-        switch (PackingOf(inFormat)) {
+        switch (PackingOf(inShape.mLabelsPerSecond)) {
             case TimeWordPacking::kTV60: bits = DayBits<kTV60>(inDay, frames, df, second); break;
             case TimeWordPacking::kTV50: bits = DayBits<kTV50>(inDay, frames, false, second); break;
             case TimeWordPacking::kFilm24: bits = DayBits<kFilm24>(inDay, frames, false, second); break;
         }
-        return {{bits, 0}, Error::kNone};
+        return {bits, 0, Error::kNone};
     }
 };
 
@@ -793,11 +833,11 @@ struct GopLayout {
         const BinaryTimecodeWordResult word = PackGopTimeCode(inLabel, inFormat);
         return ValueOf(word.mWord, word.mError);
     }
-    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
-        const std::uint32_t word = (inFormat.IsDropFrame() ? kGopDropFrame : 0) | inDay.mHours << kGopHours |
-                                   inDay.mMinutes << kGopMinutes | kGopMarker | inDay.mSeconds << kGopSeconds |
+    static BinaryTimecodeValueResult PackDay(const timecode::DayLabel& inDay, DayShape inShape) noexcept {
+        const std::uint32_t word = (inShape.mDropFrame ? kGopDropFrame : 0) | inDay.Hours() << kGopHours |
+                                   inDay.MinuteOfHour() << kGopMinutes | kGopMarker | inDay.mSeconds << kGopSeconds |
                                    inDay.mFrames;
-        return {{word, 0}, Error::kNone};
+        return {word, 0, Error::kNone};
     }
 };
 
@@ -840,23 +880,64 @@ BinaryTimecodeLabelResult ReadOf(BinaryTimecodeValue inValue, const TimecodeForm
 
 template <typename Layout>
 BinaryTimecodeValueResult WriteOf(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {0, 0, error};
     return Layout::Pack(inLabel, inFormat);
+}
+
+// WriteFrameOf's value through the frame's label, for the formats and frames the split of
+// a day does not reach (formats the row refuses, labels a second without multipliers,
+// frames past a day). A call of its own, so that the common path keeps its values in
+// registers.
+template <typename Layout>
+[[gnu::noinline]] BinaryTimecodeValueResult WriteFrameThroughLabel(std::int64_t inFrame,
+                                                                   const TimecodeFormat& inFormat) noexcept {
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {0, 0, error};
+    const BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtFrame(inFrame, inFormat);
+    if (!label) return {0, 0, label.mError};
+    return Layout::Pack(label.mLabel, inFormat);
+}
+
+// The counts of a format's labels where a row fits it and they have multipliers: the
+// format checks of MisfitOf folded into a few comparisons, the labels a second and the
+// drop-frame counting checked by finding their multipliers (which exist only for D < S).
+// nullptr for any other format, which the caller passes to the code that says why.
+template <typename Layout>
+[[gnu::always_inline]] inline const timecode::LabelCounts* FittingCounts(const TimecodeFormat& inFormat) noexcept {
+    constexpr std::uint32_t kMaxLabels = MaxLabels(Layout::kMaxStored, Layout::kPairs);
+    static_assert(kMaxLabels <= kMaxLabelsPerSecond);
+    const auto ticks = static_cast<std::uint64_t>(inFormat.mTicksPerFrame);
+    constexpr auto kLargestTicks = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (inFormat.mForm != TimecodeForm::kTimecode || ticks - 1 >= kLargestTicks - 1 ||
+        inFormat.mLabelsPerSecond - 1 >= kMaxLabels || inFormat.mLastFieldWidth > 20)
+        return nullptr;
+    const timecode::LabelCounts* counts = CountsOf(inFormat);
+    if (counts != nullptr && counts->mDropped != 0 && (Layout::PartsAt(inFormat) & kBinaryTimecodePart_DropFrame) == 0)
+        return nullptr;
+    return counts;
+}
+
+// The value of a frame of the first day, non-drop and drop-frame apart, each a call of
+// its own in few registers, with the drop-frame flag a constant. REQUIRES: a format the
+// row fits (FittingCounts), inFrame below a day.
+template <typename Layout>
+[[gnu::noinline]] BinaryTimecodeValueResult WriteNonDropFrameOfDay(std::uint32_t inFrame,
+                                                                   const timecode::LabelCounts& inCounts) noexcept {
+    return Layout::PackDay(timecode::SplitNonDrop(inFrame, inCounts), {inCounts.mPerSecond, false});
+}
+template <typename Layout>
+[[gnu::noinline]] BinaryTimecodeValueResult WriteDropFrameOfDay(std::uint32_t inFrame,
+                                                                const timecode::LabelCounts& inCounts) noexcept {
+    return Layout::PackDay(timecode::Split(inFrame, inCounts), {inCounts.mPerSecond, true});
 }
 
 template <typename Layout>
 BinaryTimecodeValueResult WriteFrameOf(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
-    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
-    const timecode::LabelCounts* counts = CountsOf(inFormat);
-    if (counts == nullptr) [[unlikely]] {
-        // Labels a second the multipliers do not cover (a format built by hand).
-        const BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtFrame(inFrame, inFormat);
-        if (!label) return {{}, label.mError};
-        return Layout::Pack(label.mLabel, inFormat);
-    }
-    timecode::DayLabel day{};
-    if (!timecode::DayLabelOfFrame(inFrame, Wraps(inFormat), *counts, day)) return {{}, Error::kFieldOutOfRange};
-    return Layout::PackDay(day, inFormat);
+    const timecode::LabelCounts* counts = FittingCounts<Layout>(inFormat);
+    if (counts == nullptr || static_cast<std::uint64_t>(inFrame) >= counts->mPerDay) [[unlikely]]
+        return WriteFrameThroughLabel<Layout>(inFrame, inFormat);
+    const auto frame = static_cast<std::uint32_t>(inFrame);
+    if (counts->mDropped != 0) return WriteDropFrameOfDay<Layout>(frame, *counts);
+    return WriteNonDropFrameOfDay<Layout>(frame, *counts);
 }
 
 template <typename Layout>
@@ -986,8 +1067,9 @@ std::string BinaryTimecodeFitText(const BinaryTimecodeLayout& inLayout, const Ti
 BinaryTimecodeValueResult ReadBinaryTimecodeText(std::string_view inText,
                                                  const BinaryTimecodeLayout& inLayout) noexcept {
     if (inText.size() != inLayout.mHexDigits || inText.size() > kBinaryTimecodeTextCapacity)
-        return {{}, Error::kNotHexadecimal};
-    BinaryTimecodeValue value{};
+        return {0, 0, Error::kNotHexadecimal};
+    std::uint64_t low = 0;
+    std::uint16_t high = 0;
     for (const char c : inText) {
         unsigned digit = 0;
         if (c >= '0' && c <= '9') {
@@ -997,12 +1079,12 @@ BinaryTimecodeValueResult ReadBinaryTimecodeText(std::string_view inText,
         } else if (c >= 'A' && c <= 'F') {
             digit = static_cast<unsigned>(c - 'A' + 10);
         } else {
-            return {{}, Error::kNotHexadecimal};
+            return {0, 0, Error::kNotHexadecimal};
         }
-        value.mHigh = static_cast<std::uint16_t>(value.mHigh << 4 | value.mLow >> 60);
-        value.mLow = value.mLow << 4 | digit;
+        high = static_cast<std::uint16_t>(high << 4 | low >> 60);
+        low = low << 4 | digit;
     }
-    return {value, Error::kNone};
+    return {low, high, Error::kNone};
 }
 
 std::size_t WriteBinaryTimecodeText(BinaryTimecodeValue inValue, const BinaryTimecodeLayout& inLayout, char* outText,

@@ -25,7 +25,7 @@ TimecodeLabel TimecodeLabelOfFrame(std::int64_t inFrame, const TimecodeFormat& i
             timecode::FindLabelCounts(inFormat.mLabelsPerSecond, inFormat.mDroppedLabels)) {
         timecode::DayLabel day{};
         if (timecode::DayLabelOfFrame(inFrame, wraps, *counts, day)) [[likely]]
-            return {day.mHours, day.mMinutes, day.mSeconds, day.mFrames, false};
+            return {day.Hours(), day.MinuteOfHour(), day.mSeconds, day.mFrames, false};
     }
     // Past the first day of a linear format, or labels a second the multipliers do not cover.
     TimecodeLabel label{0, 0, 0, 0, false};
@@ -45,8 +45,8 @@ TimecodeLabel TimecodeLabelOfFrame(std::int64_t inFrame, const TimecodeFormat& i
     const timecode::SplitLabel<std::uint64_t> split =
         timecode::Split<std::uint64_t>(frame,
                                        timecode::PlainCounts{inFormat.mLabelsPerSecond, inFormat.mDroppedLabels});
-    label.mHours = split.mHours;
-    label.mMinutes = static_cast<std::uint32_t>(split.mMinutes);
+    label.mHours = split.Hours();
+    label.mMinutes = static_cast<std::uint32_t>(split.MinuteOfHour());
     label.mSeconds = static_cast<std::uint32_t>(split.mSeconds);
     label.mFrames = split.mFrames;
     return label;

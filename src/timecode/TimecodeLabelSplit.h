@@ -217,16 +217,19 @@ static_assert(Divisor::Of(1).Quotient(kDividendLimit - 1) == kDividendLimit - 1)
 // Frames to labels
 // ---------------------------------------------------------------------------------------
 
+// A label as the split gives it: minutes counted from zero (hours x 60 + minutes), the
+// seconds and the last field.
 template <typename Count>
 struct SplitLabel {
-    Count mHours;
     Count mMinutes;
     Count mSeconds;
     Count mFrames;
+    constexpr Count Hours() const noexcept { return mMinutes / 60; }
+    constexpr Count MinuteOfHour() const noexcept { return mMinutes % 60; }
 };
 
 // The label of frame inFrame (counted from zero) under inCounts (LabelCounts or
-// PlainCounts): the formula at the top of the file.
+// PlainCounts): the formula at the top of the file, for drop-frame and non-drop alike.
 template <typename Count, typename Counts>
 [[gnu::always_inline]] constexpr SplitLabel<Count> Split(Count inFrame, const Counts& inCounts) noexcept {
     const Count tens = inCounts.TenMinutesIn(inFrame);
@@ -235,14 +238,25 @@ template <typename Count, typename Counts>
     const Count ones = inCounts.MinutesIn(inBlock >= dropped ? inBlock - dropped : 0);
     const Count label = inBlock - ones * inCounts.Minute();
     const Count seconds = inCounts.SecondsIn(label);
-    const Count hours = tens / 6;
-    return {hours, 10 * (tens - 6 * hours) + ones, seconds, label - seconds * inCounts.PerSecond()};
+    return {10 * tens + ones, seconds, label - seconds * inCounts.PerSecond()};
 }
 
-// The label of a frame of one day (below inCounts.mPerDay).
+// The same for non-drop counting, the formula with D = 0 and the blocks of ten minutes
+// left out: minutes of M frames from the start.
+template <typename Count, typename Counts>
+[[gnu::always_inline]] constexpr SplitLabel<Count> SplitNonDrop(Count inFrame, const Counts& inCounts) noexcept {
+    const Count minutes = inCounts.MinutesIn(inFrame);
+    const Count label = inFrame - minutes * inCounts.Minute();
+    const Count seconds = inCounts.SecondsIn(label);
+    return {minutes, seconds, label - seconds * inCounts.PerSecond()};
+}
+
+// The label of a frame of one day (below inCounts.mPerDay), by the multipliers. Callers
+// that keep drop-frame and non-drop apart call the two on their own, so that each runs in
+// few registers.
 using DayLabel = SplitLabel<std::uint32_t>;
 [[gnu::always_inline]] constexpr DayLabel SplitFrameOfDay(std::uint32_t inFrame, const LabelCounts& inCounts) noexcept {
-    return Split<std::uint32_t>(inFrame, inCounts);
+    return inCounts.mDropped != 0 ? Split(inFrame, inCounts) : SplitNonDrop(inFrame, inCounts);
 }
 
 // The label of inFrame where it lies in one day of labels: any frame of a wrapping
@@ -267,7 +281,8 @@ static_assert(
         const DayLabel a = SplitFrameOfDay(1800, df), b = SplitFrameOfDay(17981, df);
         const DayLabel c = SplitFrameOfDay(2159999, *FindLabelCounts(25, 0));
         return a.mMinutes == 1 && a.mSeconds == 0 && a.mFrames == 2 && b.mMinutes == 9 && b.mSeconds == 59 &&
-               b.mFrames == 29 && c.mHours == 23 && c.mMinutes == 59 && c.mSeconds == 59 && c.mFrames == 24;
+               b.mFrames == 29 && c.Hours() == 23 && c.MinuteOfHour() == 59 && c.mSeconds == 59 && c.mFrames == 24 &&
+               Split(std::uint32_t{2159999}, *FindLabelCounts(25, 0)).mMinutes == c.mMinutes;
     }(),
     "the worked values at the top of the file");
 
