@@ -162,6 +162,12 @@ TEST(BinaryTimecodeLayouts, RowsAreTheToolsFormsFoundByAnyOfTheirNames) {
         EXPECT_EQ(row.mBits, e.bits) << e.name;
         EXPECT_EQ(row.mHexDigits, e.digits) << e.name;
         EXPECT_FALSE(row.mTitle.empty()) << e.name;
+        // A day of hours, and not one more.
+        BinaryTimecodeLabel label;
+        label.mHours = row.mMaxHours;
+        EXPECT_TRUE(row.Write(label, Format("25"))) << e.name;
+        label.mHours = static_cast<std::uint8_t>(row.mMaxHours + 1);
+        EXPECT_EQ(row.Write(label, Format("25")).mError, Error::kFieldOutOfRange) << e.name;
         EXPECT_EQ(FindBinaryTimecodeLayout(row.mName), &row);
         // Every name, in any case, finds its row.
         std::string names = std::string(row.mName) + " " + std::string(row.mOtherNames);

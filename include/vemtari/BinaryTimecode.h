@@ -135,10 +135,10 @@ struct BinaryTimecodeTimeResult {
 VEMTARI_API BinaryTimecodeError CheckBinaryTimecodeLabel(const BinaryTimecodeLabel& inLabel,
                                                          const TimecodeFormat& inFormat) noexcept;
 
-// The label of frame inFrame counted in inFormat's rate from zero, through
-// FrameToTimecodeLabel (a wrapping format brings the frame into one day first); drop-frame
-// flag from the format, other flags and user bits clear. kFieldOutOfRange for labels past
-// a day or before zero in a linear format.
+// The label of frame inFrame counted in inFormat's rate from zero, the one
+// FrameToTimecodeLabel gives (a wrapping format brings the frame into one day first);
+// drop-frame flag from the format, other flags and user bits clear. kFieldOutOfRange for
+// labels past a day or before zero in a linear format.
 VEMTARI_API BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame,
                                                                  const TimecodeFormat& inFormat) noexcept;
 // The same for the frame inTime falls in (truncated toward zero, as WriteTimecode does).
@@ -317,13 +317,14 @@ VEMTARI_API BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode
 //   gop.ReadText("0081000", pal).mLabel.mHours;                    // 1
 //   FindBinaryTimecodeLayout("s12m")->Fit(*FindTimecodeFormat("119.88df")).mMisfit;  // kTooManyLabels
 //
-// The rows, in order:
-//   s12m  FFmpeg's 32-bit SMPTE word (PackS12MWord)         8 hexadecimal digits
-//   st12  the 64-bit layout (PackSt12Bits), also "rfc5484"   16
-//   ltc   the 80-bit LTC frame (PackLtcFrame, polarity computed), bits 64-79 the sync word  20
-//   dpx   the DPX/OpenEXR time word in the packing of the format's rate (PackTimeWord),
-//         also "exr" and "openexr"; the header's user word is not part of the value  8
-//   gop   the MPEG-2 time_code (PackGopTimeCode), also "mpeg2"   7
+// The rows, in order, with the functions above that they call:
+//   s12m  (also "smpte")  the SMPTE word, PackS12MWord: 8 hexadecimal digits
+//   st12  (also "rfc5484")  the 64-bit layout, PackSt12Bits: 16
+//   ltc   the LTC frame, PackLtcFrame with the polarity bit computed (reading gives it
+//         back as mField): 20, the sync word first
+//   dpx   (also "exr", "openexr")  the time word in the packing of the format's rate,
+//         PackTimeWord: 8; the header's user word is not part of the value
+//   gop   (also "mpeg2")  the MPEG-2 time_code, PackGopTimeCode: 7
 
 // What a layout holds beside the time address (bits of BinaryTimecodeParts).
 using BinaryTimecodeParts = std::uint8_t;
@@ -386,6 +387,7 @@ struct BinaryTimecodeLayout {
     std::uint8_t mBits;            // significant bits of a value (32, 64, 80, 32, 25); the others must be 0
     std::uint8_t mHexDigits;       // digits of a value's text (8, 16, 20, 8, 7)
     std::uint32_t mMaxLabelsPerSecond;  // the most labels a second of a format it holds (80; the MPEG-2 time_code 64)
+    std::uint8_t mMaxHours;             // the largest hours it holds: 23 in every layout, a day of labels
     BinaryTimecodeFramePairs mFramePairs;
     BinaryTimecodeParts mParts;  // what it holds at some rate (Fit says what at a format's)
 
@@ -396,7 +398,8 @@ struct BinaryTimecodeLayout {
     // bits at or above mBits.
     BinaryTimecodeLabelResult (*mRead)(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept;
     // The value of a label: the errors of the layout's Pack function, and kNotHeld for any
-    // part of the label the value has no place for.
+    // part of the label the value has no place for (but LTC's mField, its polarity bit,
+    // which writing computes).
     BinaryTimecodeValueResult (*mWrite)(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept;
     // The value of frame inFrame counted in the format's rate, as mWrite writes
     // BinaryTimecodeLabelAtFrame's label (flags and user bits clear), without building it.

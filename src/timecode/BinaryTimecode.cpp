@@ -312,6 +312,9 @@ constexpr Decoded Decode(std::uint64_t inBits) noexcept {
 
 constexpr std::uint32_t kMaxLabelsPerSecond = 120;
 
+// Every layout holds one day of labels.
+constexpr unsigned kMaxHours = 23;
+
 // A row whose frames a layout can label: timecode counting at a rate (not the zero rate,
 // which holds the largest 64-bit length) of at most 120 labels a second, in a format that
 // does not contradict itself.
@@ -337,7 +340,7 @@ constexpr bool UsesFramePairs(const TimecodeFormat& inFormat) noexcept {
 
 constexpr Error CheckFields(const Fields& inFields, const TimecodeFormat& inFormat) noexcept {
     if (!LabelsFrames(inFormat)) return Error::kNoFrameTimecode;
-    if (inFields.mHours > 23 || inFields.mMinutes > 59 || inFields.mSeconds > 59 ||
+    if (inFields.mHours > kMaxHours || inFields.mMinutes > 59 || inFields.mSeconds > 59 ||
         inFields.mFrames >= inFormat.mLabelsPerSecond || inFields.mBinaryGroupFlags > kBinaryGroupFlags_All)
         return Error::kFieldOutOfRange;
     if ((inFields.mDropFrame != 0) != inFormat.IsDropFrame()) return Error::kDropFrameMismatch;
@@ -500,7 +503,7 @@ BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const
     }
     // Labels a second the multipliers do not cover (a format built by hand).
     const TimecodeLabel text = FrameToTimecodeLabel(inFrame, inFormat);
-    if (text.mNegative || text.mHours > 23 || text.mMinutes > 59 || text.mSeconds > 59 ||
+    if (text.mNegative || text.mHours > kMaxHours || text.mMinutes > 59 || text.mSeconds > 59 ||
         text.mFrames >= inFormat.mLabelsPerSecond)
         return {{}, Error::kFieldOutOfRange};
     const Fields fields{static_cast<unsigned>(text.mHours),
@@ -950,6 +953,7 @@ constexpr BinaryTimecodeLayout Row(std::string_view inName, std::string_view inO
             static_cast<std::uint8_t>(Layout::kBits),
             static_cast<std::uint8_t>((Layout::kBits + 3) / 4),
             MaxLabels(Layout::kMaxStored, Layout::kPairs),
+            kMaxHours,
             Layout::kPairs,
             Layout::kParts,
             &FitOf<Layout>,
