@@ -230,6 +230,14 @@ void RegisterLayouts(const char* inFormat) {
     add("UnpackGopTimeCode", Register("UnpackGopTimeCode", inFormat, "vemtari", [in, &format](std::size_t i) {
             return UnpackGopTimeCode(in->gop[i], format).mLabel.mFrames;
         }));
+    // Every row of the layout table: a frame's value by the row, as a generic caller gets it.
+    for (const BinaryTimecodeLayout& row : BinaryTimecodeLayouts()) {
+        if (!row.Fit(format)) continue;
+        const std::string work = std::string(row.mName) + " value of a frame";
+        add(work.c_str(),
+            Register((std::string(row.mName) + "WriteFrame").c_str(), inFormat, "vemtari",
+                     [in, &format, &row](std::size_t i) { return row.WriteFrame(in->frames[i], format).mLow; }));
+    }
 }
 
 }  // namespace
@@ -241,6 +249,7 @@ void RegisterBinaryTimecodeBenchmarks() {
     RegisterSmpteWord("29.97df", 30000, 1001, 3.0);
     RegisterSmpteWord("59.94df", 60000, 1001, 3.0);
     RegisterLayouts("29.97df");
+    RegisterLayouts("25");
 }
 
 }  // namespace vemtari::bench

@@ -403,6 +403,21 @@ constexpr std::uint8_t kLtcSync[2] = {0xFC, 0xBF};
 constexpr int kLtcSyncOnes = std::popcount(unsigned{kLtcSync[0]}) + std::popcount(unsigned{kLtcSync[1]});
 static_assert(kLtcSyncOnes == 13);
 
+// Whether 64 bits hold an odd number of ones, folded down to a nibble and looked up in a
+// 16-bit table: without a population-count instruction, std::popcount takes a call.
+constexpr bool OddOnes(std::uint64_t inBits) noexcept {
+    inBits ^= inBits >> 32;
+    inBits ^= inBits >> 16;
+    inBits ^= inBits >> 8;
+    inBits ^= inBits >> 4;
+    return ((0x6996u >> (inBits & 0xF)) & 1) != 0;
+}
+static_assert(OddOnes(1) && !OddOnes(0x8000000000000001ULL) && OddOnes(0xFFFFFFFFFFFFFFFEULL) && !OddOnes(0));
+
+// The polarity bit's value: set when the other 79 bits of the frame hold an odd number of
+// ones, so that the 80 hold an even number of zeros.
+constexpr bool PolarityBit(std::uint64_t inBits) noexcept { return OddOnes(inBits) != ((kLtcSyncOnes & 1) != 0); }
+
 // --- MPEG-2 GOP time_code ------------------------------------------------------------
 
 constexpr std::uint32_t kGopDropFrame = 1u << 24;
@@ -579,7 +594,7 @@ LtcFrameResult PackLtcFrame(const BinaryTimecodeLabel& inLabel, const TimecodeFo
     if (encoded.mError != Error::kNone) return {{}, encoded.mError};
     std::uint64_t bits = encoded.mBits;
     // An even number of zeros in the 80 bits is an even number of ones.
-    if (inPolarity == LtcPolarity::kComputed && ((std::popcount(bits) + kLtcSyncOnes) & 1) != 0)
+    if (inPolarity == LtcPolarity::kComputed && PolarityBit(bits))
         bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
     LtcFrameResult result{{}, Error::kNone};
     for (unsigned i = 0; i < 8; ++i) result.mFrame.mBytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
@@ -774,8 +789,7 @@ struct LtcLayout {
         std::uint64_t bits =
             system25 ? DayBits<kSt12_25>(inDay, frames, df, false) : DayBits<kSt12_30>(inDay, frames, df, false);
         // An even number of zeros in the 80 bits is an even number of ones.
-        if (((std::popcount(bits) + kLtcSyncOnes) & 1) != 0)
-            bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
+        if (PolarityBit(bits)) bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
         return {bits, kLtcSyncWord, Error::kNone};
     }
 };
@@ -1085,7 +1099,7 @@ BinaryTimecodeValueResult ReadBinaryTimecodeText(std::string_view inText,
         } else {
             return {0, 0, Error::kNotHexadecimal};
         }
-        high = static_cast<std::uint16_t>(high << 4 | low >> 60);
+        high = static_cast<std::uint16_t>(std::uint64_t{high} << 4 | low >> 60);
         low = low << 4 | digit;
     }
     return {low, high, Error::kNone};
@@ -1098,7 +1112,8 @@ std::size_t WriteBinaryTimecodeText(BinaryTimecodeValue inValue, const BinaryTim
     if (digits > inCapacity || digits > kBinaryTimecodeTextCapacity) return 0;
     for (std::size_t i = 0; i < digits; ++i) {
         const std::size_t nibble = digits - 1 - i;  // of the value, from its least significant
-        const std::uint64_t part = nibble < 16 ? inValue.mLow >> (4 * nibble) : inValue.mHigh >> (4 * (nibble - 16));
+        const std::uint64_t part =
+            nibble < 16 ? inValue.mLow >> (4 * nibble) : std::uint64_t{inValue.mHigh} >> (4 * (nibble - 16));
         outText[i] = kDigits[part & 0xF];
     }
     return digits;
