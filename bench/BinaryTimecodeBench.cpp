@@ -143,6 +143,12 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
                                                return PackS12MWord(label, format).mWord;
                                            }),
                                   0.0);
+    Comparison binaryLabel = Row(std::string("BinaryTimecodeLabelAtFrame ") + inFormat,
+                                 Register("BinaryTimecodeLabelAtFrame", inFormat, "vemtari",
+                                          [in, &format](std::size_t i) {
+                                              return BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel.mFrames;
+                                          }),
+                                 0.0);
     Comparison label = Row(std::string("FrameToTimecodeLabel ") + inFormat,
                            Register("FrameToTimecodeLabel", inFormat, "vemtari",
                                     [in, &format](std::size_t i) {
@@ -197,6 +203,7 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
 #endif
     AddComparison(std::move(fromFrame));
     AddComparison(std::move(throughLabel));
+    AddComparison(std::move(binaryLabel));
     AddComparison(std::move(label));
     AddComparison(std::move(unpack));
 }

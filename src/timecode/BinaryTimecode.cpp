@@ -922,10 +922,10 @@ template <typename Layout>
 [[gnu::always_inline]] inline const timecode::LabelCounts* FittingCounts(const TimecodeFormat& inFormat) noexcept {
     constexpr std::uint32_t kMaxLabels = MaxLabels(Layout::kMaxStored, Layout::kPairs);
     static_assert(kMaxLabels <= kMaxLabelsPerSecond);
-    const auto ticks = static_cast<std::uint64_t>(inFormat.mTicksPerFrame);
-    constexpr auto kLargestTicks = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (inFormat.mForm != TimecodeForm::kTimecode || ticks - 1 >= kLargestTicks - 1 ||
-        inFormat.mLabelsPerSecond - 1 >= kMaxLabels || inFormat.mLastFieldWidth > 20)
+    // A rate: 1 to 2^63 - 2 ticks a frame, the zero rate's 2^63 - 1 wrapping to below 2.
+    const auto ticksAndOne = static_cast<std::int64_t>(static_cast<std::uint64_t>(inFormat.mTicksPerFrame) + 1);
+    if (inFormat.mForm != TimecodeForm::kTimecode || ticksAndOne <= 1 || inFormat.mLabelsPerSecond - 1 >= kMaxLabels ||
+        inFormat.mLastFieldWidth > 20)
         return nullptr;
     const timecode::LabelCounts* counts = CountsOf(inFormat);
     if (counts != nullptr && counts->mDropped != 0 && (Layout::PartsAt(inFormat) & kBinaryTimecodePart_DropFrame) == 0)

@@ -21,15 +21,15 @@
 //                                  frame 17981:  n 17981, ones 17979 / 1798 = 9, label 1799: 00;09;59;29
 //   25 (S 25, D 0, T 15000)        frame 2159999: tens 143 (hour 23), n 14999, ones 9, label 1499: 23:59:59:24
 //
-// Divisions. A day of frames at up to 120 labels a second, or at the milliseconds of the
-// format table, is below 2^31 frames, and every divisor above is fixed by the format. So
-// LabelCounts holds each divisor d as a multiplier: with l = ceil(log2 d), k = 31 + l and
-// m = floor(2^k / d) + 1, n / d = (n m) >> k for every n below 2^31. (m is at most 2^32,
-// so n m stays below 2^63; and the product overshoots n / d by n (m d - 2^k) / (d 2^k),
-// less than 2^-l <= 1/d, which never carries past the next whole number.) Worked: d = 25
-// gives l = 5, k = 36, m = 2748779070, and 2159999 m >> 36 = 86399. The frames past the
-// first day, hours beyond 23 and other label counts take the same formula in 64-bit
-// division.
+// Divisions. A day of frames at 2 to 120 labels a second, or at the milliseconds of the
+// format table, is below 2^32 frames, and every divisor above is fixed by the format. So
+// LabelCounts holds each divisor d (2 to 2^32 - 1) as a multiplier m = floor(2^64 / d) + 1:
+// n / d is the high 64 bits of the 128-bit product n m for every 32-bit n, one multiply
+// instruction. (The product overshoots n / d by n (m d - 2^64) / (d 2^64), at most
+// n / 2^64 < 1/d, which never carries past the next whole number.) Worked: d = 25 gives
+// m = 737869762948382065, and the high bits of 2159999 m are 86399. The frames past the
+// first day, hours beyond 23 and the other label counts (1 a second among them) take the
+// same formula in 64-bit division.
 #pragma once
 
 #include <vemtari/Arithmetic.h>
@@ -66,30 +66,25 @@ constexpr bool ContradictsItself(const TimecodeFormat& inFormat) noexcept {
 // Division by a format's constants
 // ---------------------------------------------------------------------------------------
 
-// Numbers the multipliers divide: every frame of a day of the counted formats.
-inline constexpr std::uint32_t kDividendLimit = std::uint32_t{1} << 31;
-
-// n / d for n below kDividendLimit, as (n m) >> k (see the top of the file).
+// n / d for every 32-bit n, as the high half of n m (see the top of the file).
 struct Divisor {
-    std::uint32_t mValue;       // d, 1 to 2^31
-    std::uint8_t mShift;        // k
     std::uint64_t mMultiplier;  // m
+    std::uint32_t mValue;       // d, 2 to 2^32 - 1
 
+    // REQUIRES: inValue at least 2.
     static constexpr Divisor Of(std::uint32_t inValue) noexcept {
-        std::uint8_t bits = 0;  // l = ceil(log2 d)
-        while ((std::uint64_t{1} << bits) < inValue) ++bits;
-        const auto shift = static_cast<std::uint8_t>(31 + bits);
-        return {inValue, shift, (std::uint64_t{1} << shift) / inValue + 1};
+        // floor(2^64 / d): (2^64 - 1) / d, one more where d is a power of two and divides 2^64.
+        const bool powerOfTwo = (inValue & (inValue - 1)) == 0;
+        return {~std::uint64_t{0} / inValue + (powerOfTwo ? 1u : 0u) + 1u, inValue};
     }
 
-    // REQUIRES: inDividend < kDividendLimit.
     [[gnu::always_inline]] constexpr std::uint32_t Quotient(std::uint32_t inDividend) const noexcept {
-        return static_cast<std::uint32_t>(inDividend * mMultiplier >> mShift);
+        return static_cast<std::uint32_t>(detail::UInt128{inDividend} * mMultiplier >> 64);
     }
 };
 
 // The counts of a format's labels with its divisors as multipliers: S, D, M - D, T and a
-// day of labels (below kDividendLimit).
+// day of labels (below 2^32).
 struct LabelCounts {
     std::uint32_t mPerSecond;  // S
     std::uint32_t mDropped;    // D
@@ -133,14 +128,15 @@ struct PlainCounts {
     constexpr std::uint64_t TenMinutesIn(std::uint64_t inFrames) const noexcept { return inFrames / TenMinutes(); }
 };
 
-// The label counts the multipliers cover: every S from 1 to 120 non-drop, drop-frame at
-// the multiples of 30 (D = S / 15, as TimecodeFormatForRate gives them), and the format
-// table's fixed timecode rows beyond (milliseconds).
+// The label counts the multipliers cover: every S from 2 to 120 non-drop (a divisor of 1
+// has no multiplier), drop-frame at the multiples of 30 (D = S / 15, as
+// TimecodeFormatForRate gives them), and the format table's fixed timecode rows beyond
+// (milliseconds).
 inline constexpr std::uint32_t kCountedLabels = 120;
 
-inline constexpr std::array<LabelCounts, kCountedLabels> kNonDropCounts = [] {
-    std::array<LabelCounts, kCountedLabels> counts{};
-    for (std::uint32_t i = 0; i < kCountedLabels; ++i) counts[i] = LabelCounts::Of(i + 1, 0);
+inline constexpr std::array<LabelCounts, kCountedLabels - 1> kNonDropCounts = [] {
+    std::array<LabelCounts, kCountedLabels - 1> counts{};
+    for (std::uint32_t i = 0; i < counts.size(); ++i) counts[i] = LabelCounts::Of(i + 2, 0);
     return counts;
 }();
 
@@ -175,8 +171,8 @@ inline constexpr std::array<LabelCounts, kCountedAboveRows> kCountsAbove = [] {
 // not cover them.
 [[gnu::always_inline]] constexpr const LabelCounts* FindLabelCounts(std::uint32_t inPerSecond,
                                                                     std::uint32_t inDropped) noexcept {
-    if (inPerSecond - 1 < kCountedLabels) {
-        if (inDropped == 0) return &kNonDropCounts[inPerSecond - 1];
+    if (inPerSecond - 2 < kCountedLabels - 1) {
+        if (inDropped == 0) return &kNonDropCounts[inPerSecond - 2];
         if (inPerSecond % 30 == 0 && inDropped * 15 == inPerSecond) return &kDropFrameCounts[inPerSecond / 30 - 1];
         return nullptr;
     }
@@ -189,16 +185,15 @@ inline constexpr std::array<LabelCounts, kCountedAboveRows> kCountsAbove = [] {
 // the range, at a remainder of d - 1: the proof at the top of the file, spot-checked there.
 constexpr bool DivisorIsExact(const Divisor& inDivisor) noexcept {
     const std::uint64_t d = inDivisor.mValue;
-    const std::uint64_t last = kDividendLimit - 1;
-    const std::uint64_t lastFullQuotient = (last + 1) / d * d - 1;  // the largest n = q d + d - 1 in range
-    for (const std::uint64_t n : {last, lastFullQuotient, last / d * d, std::uint64_t{0}})
-        if (n < kDividendLimit && inDivisor.Quotient(static_cast<std::uint32_t>(n)) != n / d) return false;
-    return true;
+    const std::uint64_t last = 0xFFFFFFFFu;
+    for (const std::uint64_t n : {last, (last + 1) / d * d - 1, last / d * d, d - 1, std::uint64_t{0}})
+        if (inDivisor.Quotient(static_cast<std::uint32_t>(n)) != n / d) return false;
+    return d >= 2;
 }
 constexpr bool CountsAreSound(const LabelCounts& inCounts) noexcept {
-    return inCounts.mPerDay < kDividendLimit && inCounts.mDropped < inCounts.mPerSecond &&
-           inCounts.mPerDay == 144 * inCounts.TenMinutes() && DivisorIsExact(inCounts.mTenMinutes) &&
-           DivisorIsExact(inCounts.mMinute) && DivisorIsExact(inCounts.mSecond);
+    const std::uint64_t day = 144 * std::uint64_t{600 * std::uint64_t{inCounts.mPerSecond} - 9 * inCounts.mDropped};
+    return inCounts.mDropped < inCounts.mPerSecond && day == inCounts.mPerDay && day == 144 * inCounts.TenMinutes() &&
+           DivisorIsExact(inCounts.mTenMinutes) && DivisorIsExact(inCounts.mMinute) && DivisorIsExact(inCounts.mSecond);
 }
 constexpr bool AllCountsAreSound() noexcept {
     for (const LabelCounts& counts : kNonDropCounts)
@@ -210,8 +205,10 @@ constexpr bool AllCountsAreSound() noexcept {
     return true;
 }
 static_assert(AllCountsAreSound(), "a day of labels leaves the multipliers' range");
-static_assert(Divisor::Of(25).mMultiplier == 2748779070u && Divisor::Of(25).Quotient(2159999) == 86399);
-static_assert(Divisor::Of(1).Quotient(kDividendLimit - 1) == kDividendLimit - 1);
+static_assert(Divisor::Of(25).mMultiplier == 737869762948382065u && Divisor::Of(25).Quotient(2159999) == 86399,
+              "the worked value at the top of the file");
+static_assert(Divisor::Of(2).Quotient(0xFFFFFFFFu) == 0x7FFFFFFFu &&
+              Divisor::Of(3).Quotient(0xFFFFFFFFu) == 0x55555555u);
 
 // ---------------------------------------------------------------------------------------
 // Frames to labels
