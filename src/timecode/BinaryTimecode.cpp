@@ -30,9 +30,11 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "TimecodeFormatTable.h"
 #include "TimecodeLabelSplit.h"
@@ -186,44 +188,52 @@ constexpr Fields FieldsOf(const BinaryTimecodeLabel& inLabel) noexcept {
             inLabel.mColorFrame, inLabel.mField,   inLabel.mBinaryGroupFlags, inLabel.mUserBits};
 }
 
-// The result of an accepted label, assembled in registers: the label's first 8 bytes (its
-// one-byte fields) as one 64-bit word, its user bits, its error. The word is assembled in
-// the machine's byte order, so that its bytes in memory are the fields in their order on a
-// big-endian machine as on a little-endian one.
-struct ResultWords {
-    std::uint64_t mHead;
-    std::uint32_t mUserBits;
-    Error mError;
-    std::uint8_t mPadding[3];
-};
-static_assert(sizeof(ResultWords) == sizeof(BinaryTimecodeLabelResult) && sizeof(BinaryTimecodeLabel) == 12 &&
-              offsetof(BinaryTimecodeLabel, mUserBits) == 8 && offsetof(BinaryTimecodeLabelResult, mError) == 12 &&
-              offsetof(ResultWords, mUserBits) == 8 && offsetof(ResultWords, mError) == 12);
-static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
-              "the head of a result is assembled in one of the two byte orders");
-
-// The shift that puts a byte at offset inOffset of the head's memory.
-constexpr unsigned HeadShift(std::size_t inOffset) noexcept {
-    return static_cast<unsigned>(8 * (std::endian::native == std::endian::little ? inOffset : 7 - inOffset));
-}
-static_assert(offsetof(BinaryTimecodeLabel, mHours) < 8 && offsetof(BinaryTimecodeLabel, mMinutes) < 8 &&
-                  offsetof(BinaryTimecodeLabel, mSeconds) < 8 && offsetof(BinaryTimecodeLabel, mFrames) < 8 &&
-                  offsetof(BinaryTimecodeLabel, mDropFrame) < 8 && offsetof(BinaryTimecodeLabel, mColorFrame) < 8 &&
-                  offsetof(BinaryTimecodeLabel, mField) < 8 && offsetof(BinaryTimecodeLabel, mBinaryGroupFlags) < 8,
+// The result of an accepted label, assembled in registers as two 64-bit words: the
+// label's first 8 bytes (its one-byte fields), then its user bits and its error; each
+// word is copied into the result whole. (The compiler returns the result through memory:
+// a result built field by field, or cast from other words, is stored in narrow pieces,
+// which stall the wide loads that return it for longer than the packing itself takes,
+// where a whole word forwards to its load.) Each word is assembled in the machine's byte
+// order, so that its bytes in memory are the fields in their order on a big-endian
+// machine as on a little-endian one.
+using Label = BinaryTimecodeLabel;
+using LabelResult = BinaryTimecodeLabelResult;
+static_assert(sizeof(LabelResult) == 16 && sizeof(Label) == 12 && offsetof(LabelResult, mLabel) == 0 &&
+                  offsetof(Label, mUserBits) == 8 && offsetof(LabelResult, mError) == 12,
+              "a result is 8 bytes of one-byte fields, the user bits and the error");
+static_assert(offsetof(Label, mHours) < 8 && offsetof(Label, mMinutes) < 8 && offsetof(Label, mSeconds) < 8 &&
+                  offsetof(Label, mFrames) < 8 && offsetof(Label, mDropFrame) < 8 && offsetof(Label, mColorFrame) < 8 &&
+                  offsetof(Label, mField) < 8 && offsetof(Label, mBinaryGroupFlags) < 8 && sizeof(bool) == 1,
               "the one-byte fields make up the label's first 8 bytes");
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "a result's words are assembled in one of the two byte orders");
+
+// The shift that puts a field of inSize bytes at byte inOffset of a word's memory.
+constexpr unsigned WordShift(std::size_t inOffset, std::size_t inSize) noexcept {
+    return static_cast<unsigned>(8 * (std::endian::native == std::endian::little ? inOffset : 8 - inOffset - inSize));
+}
 
 // REQUIRES: every field in range (CheckFields), so that each fits its byte.
 BinaryTimecodeLabelResult Accepted(const Fields& inFields) noexcept {
-    using L = BinaryTimecodeLabel;
-    const std::uint64_t head = std::uint64_t{inFields.mHours} << HeadShift(offsetof(L, mHours)) |
-                               std::uint64_t{inFields.mMinutes} << HeadShift(offsetof(L, mMinutes)) |
-                               std::uint64_t{inFields.mSeconds} << HeadShift(offsetof(L, mSeconds)) |
-                               std::uint64_t{inFields.mFrames} << HeadShift(offsetof(L, mFrames)) |
-                               std::uint64_t{inFields.mDropFrame & 1} << HeadShift(offsetof(L, mDropFrame)) |
-                               std::uint64_t{inFields.mColorFrame & 1} << HeadShift(offsetof(L, mColorFrame)) |
-                               std::uint64_t{inFields.mField & 1} << HeadShift(offsetof(L, mField)) |
-                               std::uint64_t{inFields.mBinaryGroupFlags} << HeadShift(offsetof(L, mBinaryGroupFlags));
-    return std::bit_cast<BinaryTimecodeLabelResult>(ResultWords{head, inFields.mUserBits, Error::kNone, {}});
+    const auto byte = [](unsigned inValue, std::size_t inOffset) {
+        return std::uint64_t{inValue} << WordShift(inOffset, 1);
+    };
+    const std::uint64_t head =
+        byte(inFields.mHours, offsetof(Label, mHours)) | byte(inFields.mMinutes, offsetof(Label, mMinutes)) |
+        byte(inFields.mSeconds, offsetof(Label, mSeconds)) | byte(inFields.mFrames, offsetof(Label, mFrames)) |
+        byte(inFields.mDropFrame & 1, offsetof(Label, mDropFrame)) |
+        byte(inFields.mColorFrame & 1, offsetof(Label, mColorFrame)) |
+        byte(inFields.mField & 1, offsetof(Label, mField)) |
+        byte(inFields.mBinaryGroupFlags, offsetof(Label, mBinaryGroupFlags));
+    const std::uint64_t tail = std::uint64_t{inFields.mUserBits} << WordShift(offsetof(Label, mUserBits) - 8, 4) |
+                               std::uint64_t{static_cast<std::uint8_t>(Error::kNone)}
+                                   << WordShift(offsetof(LabelResult, mError) - 8, 1);
+    static_assert(std::is_trivially_copyable_v<LabelResult>);
+    LabelResult result{};
+    auto* const bytes = static_cast<void*>(&result);
+    std::memcpy(bytes, &head, sizeof head);
+    std::memcpy(static_cast<unsigned char*>(bytes) + sizeof head, &tail, sizeof tail);
+    return result;
 }
 
 struct Decoded {
@@ -450,8 +460,19 @@ constexpr bool Wraps(const TimecodeFormat& inFormat) noexcept { return inFormat.
 // The fields of a label of one day from the split: the format's drop-frame flag, the
 // other flags and the user bits clear. Every field is in range and no label is one
 // drop-frame leaves out, so CheckFields has nothing to refuse.
-constexpr Fields FieldsOfDay(const timecode::DayLabel& inDay, const TimecodeFormat& inFormat) noexcept {
-    return {inDay.Hours(), inDay.MinuteOfHour(), inDay.mSeconds, inDay.mFrames, inFormat.IsDropFrame(), 0, 0, 0, 0};
+constexpr Fields FieldsOfDay(const timecode::DayLabel& inDay, bool inDropFrame) noexcept {
+    return {inDay.Hours(), inDay.MinuteOfHour(), inDay.mSeconds, inDay.mFrames, inDropFrame, 0, 0, 0, 0};
+}
+
+// The label of a frame of the first day, non-drop and drop-frame apart, each a call of
+// its own in few registers. REQUIRES: inFrame below a day of inCounts.
+[[gnu::noinline]] BinaryTimecodeLabelResult NonDropLabelOfDay(std::uint32_t inFrame,
+                                                              const timecode::LabelCounts& inCounts) noexcept {
+    return Accepted(FieldsOfDay(timecode::SplitNonDrop(inFrame, inCounts), false));
+}
+[[gnu::noinline]] BinaryTimecodeLabelResult DropFrameLabelOfDay(std::uint32_t inFrame,
+                                                                const timecode::LabelCounts& inCounts) noexcept {
+    return Accepted(FieldsOfDay(timecode::Split(inFrame, inCounts), true));
 }
 
 // A day's label in row R, frames as the row stores them; the drop-frame and field flags
@@ -509,14 +530,13 @@ BinaryTimecodeError CheckBinaryTimecodeLabel(const BinaryTimecodeLabel& inLabel,
     return CheckFields(FieldsOf(inLabel), inFormat);
 }
 
-BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
-    if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
-    if (const timecode::LabelCounts* counts = CountsOf(inFormat)) [[likely]] {
-        timecode::DayLabel day{};
-        if (!timecode::DayLabelOfFrame(inFrame, Wraps(inFormat), *counts, day)) return {{}, Error::kFieldOutOfRange};
-        return Accepted(FieldsOfDay(day, inFormat));
-    }
-    // Labels a second the multipliers do not cover (a format built by hand).
+namespace {
+
+// The label of a frame through FrameToTimecodeLabel, for labels a second the multipliers
+// do not cover (a format built by hand). A call of its own, so that the common path
+// saves no registers for it.
+[[gnu::noinline]] BinaryTimecodeLabelResult LabelOfFrameInFull(std::int64_t inFrame,
+                                                               const TimecodeFormat& inFormat) noexcept {
     const TimecodeLabel text = FrameToTimecodeLabel(inFrame, inFormat);
     if (text.mNegative || text.mHours > kMaxHours || text.mMinutes > 59 || text.mSeconds > 59 ||
         text.mFrames >= inFormat.mLabelsPerSecond)
@@ -532,6 +552,23 @@ BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const
                         0};
     if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
     return Accepted(fields);
+}
+
+// A refusal, as a call of its own: with every way out of BinaryTimecodeLabelAtFrame a call,
+// the compiler passes each result on in its registers instead of merging them in memory.
+[[gnu::noinline]] BinaryTimecodeLabelResult RefusedLabel(Error inError) noexcept { return {{}, inError}; }
+
+}  // namespace
+
+BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
+    if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
+    const timecode::LabelCounts* counts = CountsOf(inFormat);
+    if (counts == nullptr) [[unlikely]]
+        return LabelOfFrameInFull(inFrame, inFormat);
+    std::uint32_t frame = 0;
+    if (!timecode::FrameOfDay(inFrame, Wraps(inFormat), *counts, frame)) return RefusedLabel(Error::kFieldOutOfRange);
+    if (counts->mDropped != 0) return DropFrameLabelOfDay(frame, *counts);
+    return NonDropLabelOfDay(frame, *counts);
 }
 
 BinaryTimecodeLabelResult BinaryTimecodeLabelAtTime(TickTime inTime, const TimecodeFormat& inFormat) noexcept {
@@ -901,10 +938,9 @@ BinaryTimecodeValueResult WriteOf(const BinaryTimecodeLabel& inLabel, const Time
     return Layout::Pack(inLabel, inFormat);
 }
 
-// WriteFrameOf's value through the frame's label, for the formats and frames the split of
-// a day does not reach (formats the row refuses, labels a second without multipliers,
-// frames past a day). A call of its own, so that the common path keeps its values in
-// registers.
+// WriteFrameOf's value through the frame's label, for the formats the split of a day does
+// not reach (formats the row refuses, labels a second without multipliers). A call of its
+// own, so that the common path keeps its values in registers.
 template <typename Layout>
 [[gnu::noinline]] BinaryTimecodeValueResult WriteFrameThroughLabel(std::int64_t inFrame,
                                                                    const TimecodeFormat& inFormat) noexcept {
@@ -950,9 +986,10 @@ template <typename Layout>
 template <typename Layout>
 BinaryTimecodeValueResult WriteFrameOf(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
     const timecode::LabelCounts* counts = FittingCounts<Layout>(inFormat);
-    if (counts == nullptr || static_cast<std::uint64_t>(inFrame) >= counts->mPerDay) [[unlikely]]
+    if (counts == nullptr) [[unlikely]]
         return WriteFrameThroughLabel<Layout>(inFrame, inFormat);
-    const auto frame = static_cast<std::uint32_t>(inFrame);
+    std::uint32_t frame = 0;
+    if (!timecode::FrameOfDay(inFrame, Wraps(inFormat), *counts, frame)) return {0, 0, Error::kFieldOutOfRange};
     if (counts->mDropped != 0) return WriteDropFrameOfDay<Layout>(frame, *counts);
     return WriteNonDropFrameOfDay<Layout>(frame, *counts);
 }

@@ -256,11 +256,11 @@ using DayLabel = SplitLabel<std::uint32_t>;
     return inCounts.mDropped != 0 ? Split(inFrame, inCounts) : SplitNonDrop(inFrame, inCounts);
 }
 
-// The label of inFrame where it lies in one day of labels: any frame of a wrapping
-// format (brought into its day first), the frames of the first day of a linear one
+// The frame within its day of inFrame where it lies in one day of labels: any frame of a
+// wrapping format (brought into its day), the frames of the first day of a linear one
 // (inWraps false); false for any other.
-[[gnu::always_inline]] inline bool DayLabelOfFrame(std::int64_t inFrame, bool inWraps, const LabelCounts& inCounts,
-                                                   DayLabel& outLabel) noexcept {
+[[gnu::always_inline]] inline bool FrameOfDay(std::int64_t inFrame, bool inWraps, const LabelCounts& inCounts,
+                                              std::uint32_t& outFrame) noexcept {
     auto frame = static_cast<std::uint64_t>(inFrame);
     if (frame >= inCounts.mPerDay) [[unlikely]] {
         if (!inWraps) return false;
@@ -268,7 +268,16 @@ using DayLabel = SplitLabel<std::uint32_t>;
         const std::int64_t inDay = inFrame % day;
         frame = static_cast<std::uint64_t>(inDay < 0 ? inDay + day : inDay);
     }
-    outLabel = SplitFrameOfDay(static_cast<std::uint32_t>(frame), inCounts);
+    outFrame = static_cast<std::uint32_t>(frame);
+    return true;
+}
+
+// The label of inFrame where FrameOfDay finds it a frame of a day; false for any other.
+[[gnu::always_inline]] inline bool DayLabelOfFrame(std::int64_t inFrame, bool inWraps, const LabelCounts& inCounts,
+                                                   DayLabel& outLabel) noexcept {
+    std::uint32_t frame = 0;
+    if (!FrameOfDay(inFrame, inWraps, inCounts, frame)) return false;
+    outLabel = SplitFrameOfDay(frame, inCounts);
     return true;
 }
 
