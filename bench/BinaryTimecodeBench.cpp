@@ -2,11 +2,13 @@
 // word beside FFmpeg's libavutil.
 //
 // The SMPTE word rows compare equal work: a label into a word (vemtari's PackS12MWord,
-// FFmpeg's av_timecode_get_smpte), a frame number into a word (BinaryTimecodeLabelAtFrame
-// and PackS12MWord, av_timecode_get_smpte_from_framenum), and a word back (vemtari's
-// UnpackS12MWord to a checked label, FFmpeg's av_timecode_make_smpte_tc_string2 to text,
-// its only reader). Before the benchmarks are registered, every input's word is checked
-// against FFmpeg's, so the table compares the same answers.
+// FFmpeg's av_timecode_get_smpte), a frame number into a word (the s12m row's WriteFrame,
+// av_timecode_get_smpte_from_framenum, with a target: at least 3 times FFmpeg's speed), and
+// a word back (vemtari's UnpackS12MWord to a checked label, FFmpeg's
+// av_timecode_make_smpte_tc_string2 to text, its only reader). Beside them, reported: the
+// frame's word through its label (BinaryTimecodeLabelAtFrame, then PackS12MWord) and the
+// label alone (FrameToTimecodeLabel). Before the benchmarks are registered, every input's
+// word is checked against FFmpeg's, both ways, so the table compares the same answers.
 #include "Bench.h"
 
 #include <vemtari/BinaryTimecode.h>
@@ -127,14 +129,40 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
                           Register("PackS12MWord", inFormat, "vemtari",
                                    [in, &format](std::size_t i) { return PackS12MWord(in->labels[i], format).mWord; }),
                           inTarget);
-    Comparison fromFrame = Row(std::string("S12M word of a frame ") + inFormat,
-                               Register("WordOfFrame", inFormat, "vemtari",
-                                        [in, &format](std::size_t i) {
-                                            const BinaryTimecodeLabel label =
-                                                BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel;
-                                            return PackS12MWord(label, format).mWord;
-                                        }),
-                               0.0);
+    const BinaryTimecodeLayout& s12m = *FindBinaryTimecodeLayout("s12m");
+    Comparison fromFrame =
+        Row(std::string("S12M word of a frame ") + inFormat,
+            Register("WordOfFrame", inFormat, "vemtari",
+                     [in, &format, &s12m](std::size_t i) { return s12m.WriteFrame(in->frames[i], format).mLow; }),
+            3.0);
+    Comparison throughLabel = Row(std::string("S12M word via its label ") + inFormat,
+                                  Register("WordViaLabel", inFormat, "vemtari",
+                                           [in, &format](std::size_t i) {
+                                               const BinaryTimecodeLabel label =
+                                                   BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel;
+                                               return PackS12MWord(label, format).mWord;
+                                           }),
+                                  0.0);
+    Comparison binaryLabel = Row(std::string("BinaryTimecodeLabelAtFrame ") + inFormat,
+                                 Register("BinaryTimecodeLabelAtFrame", inFormat, "vemtari",
+                                          [in, &format](std::size_t i) {
+                                              return BinaryTimecodeLabelAtFrame(in->frames[i], format).mLabel.mFrames;
+                                          }),
+                                 0.0);
+    Comparison label = Row(std::string("FrameToTimecodeLabel ") + inFormat,
+                           Register("FrameToTimecodeLabel", inFormat, "vemtari",
+                                    [in, &format](std::size_t i) {
+                                        const TimecodeLabel l = FrameToTimecodeLabel(in->frames[i], format);
+                                        return l.mHours ^ l.mFrames ^ l.mMinutes;
+                                    }),
+                           0.0);
+    for (std::size_t i = 0; i < in->frames.size(); ++i) {
+        if (s12m.WriteFrame(in->frames[i], format).mLow != in->words[i]) {
+            FailRun(std::string("the s12m row's word of a frame differs from its label's at ") + inFormat + ", frame " +
+                    std::to_string(in->frames[i]));
+            break;
+        }
+    }
     Comparison unpack =
         Row(std::string("UnpackS12MWord ") + inFormat,
             Register("UnpackS12MWord", inFormat, "vemtari",
@@ -154,6 +182,7 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
     fromFrame.peerBenchmarks.push_back(Register("WordOfFrame", inFormat, "FFmpeg", [in, rate](std::size_t i) {
         return av_timecode_get_smpte_from_framenum(&rate->timecode, static_cast<int>(in->frames[i]));
     }));
+    throughLabel.peerBenchmarks = fromFrame.peerBenchmarks;
     Comparison fields = Row(std::string("S12M word of fields ") + inFormat, pack.vemtariBenchmark, 0.0);
     fields.peerBenchmarks.push_back(Register("WordOfFields", inFormat, "FFmpeg", [in, rate, drop](std::size_t i) {
         const BinaryTimecodeLabel& l = in->labels[i];
@@ -173,6 +202,9 @@ void RegisterSmpteWord(const char* inFormat, int inNumerator, int inDenominator,
     AddComparison(std::move(fields));
 #endif
     AddComparison(std::move(fromFrame));
+    AddComparison(std::move(throughLabel));
+    AddComparison(std::move(binaryLabel));
+    AddComparison(std::move(label));
     AddComparison(std::move(unpack));
 }
 
@@ -205,17 +237,26 @@ void RegisterLayouts(const char* inFormat) {
     add("UnpackGopTimeCode", Register("UnpackGopTimeCode", inFormat, "vemtari", [in, &format](std::size_t i) {
             return UnpackGopTimeCode(in->gop[i], format).mLabel.mFrames;
         }));
+    // Every row of the layout table: a frame's value by the row, as a generic caller gets it.
+    for (const BinaryTimecodeLayout& row : BinaryTimecodeLayouts()) {
+        if (!row.Fit(format)) continue;
+        const std::string work = std::string(row.mName) + " value of a frame";
+        add(work.c_str(),
+            Register((std::string(row.mName) + "WriteFrame").c_str(), inFormat, "vemtari",
+                     [in, &format, &row](std::size_t i) { return row.WriteFrame(in->frames[i], format).mLow; }));
+    }
 }
 
 }  // namespace
 
 void RegisterBinaryTimecodeBenchmarks() {
     // At 25 fps FFmpeg's from-frame function has no drop-frame step and takes about twice
-    // PackS12MWord's time; the row is reported without a target.
+    // PackS12MWord's time; the packing row is reported without a target there.
     RegisterSmpteWord("25", 25, 1, 0.0);
     RegisterSmpteWord("29.97df", 30000, 1001, 3.0);
     RegisterSmpteWord("59.94df", 60000, 1001, 3.0);
     RegisterLayouts("29.97df");
+    RegisterLayouts("25");
 }
 
 }  // namespace vemtari::bench

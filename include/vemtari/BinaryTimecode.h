@@ -15,12 +15,20 @@
 //   UnpackS12MWord(0x40000001, df).mLabel.mHours;                         // 1
 //   UnpackS12MWord(0x40000101, df).mError;   // kDroppedLabel: 01;01;00;00 is never shown
 //
-// Every function here is pure, allocates nothing, never reads or writes out of bounds for
-// any input, and may be called from any thread. A label the layout or the format cannot
-// hold gives an error, never a different label.
+// The layouts are also the rows of one table, BinaryTimecodeLayouts(), each with its name
+// ("s12m", as the command-line tool spells it in "s12m:29.97df"), what it holds, and entry
+// points that read and write any layout's value by its row (see "The layouts as a table").
+//
+// Every function here is pure, allocates nothing (but BinaryTimecodeFitText, which returns
+// a string), never reads or writes out of bounds for any input, and may be called from any
+// thread. A label the layout or the format cannot hold gives an error, never a different
+// label.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include <vemtari/Export.h>
 #include <vemtari/Time.h>
@@ -78,7 +86,11 @@ enum class BinaryTimecodeError : std::uint8_t {
     kReservedBit,        // a bit the layout fixes has the other value: an unused bit set, a
                          // wrong LTC sync word, a clear GOP marker bit, bits above the 25th
     kNoFrameTimecode,    // the format does not label frames (frame counts, feet and frames,
-                         // samples, milliseconds, a row without a rate, above 120 labels a second)
+                         // samples, milliseconds, a row without a rate, above 120 labels a
+                         // second, a format built by hand that contradicts itself)
+    kFormatNotHeld,      // a layout's row refuses a format some of whose labels it cannot hold,
+                         // whatever the label (BinaryTimecodeFitText says why)
+    kNotHexadecimal,     // a value's text is not the layout's count of hexadecimal digits
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
@@ -123,10 +135,10 @@ struct BinaryTimecodeTimeResult {
 VEMTARI_API BinaryTimecodeError CheckBinaryTimecodeLabel(const BinaryTimecodeLabel& inLabel,
                                                          const TimecodeFormat& inFormat) noexcept;
 
-// The label of frame inFrame counted in inFormat's rate from zero, through
-// FrameToTimecodeLabel (a wrapping format brings the frame into one day first); drop-frame
-// flag from the format, other flags and user bits clear. kFieldOutOfRange for labels past
-// a day or before zero in a linear format.
+// The label of frame inFrame counted in inFormat's rate from zero, the one
+// FrameToTimecodeLabel gives (a wrapping format brings the frame into one day first);
+// drop-frame flag from the format, other flags and user bits clear. kFieldOutOfRange for
+// labels past a day or before zero in a linear format.
 VEMTARI_API BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame,
                                                                  const TimecodeFormat& inFormat) noexcept;
 // The same for the frame inTime falls in (truncated toward zero, as WriteTimecode does).
@@ -285,6 +297,156 @@ VEMTARI_API BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& 
 VEMTARI_API BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode,
                                                         const TimecodeFormat& inFormat) noexcept;
 
+// ---------------------------------------------------------------------------------------
+// The layouts as a table
+// ---------------------------------------------------------------------------------------
+//
+// Each layout above is one row of BinaryTimecodeLayouts(): its name as the command-line
+// tool spells it (the part before ':' in "s12m:29.97df"), other names it takes, its size,
+// words for messages, what it can hold, and entry points that read and write its value
+// (up to 80 bits, BinaryTimecodeValue), so that a caller handles any layout by its row.
+// A row first asks whether the format fits (Fit): a format with a label the layout cannot
+// hold is refused whatever the label, with kFormatNotHeld (or kNoFrameTimecode), and
+// BinaryTimecodeFitText says why.
+//
+//   const BinaryTimecodeLayout& gop = *FindBinaryTimecodeLayout("GOP");
+//   const TimecodeFormat& pal = *FindTimecodeFormat("25");
+//   BinaryTimecodeValueResult v = gop.WriteFrame(90000, pal);      // 01:00:00:00: mLow 0x0081000
+//   char text[kBinaryTimecodeTextCapacity];
+//   WriteBinaryTimecodeText(v.Value(), gop, text, sizeof text);   // 7: "0081000"
+//   gop.ReadText("0081000", pal).mLabel.mHours;                    // 1
+//   FindBinaryTimecodeLayout("s12m")->Fit(*FindTimecodeFormat("119.88df")).mMisfit;  // kTooManyLabels
+//
+// The rows, in order, with the functions above that they call:
+//   s12m  (also "smpte")  the SMPTE word, PackS12MWord: 8 hexadecimal digits
+//   st12  (also "rfc5484")  the 64-bit layout, PackSt12Bits: 16
+//   ltc   the LTC frame, PackLtcFrame with the polarity bit computed (reading gives it
+//         back as mField): 20, the sync word first
+//   dpx   (also "exr", "openexr")  the time word in the packing of the format's rate,
+//         PackTimeWord: 8; the header's user word is not part of the value
+//   gop   (also "mpeg2")  the MPEG-2 time_code, PackGopTimeCode: 7
+
+// What a layout holds beside the time address (bits of BinaryTimecodeParts).
+using BinaryTimecodeParts = std::uint8_t;
+inline constexpr BinaryTimecodeParts kBinaryTimecodePart_DropFrame = 1;         // mDropFrame
+inline constexpr BinaryTimecodeParts kBinaryTimecodePart_ColorFrame = 2;        // mColorFrame
+inline constexpr BinaryTimecodeParts kBinaryTimecodePart_Field = 4;             // mField
+inline constexpr BinaryTimecodeParts kBinaryTimecodePart_BinaryGroupFlags = 8;  // mBinaryGroupFlags
+inline constexpr BinaryTimecodeParts kBinaryTimecodePart_UserBits = 16;         // mUserBits
+
+// How a layout stores the frames of a format above 30 labels a second.
+enum class BinaryTimecodeFramePairs : std::uint8_t {
+    kNone,              // the frame number whole, at any rate (the MPEG-2 time_code)
+    kFieldMarksSecond,  // half the frame number; the field bit marks the second frame of a pair
+    kFirstOnly,         // half the frame number of the first frame of each pair; the second is not held (LTC)
+};
+
+// Why a layout does not hold a format.
+enum class BinaryTimecodeMisfit : std::uint8_t {
+    kNone = 0,
+    kNoFrameTimecode,  // the format labels no frames (see BinaryTimecodeError::kNoFrameTimecode)
+    kTooManyLabels,    // more labels a second than the layout's frame digits hold (mMaxLabelsPerSecond)
+    kNoDropFrameFlag,  // drop-frame counting, and no drop-frame bit in the layout at the format's rate
+    kNoEntryPoints,    // a row built by hand without entry points
+};
+
+// Whether a layout holds every label of a day of a format, and what else it holds there.
+struct BinaryTimecodeFit {
+    BinaryTimecodeMisfit mMisfit;
+    BinaryTimecodeParts mParts;  // kBinaryTimecodePart_* bits at this format; 0 when it does not fit
+    constexpr explicit operator bool() const noexcept { return mMisfit == BinaryTimecodeMisfit::kNone; }
+};
+
+// A value of any layout, up to 80 bits. A small value, copied freely.
+struct BinaryTimecodeValue {
+    std::uint64_t mLow = 0;   // bits 0 to 63 (LTC: byte k of the frame in bits 8k to 8k+7)
+    std::uint16_t mHigh = 0;  // bits 64 to 79: LTC's sync word, 0xbffc; 0 in the other layouts
+};
+constexpr bool operator==(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept;
+constexpr bool operator!=(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept;
+
+// A value or why not, in 16 bytes, so that it comes back from a call in two registers.
+struct BinaryTimecodeValueResult {
+    std::uint64_t mLow;   // the value's bits 0 to 63; 0 on failure
+    std::uint16_t mHigh;  // its bits 64 to 79; 0 on failure
+    BinaryTimecodeError mError;
+    constexpr BinaryTimecodeValue Value() const noexcept { return {mLow, mHigh}; }
+    constexpr explicit operator bool() const noexcept { return mError == BinaryTimecodeError::kNone; }
+};
+
+// Enough digits for a value of any row.
+inline constexpr std::size_t kBinaryTimecodeTextCapacity = 20;
+
+// One layout. The rows of the table are constants; a row built by hand whose entry points
+// are null refuses every format (kNoEntryPoints, kFormatNotHeld).
+struct BinaryTimecodeLayout {
+    std::string_view mName;        // "s12m": the tool's spelling before ':'
+    std::string_view mOtherNames;  // further names FindBinaryTimecodeLayout takes, separated by spaces; may be empty
+    std::string_view mTitle;       // "FFmpeg's 32-bit SMPTE word": the layout in a message
+    std::string_view mFieldName;   // what mField is in this layout ("field", LTC's "polarity"); empty where it has none
+    std::uint8_t mBits;            // significant bits of a value (32, 64, 80, 32, 25); the others must be 0
+    std::uint8_t mHexDigits;       // digits of a value's text (8, 16, 20, 8, 7)
+    std::uint32_t mMaxLabelsPerSecond;  // the most labels a second of a format it holds (80; the MPEG-2 time_code 64)
+    std::uint8_t mMaxHours;             // the largest hours it holds: 23 in every layout, a day of labels
+    BinaryTimecodeFramePairs mFramePairs;
+    BinaryTimecodeParts mParts;  // what it holds at some rate (Fit says what at a format's)
+
+    // Whether the layout holds every label of a day of inFormat; a linear format's labels
+    // past the first day are refused label by label (kFieldOutOfRange).
+    BinaryTimecodeFit (*mFit)(const TimecodeFormat& inFormat) noexcept;
+    // The label of a value: the errors of the layout's Unpack function, and kReservedBit for
+    // bits at or above mBits.
+    BinaryTimecodeLabelResult (*mRead)(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept;
+    // The value of a label: the errors of the layout's Pack function, and kNotHeld for any
+    // part of the label the value has no place for (but LTC's mField, its polarity bit,
+    // which writing computes).
+    BinaryTimecodeValueResult (*mWrite)(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept;
+    // The value of frame inFrame counted in the format's rate, as mWrite writes
+    // BinaryTimecodeLabelAtFrame's label (flags and user bits clear), without building it.
+    BinaryTimecodeValueResult (*mWriteFrame)(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
+
+    // The entry points, refusing where one is null. Every format the row refuses is refused
+    // whatever the value, label or frame: kNoFrameTimecode or kFormatNotHeld.
+    BinaryTimecodeFit Fit(const TimecodeFormat& inFormat) const noexcept;
+    BinaryTimecodeLabelResult Read(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) const noexcept;
+    BinaryTimecodeValueResult Write(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) const noexcept;
+    BinaryTimecodeValueResult WriteFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) const noexcept;
+    // The same for the frame inTime falls in (truncated toward zero, as WriteTimecode does).
+    BinaryTimecodeValueResult WriteTime(TickTime inTime, const TimecodeFormat& inFormat) const noexcept;
+    // The label of a value's text (ReadBinaryTimecodeText, then Read).
+    BinaryTimecodeLabelResult ReadText(std::string_view inText, const TimecodeFormat& inFormat) const noexcept;
+};
+
+// The rows of the table, in order. Iterate with range-for.
+struct BinaryTimecodeLayoutList {
+    const BinaryTimecodeLayout* mBegin;
+    std::size_t mSize;
+    constexpr const BinaryTimecodeLayout* begin() const noexcept { return mBegin; }
+    constexpr const BinaryTimecodeLayout* end() const noexcept { return mBegin + mSize; }
+    constexpr std::size_t size() const noexcept { return mSize; }
+};
+VEMTARI_API BinaryTimecodeLayoutList BinaryTimecodeLayouts() noexcept;
+
+// The row named inName or one of its other names, in any ASCII case ("s12m", "GOP",
+// "OpenEXR"), or nullptr.
+VEMTARI_API const BinaryTimecodeLayout* FindBinaryTimecodeLayout(std::string_view inName) noexcept;
+
+// Why inLayout does not hold inFormat, as one English clause for a message ("FFmpeg's
+// 32-bit SMPTE word holds at most 80 labels a second (above 30 in frame pairs), and
+// 119.88df has 120"); empty when it does. Allocates the string.
+VEMTARI_API std::string BinaryTimecodeFitText(const BinaryTimecodeLayout& inLayout, const TimecodeFormat& inFormat);
+
+// A value's text: exactly inLayout.mHexDigits hexadecimal digits (either case), most
+// significant first, no prefix. kNotHexadecimal for any other text (and for a row of more
+// than kBinaryTimecodeTextCapacity digits); bits above mBits are left to Read to refuse.
+VEMTARI_API BinaryTimecodeValueResult ReadBinaryTimecodeText(std::string_view inText,
+                                                             const BinaryTimecodeLayout& inLayout) noexcept;
+// Writes inLayout.mHexDigits lowercase hexadecimal digits of inValue into outText (not
+// terminated) and returns their count; 0, with nothing written, when inCapacity is less
+// (kBinaryTimecodeTextCapacity always suffices).
+VEMTARI_API std::size_t WriteBinaryTimecodeText(BinaryTimecodeValue inValue, const BinaryTimecodeLayout& inLayout,
+                                                char* outText, std::size_t inCapacity) noexcept;
+
 // =======================================================================================
 // Implementation details below.
 // =======================================================================================
@@ -314,6 +476,48 @@ constexpr bool operator==(const LtcFrame& inA, const LtcFrame& inB) noexcept {
     for (int i = 0; i < 10; ++i)
         if (inA.mBytes[i] != inB.mBytes[i]) return false;
     return true;
+}
+
+constexpr bool operator==(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept {
+    return inA.mLow == inB.mLow && inA.mHigh == inB.mHigh;
+}
+
+constexpr bool operator!=(BinaryTimecodeValue inA, BinaryTimecodeValue inB) noexcept { return !(inA == inB); }
+
+inline BinaryTimecodeFit BinaryTimecodeLayout::Fit(const TimecodeFormat& inFormat) const noexcept {
+    return mFit != nullptr ? mFit(inFormat) : BinaryTimecodeFit{BinaryTimecodeMisfit::kNoEntryPoints, 0};
+}
+
+inline BinaryTimecodeLabelResult BinaryTimecodeLayout::Read(BinaryTimecodeValue inValue,
+                                                            const TimecodeFormat& inFormat) const noexcept {
+    if (mRead == nullptr) return {{}, BinaryTimecodeError::kFormatNotHeld};
+    return mRead(inValue, inFormat);
+}
+
+inline BinaryTimecodeValueResult BinaryTimecodeLayout::Write(const BinaryTimecodeLabel& inLabel,
+                                                             const TimecodeFormat& inFormat) const noexcept {
+    if (mWrite == nullptr) return {0, 0, BinaryTimecodeError::kFormatNotHeld};
+    return mWrite(inLabel, inFormat);
+}
+
+inline BinaryTimecodeValueResult BinaryTimecodeLayout::WriteFrame(std::int64_t inFrame,
+                                                                  const TimecodeFormat& inFormat) const noexcept {
+    if (mWriteFrame == nullptr) return {0, 0, BinaryTimecodeError::kFormatNotHeld};
+    return mWriteFrame(inFrame, inFormat);
+}
+
+inline BinaryTimecodeValueResult BinaryTimecodeLayout::WriteTime(TickTime inTime,
+                                                                 const TimecodeFormat& inFormat) const noexcept {
+    // A format the row refuses has no frames to count (or no rate): WriteFrame refuses it.
+    if (!Fit(inFormat)) return WriteFrame(0, inFormat);
+    return WriteFrame(inTime.ToFrame64(inFormat.GetFrameRate()), inFormat);
+}
+
+inline BinaryTimecodeLabelResult BinaryTimecodeLayout::ReadText(std::string_view inText,
+                                                                const TimecodeFormat& inFormat) const noexcept {
+    const BinaryTimecodeValueResult value = ReadBinaryTimecodeText(inText, *this);
+    if (!value) return {{}, value.mError};
+    return Read(value.Value(), inFormat);
 }
 
 }  // namespace vemtari
