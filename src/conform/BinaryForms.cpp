@@ -2,7 +2,7 @@
 // library's (BinaryTimecode.h); this file only spells them.
 #include <vemtari/conform/BinaryForms.h>
 
-#include <array>
+#include <vector>
 #include <string>
 
 #include <vemtari/conform/Errors.h>
@@ -12,32 +12,9 @@
 namespace vemtari::conform {
 namespace {
 
-struct FormRow {
-    std::string_view mPrefix;  // before ':'
-    BinaryLayout mLayout;
-    std::size_t mDigits;
-    std::string_view mTitle;
-};
-
-constexpr std::array<FormRow, 5> kForms = {{
-    {"s12m", BinaryLayout::kS12M, 8, "FFmpeg's 32-bit SMPTE word"},
-    {"st12", BinaryLayout::kSt12, 16, "the 64-bit ST 12 layout (SDI ancillary, RFC 5484, Matroska)"},
-    {"ltc", BinaryLayout::kLtc, 20, "the 80-bit linear timecode frame"},
-    {"dpx", BinaryLayout::kDpx, 8, "the DPX/OpenEXR time word"},
-    {"gop", BinaryLayout::kGop, 7, "the MPEG-2 group-of-pictures time_code"},
-}};
-
-const FormRow& RowOf(BinaryLayout inLayout) {
-    for (const FormRow& row : kForms)
-        if (row.mLayout == inLayout) return row;
-    return kForms[0];
-}
-
-// Up to 20 hexadecimal digits as an 80-bit value (high 16 bits apart); false for any
-// other character.
-bool ReadHex(std::string_view inText, std::uint64_t& outLow, std::uint32_t& outHigh) {
-    outLow = 0;
-    outHigh = 0;
+// Up to 8 hexadecimal digits as a number; false for any other character.
+bool ReadHex(std::string_view inText, std::uint32_t& outValue) {
+    outValue = 0;
     for (const char c : inText) {
         unsigned digit = 0;
         if (c >= '0' && c <= '9')
@@ -48,8 +25,7 @@ bool ReadHex(std::string_view inText, std::uint64_t& outLow, std::uint32_t& outH
             digit = static_cast<unsigned>(c - 'A' + 10);
         else
             return false;
-        outHigh = (outHigh << 4 | static_cast<std::uint32_t>(outLow >> 60)) & 0xFFFFu;
-        outLow = outLow << 4 | digit;
+        outValue = outValue << 4 | digit;
     }
     return true;
 }
@@ -63,73 +39,58 @@ void WriteHex(std::uint64_t inValue, std::size_t inDigits, char* outText) noexce
 
 }  // namespace
 
-std::size_t BinaryForm::Digits() const noexcept { return RowOf(mLayout).mDigits; }
-
-std::string_view BinaryForm::Title() const noexcept { return RowOf(mLayout).mTitle; }
-
 bool BinaryForm::HasUserBits() const noexcept {
-    return mLayout == BinaryLayout::kSt12 || mLayout == BinaryLayout::kLtc;
+    return (mLayout->Fit(mFormat).mParts & kBinaryTimecodePart_UserBits) != 0;
 }
 
-std::optional<BinaryLayout> FindBinaryLayout(std::string_view inPrefix) noexcept {
-    for (const FormRow& row : kForms) {
-        if (EqualsIgnoringAsciiCase(inPrefix, row.mPrefix)) return row.mLayout;
-    }
-    return std::nullopt;
-}
-
-BinaryForm MakeBinaryForm(BinaryLayout inLayout, const TimecodeFormat* inFormat, std::string_view inModeName,
-                          std::string_view inText, std::string_view inOption, std::string_view inCommand) {
-    const FormRow& row = RowOf(inLayout);
-    if (inFormat == nullptr || !BinaryTimecodeLabelAtFrame(0, *inFormat)) {
-        throw UsageError("bad binary form for " + std::string(inOption) + ": " + Quote(inText) + ": " +
-                             std::string(row.mPrefix) +
+BinaryForm MakeBinaryForm(const BinaryTimecodeLayout& inLayout, const TimecodeFormat* inFormat,
+                          std::string_view inModeName, std::string_view inText, std::string_view inOption,
+                          std::string_view inCommand) {
+    const std::string head = "bad binary form for " + std::string(inOption) + ": " + Quote(inText) + ": ";
+    if (inFormat == nullptr || inLayout.Fit(*inFormat).mMisfit == BinaryTimecodeMisfit::kNoFrameTimecode) {
+        throw UsageError(head + std::string(inLayout.mName) +
                              " takes a timecode mode with frames, such as 25, 29.97df or 59.94df",
                          std::string(inCommand));
     }
-    return BinaryForm{row.mLayout, *inFormat, std::string(row.mPrefix) + ":" + std::string(inModeName),
+    if (!inLayout.Fit(*inFormat))
+        throw UsageError(head + BinaryTimecodeFitText(inLayout, *inFormat), std::string(inCommand));
+    return BinaryForm{&inLayout, *inFormat, std::string(inLayout.mName) + ":" + std::string(inModeName),
                       std::string(inModeName)};
 }
 
 std::string BinaryFormNames() {
     std::string names;
-    for (const FormRow& row : kForms) names += (names.empty() ? "" : ", ") + std::string(row.mPrefix) + ":";
+    for (const BinaryTimecodeLayout& layout : BinaryTimecodeLayouts())
+        names += (names.empty() ? "" : ", ") + std::string(layout.mName) + ":";
     return names;
 }
 
+std::string UserBitsFormNames() {
+    std::vector<std::string> names;
+    for (const BinaryTimecodeLayout& layout : BinaryTimecodeLayouts()) {
+        if ((layout.mParts & kBinaryTimecodePart_UserBits) != 0) names.push_back(std::string(layout.mName) + ":");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
 std::optional<std::uint32_t> ParseUserBits(std::string_view inText) {
-    std::uint64_t value = 0;
-    std::uint32_t high = 0;
-    if (inText.empty() || inText.size() > 8 || !ReadHex(inText, value, high)) return std::nullopt;
-    return static_cast<std::uint32_t>(value);
+    std::uint32_t value = 0;
+    if (inText.empty() || inText.size() > 8 || !ReadHex(inText, value)) return std::nullopt;
+    return value;
 }
 
 BinaryReadResult ReadBinary(std::string_view inText, const BinaryForm& inForm) noexcept {
     BinaryReadResult result;
-    std::uint64_t low = 0;
-    std::uint32_t high = 0;
-    if (inText.size() != inForm.Digits() || !ReadHex(inText, low, high)) {
+    const BinaryTimecodeValueResult value = ReadBinaryTimecodeText(inText, *inForm.mLayout);
+    if (!value) {
         result.mBadDigits = true;
         return result;
     }
     const TimecodeFormat& format = inForm.mFormat;
-    BinaryTimecodeLabelResult label{};
-    switch (inForm.mLayout) {
-        case BinaryLayout::kS12M: label = UnpackS12MWord(static_cast<std::uint32_t>(low), format); break;
-        case BinaryLayout::kSt12: label = UnpackSt12Bits(low, format); break;
-        case BinaryLayout::kLtc: {
-            LtcFrame frame{};
-            for (int i = 0; i < 8; ++i) frame.mBytes[i] = static_cast<std::uint8_t>(low >> (8 * i));
-            frame.mBytes[8] = static_cast<std::uint8_t>(high);
-            frame.mBytes[9] = static_cast<std::uint8_t>(high >> 8);
-            label = UnpackLtcFrame(frame, format);
-            break;
-        }
-        case BinaryLayout::kDpx:
-            label = UnpackTimeWord(static_cast<std::uint32_t>(low), 0, format, TimeWordPackingForFormat(format));
-            break;
-        case BinaryLayout::kGop: label = UnpackGopTimeCode(static_cast<std::uint32_t>(low), format); break;
-    }
+    const BinaryTimecodeLabelResult label = inForm.mLayout->Read(value.Value(), format);
     result.mError = label.mError;
     if (!label) return result;
     const BinaryTimecodeTimeResult time = BinaryTimecodeLabelTime(label.mLabel, format);
@@ -153,52 +114,19 @@ std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inFor
 BinaryWriteResult WriteBinary(TickTime inTime, const BinaryForm& inForm, const BinaryWriting& inWriting,
                               char* outText) noexcept {
     const TimecodeFormat& format = inForm.mFormat;
-    BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtTime(inTime, format);
-    if (!label) return {0, label.mError};
-    label.mLabel.mColorFrame = inWriting.mColorFrame;
-    label.mLabel.mUserBits = inWriting.mUserBits;
-    std::uint64_t low = 0;
-    std::uint32_t high = 0;
-    BinaryTimecodeError error = BinaryTimecodeError::kNone;
-    switch (inForm.mLayout) {
-        case BinaryLayout::kS12M: {
-            const BinaryTimecodeWordResult word = PackS12MWord(label.mLabel, format);
-            low = word.mWord;
-            error = word.mError;
-            break;
-        }
-        case BinaryLayout::kSt12: {
-            const BinaryTimecodeBitsResult bits = PackSt12Bits(label.mLabel, format);
-            low = bits.mBits;
-            error = bits.mError;
-            break;
-        }
-        case BinaryLayout::kLtc: {
-            const LtcFrameResult frame = PackLtcFrame(label.mLabel, format);
-            for (int i = 0; i < 8; ++i) low |= std::uint64_t{frame.mFrame.mBytes[i]} << (8 * i);
-            high = static_cast<std::uint32_t>(frame.mFrame.mBytes[8] | frame.mFrame.mBytes[9] << 8);
-            error = frame.mError;
-            break;
-        }
-        case BinaryLayout::kDpx: {
-            const BinaryTimecodeWordResult word = PackTimeWord(label.mLabel, format, TimeWordPackingForFormat(format));
-            low = word.mWord;
-            error = word.mError;
-            break;
-        }
-        case BinaryLayout::kGop: {
-            const BinaryTimecodeWordResult word = PackGopTimeCode(label.mLabel, format);
-            low = word.mWord;
-            error = word.mError;
-            break;
-        }
+    const BinaryTimecodeLayout& layout = *inForm.mLayout;
+    BinaryTimecodeValueResult value{};
+    if (inWriting.mUserBits == 0 && !inWriting.mColorFrame) {
+        value = layout.WriteTime(inTime, format);
+    } else {
+        BinaryTimecodeLabelResult label = BinaryTimecodeLabelAtTime(inTime, format);
+        if (!label) return {0, label.mError};
+        label.mLabel.mColorFrame = inWriting.mColorFrame;
+        label.mLabel.mUserBits = inWriting.mUserBits;
+        value = layout.Write(label.mLabel, format);
     }
-    if (error != BinaryTimecodeError::kNone) return {0, error};
-    const std::size_t digits = inForm.Digits();
-    const std::size_t lowDigits = digits > 16 ? 16 : digits;
-    WriteHex(high, digits - lowDigits, outText);
-    WriteHex(low, lowDigits, outText + (digits - lowDigits));
-    return {digits, BinaryTimecodeError::kNone};
+    if (!value) return {0, value.mError};
+    return {WriteBinaryTimecodeText(value.Value(), layout, outText, kBinaryTextCapacity), BinaryTimecodeError::kNone};
 }
 
 std::string WriteBinaryErrorText(TickTime inTime, const BinaryForm& inForm, BinaryTimecodeError inError) {

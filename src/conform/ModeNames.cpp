@@ -316,8 +316,8 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
     // "FORM:MODE": the values of MODE, a timecode mode with frames, as binary timecode.
     if (const std::size_t colon = text.find(':'); colon != std::string_view::npos && colon < text.find('@')) {
         const std::string_view prefix = text.substr(0, colon);
-        const std::optional<BinaryLayout> layout = FindBinaryLayout(prefix);
-        if (!layout) {
+        const BinaryTimecodeLayout* layout = FindBinaryTimecodeLayout(prefix);
+        if (layout == nullptr) {
             throw UsageError("unknown form " + Quote(prefix) + " in " + Quote(inText) + " for " + option +
                                  "; the forms are " + BinaryFormNames(),
                              command, "vemtari modes");

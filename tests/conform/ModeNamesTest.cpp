@@ -114,5 +114,42 @@ TEST(ModeNames, BinaryFormsTakeEveryModeSpelling) {
     EXPECT_THROW(ParseTimeMode("s12m:st12:25", "--to", "convert"), UsageError);
 }
 
+// Every layout of the value library's table is a FORM, and a format it cannot hold every
+// label of is refused when the name is read, with the library's reason.
+TEST(ModeNames, BinaryFormsAreTheLayoutTable) {
+    for (const BinaryTimecodeLayout& layout : BinaryTimecodeLayouts()) {
+        for (const TimecodeFormat& row : TimecodeFormats()) {
+            if (row.CountsCallersRate() || row.mForm != TimecodeForm::kTimecode ||
+                row.mTimeDisplay == kTimeDisplay_Milliseconds)
+                continue;
+            const std::string name = std::string(layout.mName) + ":" + std::string(row.mName);
+            if (layout.Fit(row)) {
+                const TimeMode mode = ParseTimeMode(name, "--to", "convert");
+                ASSERT_TRUE(mode.mBinary) << name;
+                EXPECT_EQ(mode.mBinary->mLayout, &layout) << name;
+                // The first label of the day's last second packs and reads back (LTC holds
+                // only the first frame of each pair above 30 labels a second).
+                char text[kBinaryTextCapacity];
+                const std::int64_t frame = row.LabelsPerDay() - row.mLabelsPerSecond;
+                const TickTime last = TickTime::TicksToTime(frame * row.mTicksPerFrame);
+                const BinaryWriteResult written = WriteBinary(last, *mode.mBinary, {}, text);
+                ASSERT_TRUE(written) << name;
+                const BinaryReadResult read = ReadBinary(std::string_view(text, written.mSize), *mode.mBinary);
+                ASSERT_TRUE(read) << name;
+                EXPECT_EQ(read.mTime, last) << name;
+                continue;
+            }
+            try {
+                (void)ParseTimeMode(name, "--to", "convert");
+                ADD_FAILURE() << name << " is taken, and its layout cannot hold the format";
+            } catch (const UsageError& error) {
+                EXPECT_NE(std::string(error.what()).find(BinaryTimecodeFitText(layout, row)), std::string::npos)
+                    << name << ": " << error.what();
+            }
+        }
+    }
+    EXPECT_THROW(ParseTimeMode("s12m:119.88df", "--to", "convert"), UsageError);
+}
+
 }  // namespace
 }  // namespace vemtari::conform

@@ -68,7 +68,7 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "25", "--to", "frames@1000.5", "1"}, 2, "nor near a production rate"},
         {{"convert", "--from", "25", "--to", "frames@2997", "1"}, 2, "did you mean 29.97?"},
         {{"convert", "--from", "25", "--to", "frams@25", "1"}, 2, "did you mean frames@RATE?"},
-        {{"convert", "--from", "smpte:25", "--to", "25", "1"}, 2, "unknown form 'smpte'"},
+        {{"convert", "--from", "smtpe:25", "--to", "25", "1"}, 2, "unknown form 'smtpe'"},
         // Options that make no sense together.
         {{"convert", "--from", "ms", "--to", "25", "--keep-frames", "1"}, 2, "ms counts no frames"},
         {{"convert", "--from", "25", "--to", "ticks", "--keep-frames", "1"}, 2, "ticks counts no frames"},

@@ -25,14 +25,13 @@ BinaryWriting BinaryWritingOf(const Arguments& inArguments, const std::optional<
     const std::string* user = inArguments.Value("--user-bits");
     writing.mColorFrame = inArguments.Has("--color-frame");
     if ((user != nullptr || writing.mColorFrame) && !inTo) {
-        throw UsageError(
-            std::string(user != nullptr ? "--user-bits" : "--color-frame") +
-                " sets a flag of a binary value: DST must be a binary form (s12m:, st12:, ltc:, dpx:, gop:)",
-            std::string(inCommand));
+        throw UsageError(std::string(user != nullptr ? "--user-bits" : "--color-frame") +
+                             " sets a flag of a binary value: DST must be a binary form (" + BinaryFormNames() + ")",
+                         std::string(inCommand));
     }
     if (user == nullptr) return writing;
     if (!inTo->HasUserBits()) {
-        throw UsageError("--user-bits: " + inTo->mName + " has no user bits (st12: and ltc: do)",
+        throw UsageError("--user-bits: " + inTo->mName + " has no user bits (" + UserBitsFormNames() + " do)",
                          std::string(inCommand));
     }
     const std::optional<std::uint32_t> bits = ParseUserBits(*user);
@@ -74,7 +73,7 @@ int ShowBinary(const Arguments& inArguments, const BinaryForm& inForm, std::stri
         return list;
     }();
     const bool pairs = inForm.mFormat.mLabelsPerSecond > 30;
-    const std::string fieldName = inForm.mLayout == BinaryLayout::kLtc ? "polarity" : "field";
+    const std::string fieldName(inForm.mLayout->mFieldName.empty() ? "field" : inForm.mLayout->mFieldName);
     if (inJson) {
         JsonWriter json(stdout);
         json.BeginObject();

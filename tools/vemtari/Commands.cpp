@@ -38,14 +38,23 @@ std::string CommandHelp(const Command& inCommand) {
     std::string help = "Usage: ";
     help += inCommand.mUsage;
     help += "\n\n";
-    // "{modes}" in a description stands for the list of time modes.
-    const std::string_view description = inCommand.mDescription;
-    if (const std::size_t modes = description.find("{modes}"); modes != std::string_view::npos) {
-        help += description.substr(0, modes);
-        help += ModesHelp();
-        help += description.substr(modes + 7);
-    } else {
-        help += description;
+    // "{modes}" in a description stands for the list of time modes, "{forms}" for the list
+    // of binary forms: both made from the libraries' tables.
+    std::string_view description = inCommand.mDescription;
+    while (!description.empty()) {
+        const std::size_t open = description.find('{');
+        const std::string_view rest = description.substr(open == std::string_view::npos ? description.size() : open);
+        help += description.substr(0, description.size() - rest.size());
+        if (rest.starts_with("{modes}")) {
+            help += ModesHelp();
+            description = rest.substr(7);
+        } else if (rest.starts_with("{forms}")) {
+            help += FormsHelp();
+            description = rest.substr(7);
+        } else {
+            help += rest.substr(0, rest.empty() ? 0 : 1);
+            description = rest.substr(rest.empty() ? 0 : 1);
+        }
     }
     help += '\n';
     help += OptionsHelp(inCommand.mOptions);

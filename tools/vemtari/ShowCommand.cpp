@@ -37,8 +37,8 @@ constexpr std::string_view kDescription =
     "writes it signed); a time between two frames is written as the frame it falls in (\"between\n"
     "frames\").\n"
     "\n"
-    "With a binary form as SRC (s12m:MODE, st12:MODE, ltc:MODE, dpx:MODE, gop:MODE; see\n"
-    "'vemtari convert --help'), it decodes one hexadecimal value instead: every field and\n"
+    "With a binary form as SRC (FORM:MODE, such as s12m:29.97df; 'vemtari convert --help'\n"
+    "lists them), it decodes one hexadecimal value instead: every field and\n"
     "flag, the user bits, and the timecode and frame the value labels.\n";
 
 constexpr std::string_view kExamples =

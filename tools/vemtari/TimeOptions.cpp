@@ -20,6 +20,18 @@ TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments) {
     return flags;
 }
 
+std::string FormsHelp() {
+    constexpr std::size_t kColumn = 19;  // where the words of a line begin, as in ModesHelp
+    std::string help;
+    for (const BinaryTimecodeLayout& layout : BinaryTimecodeLayouts()) {
+        std::string line = "  " + std::string(layout.mName) + ":MODE";
+        line.append(line.size() < kColumn ? kColumn - line.size() : 1, ' ');
+        line += std::string(layout.mTitle) + ", " + std::to_string(layout.mHexDigits) + " digits\n";
+        help += line;
+    }
+    return help;
+}
+
 std::string ModesHelp() {
     constexpr std::size_t kWidth = 90;   // help lines stay within 90 characters
     constexpr std::size_t kColumn = 19;  // where the words of a line begin

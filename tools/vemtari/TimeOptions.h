@@ -29,6 +29,8 @@ TimecodeFlags TimecodeFlagsOf(const Arguments& inArguments);
 // rate of their own grouped by the look of their text, then each other mode with what it
 // is; one line each, indented by two spaces.
 std::string ModesHelp();
+// The binary forms FORM:MODE of the value library's layout table, one line each, for help texts.
+std::string FormsHelp();
 
 // The required mode option inOption of inCommand; UsageError when it is missing or bad.
 TimeMode RequiredTimeMode(const Arguments& inArguments, std::string_view inOption, std::string_view inCommand);

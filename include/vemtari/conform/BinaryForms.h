@@ -1,11 +1,13 @@
-// Binary timecode forms of the conversions: names, and values as hexadecimal text
-// in both directions. Shared by `vemtari convert`, `vemtari show` and the Python module.
+// Binary timecode forms of the conversions: names, and values as hexadecimal text in both
+// directions, for `vemtari convert`, `vemtari show` and Python's vemtari.convert.
 //
 // A binary form is named FORM:MODE, MODE being a timecode mode with frames ("29.97df",
-// "25"): s12m (FFmpeg's 32-bit SMPTE word, 8 hexadecimal digits), st12 (the 64-bit
-// layout, 16), ltc (the 80-bit LTC frame, 20, sync word first), dpx (the DPX/OpenEXR time
-// word in the packing of MODE's rate, 8) and gop (the MPEG-2 time_code, 7). Values are
-// written in lowercase hexadecimal without a prefix and read in either case:
+// "25") and FORM the name of a row of the value library's table of binary layouts
+// (BinaryTimecodeLayouts(): s12m, st12, ltc, dpx, gop and their other names). A layout that
+// cannot hold every label of MODE is refused when the name is read, with the reason
+// ("s12m:119.88df": the SMPTE word holds at most 80 labels a second). Values are written in
+// lowercase hexadecimal without a prefix, as many digits as the layout's value has, and read
+// in either case:
 //
 //   const BinaryForm form = *ParseTimeMode("s12m:29.97df", "--to", "convert").mBinary;
 //   char text[kBinaryTextCapacity];
@@ -23,34 +25,34 @@
 
 namespace vemtari::conform {
 
-enum class BinaryLayout : std::uint8_t { kS12M, kSt12, kLtc, kDpx, kGop };
-
+// A layout of the value library's table with the format of its values. A value, copied
+// freely; mLayout points into the library's constant table.
 struct BinaryForm {
-    BinaryLayout mLayout;
-    TimecodeFormat mFormat;  // MODE's row of the library's table
-    std::string mName;       // "s12m:29.97df"
-    std::string mModeName;   // "29.97df"
+    const BinaryTimecodeLayout* mLayout;  // the row of BinaryTimecodeLayouts()
+    TimecodeFormat mFormat;               // MODE's format
+    std::string mName;                    // "s12m:29.97df"
+    std::string mModeName;                // "29.97df"
 
     // Hexadecimal digits of a value: 8, 16, 20, 8 or 7.
-    std::size_t Digits() const noexcept;
+    std::size_t Digits() const noexcept { return mLayout->mHexDigits; }
     // "FFmpeg's 32-bit SMPTE word", "the 64-bit ST 12 layout"...
-    std::string_view Title() const noexcept;
-    // Whether the form holds user bits (st12 and ltc).
+    std::string_view Title() const noexcept { return mLayout->mTitle; }
+    // Whether values of the form hold user bits at its format (st12 and ltc).
     bool HasUserBits() const noexcept;
 };
 
-// The layout a form's name (the part before ':', any case) names, or nullopt.
-std::optional<BinaryLayout> FindBinaryLayout(std::string_view inPrefix) noexcept;
+// The form of inLayout for a timecode format, named inLayout.mName + ":" + inModeName.
+// Throws UsageError naming inText, inOption and inCommand when the layout does not hold
+// every label of the format (the reason from BinaryTimecodeFitText), or inFormat is nullptr
+// (a mode that is no timecode with frames: frame counts, milliseconds, samples).
+BinaryForm MakeBinaryForm(const BinaryTimecodeLayout& inLayout, const TimecodeFormat* inFormat,
+                          std::string_view inModeName, std::string_view inText, std::string_view inOption,
+                          std::string_view inCommand);
 
-// The form of inLayout for a timecode format, named "PREFIX:" + inModeName. Throws
-// UsageError naming inText, inOption and inCommand when the layout cannot hold the
-// format's labels (frame counts, milliseconds, samples have none) or inFormat is nullptr
-// (a mode that is no timecode with frames).
-BinaryForm MakeBinaryForm(BinaryLayout inLayout, const TimecodeFormat* inFormat, std::string_view inModeName,
-                          std::string_view inText, std::string_view inOption, std::string_view inCommand);
-
-// The forms' names for a message: "s12m:, st12:, ltc:, dpx:, gop:".
+// The forms' names for a message, from the layout table: "s12m:, st12:, ltc:, dpx:, gop:".
 std::string BinaryFormNames();
+// The names of the forms whose values hold user bits at some rate: "st12: and ltc:".
+std::string UserBitsFormNames();
 
 // The flags and user bits written into binary values (--user-bits HEX, --color-frame).
 struct BinaryWriting {
@@ -78,7 +80,7 @@ std::string ReadBinaryErrorText(std::string_view inText, const BinaryForm& inFor
                                 BinaryTimecodeError inError);
 
 // Enough bytes for a value of any form.
-inline constexpr std::size_t kBinaryTextCapacity = 20;
+inline constexpr std::size_t kBinaryTextCapacity = kBinaryTimecodeTextCapacity;
 
 struct BinaryWriteResult {
     std::size_t mSize = 0;  // bytes written, not terminated
