@@ -157,6 +157,8 @@ struct LineConform {
     }
 
     void Event(std::size_t inIndex) {
+        // A line's values are in one mode, as the reading and a conform leave them: its first
+        // timecode's.
         const EdlEvent& event = mList.Events()[inIndex];
         if (!UseSide(event.mPoints[0])) return;
         Frames(event, inIndex);

@@ -31,6 +31,12 @@
 // Lines are conformed whole: a line with an error (of the reading, or a value that does
 // not convert) keeps every value it had, as half of an event conformed would be worse than
 // none, and the other lines are still conformed.
+//
+// The model after a conform is a list in the target mode: the values of every conformed
+// line are in it (EdlList::ModeOf), with their new times, frames and durations, and its FCM
+// lines lead into it, so that another conform can start from it (29.97ndf to 29.97df and
+// back gives the list as read). A line kept for an error keeps its values in the mode they
+// were read in.
 #pragma once
 
 #include <cstddef>

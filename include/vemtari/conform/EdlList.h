@@ -24,11 +24,14 @@
 //   anything else                        other: kept, and not read
 //
 // An event is its number, reel, channels, transition (C, D, Wnnn, K, KB, KO; "K B" and
-// "K O" also), the transition's duration in frames where it has one, and the source in, source
-// out, record in and record out timecodes, which are always its last four words. An M2
-// line is the reel, the speed in frames a second of the list's nominal rate (a signed
-// decimal: 048.0, -025.0) and the source timecode where the effect starts. A split edit
-// gives the delay of its audio or video as a timecode.
+// "K O" also, as one span), the transition's duration in frames where it has one, and the
+// source in, source out, record in and record out timecodes, which are always its last
+// four words. Edge cases: a word between the transition (or its duration) and the
+// timecodes is an error, and so is a duration after a cut; an unknown transition is an
+// error, and its duration is read but never converted. An M2 line is the reel, the speed in
+// frames a second of the list's nominal rate (a signed decimal: 048.0, -025.0) and the
+// source timecode where the effect starts. A split edit gives the delay of its audio or
+// video as a timecode; every timecode on its line is one.
 //
 // What belongs to an event. Comments, clip names and motion effects belong to the event
 // they follow; a SPLIT: line belongs to the event after it, as CMX 3600 writes a split edit
@@ -41,17 +44,22 @@
 // clip with the transition and its duration. Each line is an event of its own, with its own
 // reel, timecodes and durations, as a conform needs them: every point is a value to rewrite
 // and every line's durations are its own. The relation is kept: the transition line's
-// mOutgoing is the event before it, whose mIncoming is the transition line. The comments
-// after the pair ("* FROM CLIP NAME:" the outgoing clip, "* TO CLIP NAME:" the incoming
-// one) follow the transition line and belong to it; ClipNameOf gives each side its name.
+// mOutgoing is the event before it, whose mIncoming is the transition line: the pair is an
+// event line with a transition that takes time after an event line of the same number, with
+// no other event line between them. The comments after the pair ("* FROM CLIP NAME:" the
+// outgoing clip, "* TO CLIP NAME:" the incoming one) follow the transition line and belong
+// to it; ClipNameOf gives each side its name.
 //
-// Reading is strict by default: a timecode that is not a label the list's mode shows
-// (frame 25 at 25 fps, a label drop-frame skips, hours of 24) is an error naming its line
-// and column; lenient reading reads it as the library's forgiving reader does, with a
-// warning. A value that does not read leaves its field unread (mRead false) and the rest of
-// the line read; a line that does not read as its kind (an event of seven words) has no
-// element. Nothing in the reading allocates in proportion to a number in the text, and no
-// text makes it fail: every problem is a message.
+// Reading is strict by default: a timecode that is not a label the list's mode shows (frame
+// 25 at 25 fps, a label drop-frame skips, hours of 24) is an error naming its line and
+// column; lenient reading reads it as the library's forgiving reader does, with a warning.
+// With a fixed mode an FCM line that says otherwise is a warning, and the mode stays; with
+// auto reading (29.97, drop-frame or not as the last FCM line said) an event, M2 or SPLIT:
+// line before any FCM line is an error of the line, which then has no element. A value that
+// does not read leaves its field unread (mRead false) and the rest of the line read; a line
+// that does not read as its kind (an event of seven words) has no element. Nothing in the
+// reading allocates in proportion to a number in the text, and no text makes it fail: every
+// problem is a message.
 //
 // Writing gives the text as read with the changed values in place of theirs: a list read
 // and written unchanged comes back byte for byte, line ends, tabs, trailing blanks and
