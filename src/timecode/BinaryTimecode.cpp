@@ -424,9 +424,13 @@ constexpr bool OddOnes(std::uint64_t inBits) noexcept {
 }
 static_assert(OddOnes(1) && !OddOnes(0x8000000000000001ULL) && OddOnes(0xFFFFFFFFFFFFFFFEULL) && !OddOnes(0));
 
-// The polarity bit's value: set when the other 79 bits of the frame hold an odd number of
-// ones, so that the 80 hold an even number of zeros.
-constexpr bool PolarityBit(std::uint64_t inBits) noexcept { return OddOnes(inBits) != ((kLtcSyncOnes & 1) != 0); }
+// LTC bits 0-63 with the polarity bit (clear in inBits) set where the other 79 bits of
+// the frame hold an odd number of ones: an even number of zeros in the 80 bits is an even
+// number of ones.
+constexpr std::uint64_t WithPolarity(std::uint64_t inBits, bool inSystem25) noexcept {
+    const bool set = OddOnes(inBits) != ((kLtcSyncOnes & 1) != 0);
+    return set ? inBits | Bit(kBcdLayouts[inSystem25 ? kSt12_25 : kSt12_30].mField) : inBits;
+}
 
 // --- MPEG-2 GOP time_code ------------------------------------------------------------
 
@@ -629,10 +633,8 @@ LtcFrameResult PackLtcFrame(const BinaryTimecodeLabel& inLabel, const TimecodeFo
     const Encoded encoded = system25 ? Encode<kSt12_25>(inLabel, stored.mFrames, field, inLabel.mUserBits)
                                      : Encode<kSt12_30>(inLabel, stored.mFrames, field, inLabel.mUserBits);
     if (encoded.mError != Error::kNone) return {{}, encoded.mError};
-    std::uint64_t bits = encoded.mBits;
-    // An even number of zeros in the 80 bits is an even number of ones.
-    if (inPolarity == LtcPolarity::kComputed && PolarityBit(bits))
-        bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
+    const std::uint64_t bits =
+        inPolarity == LtcPolarity::kComputed ? WithPolarity(encoded.mBits, system25) : encoded.mBits;
     LtcFrameResult result{{}, Error::kNone};
     for (unsigned i = 0; i < 8; ++i) result.mFrame.mBytes[i] = static_cast<std::uint8_t>(bits >> (8 * i));
     result.mFrame.mBytes[8] = kLtcSync[0];
@@ -823,11 +825,9 @@ struct LtcLayout {
         }
         const bool system25 = Is25FrameSystem(inShape.mLabelsPerSecond);
         const bool df = inShape.mDropFrame;
-        std::uint64_t bits =
+        const std::uint64_t bits =
             system25 ? DayBits<kSt12_25>(inDay, frames, df, false) : DayBits<kSt12_30>(inDay, frames, df, false);
-        // An even number of zeros in the 80 bits is an even number of ones.
-        if (PolarityBit(bits)) bits |= Bit(kBcdLayouts[system25 ? kSt12_25 : kSt12_30].mField);
-        return {bits, kLtcSyncWord, Error::kNone};
+        return {WithPolarity(bits, system25), kLtcSyncWord, Error::kNone};
     }
 };
 
