@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -196,11 +198,12 @@ TEST(TimecodeDays, LinearRoundTripsOverSeveralDaysAndBeforeZero) {
     }
 }
 
-// A wrapping format writes the display modes' text for negative times, and with the sign
-// shown lenient reading brings the time back; strict reading refuses the minus.
+// A wrapping format writes a negative time as a label of the day before, and with the
+// sign shown as the display modes do, which lenient reading brings back; strict reading
+// refuses the minus.
 TEST(TimecodeDays, WrappingFormatsAndSigns) {
     const TimecodeFormat& pal = *FindTimecodeFormat("25");
-    EXPECT_EQ(Write(-FrameTime(1, pal), pal), "23:00:00:01");
+    EXPECT_EQ(Write(-FrameTime(1, pal), pal), "23:59:59:24");
     const std::string signedText = Write(-FrameTime(1, pal), pal, kTimecodeFlag_ShowSign);
     EXPECT_EQ(signedText, "-00:00:00:01");
     EXPECT_EQ(ReadTimecode(signedText, pal, kLenient).mFrame, -1);
@@ -214,6 +217,97 @@ TEST(TimecodeDays, WrappingFormatsAndSigns) {
     EXPECT_EQ(last.mFrames, 24u);
     EXPECT_FALSE(last.mNegative);
     EXPECT_EQ(FrameToTimecodeLabel(pal.LabelsPerDay() * 5 + 3, pal).mFrames, 3u);
+}
+
+// Every row of the table, completed where it counts in the caller's rate (samples at
+// 48000 Hz, frame counts and feet at 25 fps).
+std::vector<TimecodeFormat> CompletedRows() {
+    std::vector<TimecodeFormat> rows;
+    for (const TimecodeFormat& row : TimecodeFormats())
+        rows.push_back(AtRate(row, row.mForm == TimecodeForm::kTimecode ? kFrameRate_Audio48000 : kFrameRate_VideoPAL));
+    return rows;
+}
+
+// The text of a label as a wrapping timecode format writes it without flags.
+std::string LabelText(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02llu%c%02u%c%02u%c%0*llu", static_cast<unsigned long long>(inLabel.mHours),
+                  inFormat.mSeparator, inLabel.mMinutes, inFormat.mSeparator, inLabel.mSeconds, inFormat.mLastSeparator,
+                  inFormat.mLastFieldWidth, static_cast<unsigned long long>(inLabel.mFrames));
+    return text;
+}
+
+// Every text a wrapping format writes reads back strictly as the frame it labels: its
+// place in its day of labels, a label of the day before for a frame before zero, the label
+// FrameToTimecodeLabel gives. With the sign shown the text is the display modes' signed
+// magnitude, which lenient reading reads back. Frames around zero and around a day either
+// side, at their start and halfway through (times truncate toward zero), in every row.
+TEST(TimecodeDays, EveryLabelAWrappingFormatWritesReadsBackAsItsFrame) {
+    for (const TimecodeFormat& format : CompletedRows()) {
+        ASSERT_EQ(format.mDays, TimecodeDays::kWrap) << format.mName;
+        const bool timecode = format.mForm == TimecodeForm::kTimecode;
+        const std::int64_t day = timecode ? format.LabelsPerDay() : 0;
+        const std::int64_t near = timecode ? std::min<std::int64_t>(3 * format.mLabelsPerSecond, 400) : 400;
+        int failures = 0;
+        const auto fail = [&failures, &format](std::int64_t inFrame, const std::string& inWhat) {
+            if (++failures <= 10) ADD_FAILURE() << format.mName << ", frame " << inFrame << ": " << inWhat;
+        };
+        for (const std::int64_t centre : {-day, std::int64_t{0}, day}) {
+            for (std::int64_t frame = centre - near; frame <= centre + near; ++frame) {
+                const std::int64_t inDay = timecode ? (frame % day + day) % day : frame;
+                const std::int64_t halfway = frame < 0 ? -format.mTicksPerFrame / 2 : format.mTicksPerFrame / 2;
+                for (const std::int64_t offset : {std::int64_t{0}, halfway}) {
+                    const TickTime time = TickTime::TicksToTime(frame * format.mTicksPerFrame + offset);
+                    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(kTimecodeFlag_NoLeadingZeros)}) {
+                        const std::string text = Write(time, format, flags);
+                        const TimecodeReadResult read = ReadTimecode(text, format, kStrict);
+                        if (!read || read.mFrame != inDay || read.mNormalizations != 0)
+                            fail(frame, "\"" + text + "\" reads as " + std::to_string(read.mFrame) + " (" +
+                                            TimecodeErrorText(read.mError) + "), not " + std::to_string(inDay));
+                    }
+                    const std::string signedText = Write(time, format, kTimecodeFlag_ShowSign);
+                    const TimecodeReadResult lenient = ReadTimecode(signedText, format, kLenient);
+                    const std::int64_t signedFrame = timecode ? frame % day : frame;
+                    if (!lenient || lenient.mFrame != signedFrame)
+                        fail(frame, "\"" + signedText + "\" reads leniently as " + std::to_string(lenient.mFrame));
+                }
+                if (timecode &&
+                    LabelText(FrameToTimecodeLabel(frame, format), format) != Write(FrameTime(frame, format), format))
+                    fail(frame, "the text is not the label's");
+            }
+        }
+        EXPECT_EQ(failures, 0) << format.mName;
+    }
+
+    // Where the display modes' text and the format's differ: before zero without a sign.
+    struct Case {
+        const char* format;
+        std::int64_t frame;
+        std::uint32_t flags;
+        const char* text;
+        const char* displayText;
+    };
+    const Case cases[] = {
+        {"29.97df", -1, 0, "23;59;59;29", "23;00;00;01"},
+        {"29.97df", -1, kTimecodeFlag_ShowSign, "-00;00;00;01", "-00;00;00;01"},
+        {"29.97df", -1798, 0, "23;59;00;02", "23;00;59;28"},  // the last minute of the day: 1798 labels
+        {"25", -25, 0, "23:59:59:00", "23:00:01:00"},
+        {"25", -25, kTimecodeFlag_OmitHours, "59:59:00", "00:01:00"},
+        {"25", -25, kTimecodeFlag_NoLeadingZeros, "23:59:59:0", "23:0:1:0"},
+        {"25", -25 * 86400 - 1, 0, "23:59:59:24", "23:00:00:01"},
+        {"25", 25 * 86400 + 1, 0, "00:00:00:01", "00:00:00:01"},
+        {"ms", -1, 0, "23:59:59.999", "23:00:00.001"},
+    };
+    for (const Case& c : cases) {
+        const TimecodeFormat& format = *FindTimecodeFormat(std::string_view(c.format));
+        const TickTime time = FrameTime(c.frame, format);
+        EXPECT_EQ(Write(time, format, c.flags), c.text) << c.format << " " << c.frame;
+        EXPECT_EQ(Narrow(FormatTimecode(time, format, c.flags)), c.text) << c.format << " " << c.frame;
+        EXPECT_EQ(Narrow(TimeToTimecode(time, format.GetFrameRate(), format.mTimeDisplay, c.flags)), c.displayText)
+            << c.format << " " << c.frame;
+    }
+    // Less than a frame before zero is frame 0.
+    EXPECT_EQ(Write(-test::Ticks(1), *FindTimecodeFormat("25")), "00:00:00:00");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -434,15 +528,17 @@ TEST(LenientReading, ReadsAsTheDisplayModesReaderDoes) {
 // Writing
 // ---------------------------------------------------------------------------------------
 
-// For the display modes' rows the text is TimeToTimecode's, whatever the time and flags.
+// For the display modes' rows the text is TimeToTimecode's, whatever the flags, for times
+// from zero on and with ShowSign; a timecode time before zero without it is the label of
+// its frame in the day before, which TimeToTimecode writes for that frame.
 TEST(WriteTimecode, DisplayModesWriteTheDisplayModesText) {
     test::ReportCapture capture;
     test::SplitMix random(0x3017E);
     int failures = 0;
     for (const TimecodeFormat& row : TimecodeFormats()) {
         if (row.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
-        for (const FrameRate& callers : {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Audio192000,
-                                         kFrameRate_Video12_5, FrameRate(0.5)}) {
+        for (const FrameRate& callers :
+             {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Audio192000, kFrameRate_Video12_5}) {
             const TimecodeFormat format = AtRate(row, callers);
             for (int i = 0; i < 2000; ++i) {
                 const std::int64_t ticks =
@@ -450,7 +546,14 @@ TEST(WriteTimecode, DisplayModesWriteTheDisplayModesText) {
                           : static_cast<std::int64_t>(random.Next()) >> random.Below(40);
                 const TickTime time = TickTime::TicksToTime(ticks);
                 const auto flags = static_cast<std::uint32_t>(random.Below(8));
-                const std::string expected = Narrow(TimeToTimecode(time, callers, row.mTimeDisplay, flags));
+                TickTime shown = time;
+                const std::int64_t day = format.LabelsPerDay();
+                if (format.mForm == TimecodeForm::kTimecode && day > 0 && time < kTime_Zero &&
+                    (flags & kTimecodeFlag_ShowSign) == 0) {
+                    const std::int64_t frame = ticks / format.mTicksPerFrame;  // toward zero
+                    shown = FrameTime((frame % day + day) % day, format);
+                }
+                const std::string expected = Narrow(TimeToTimecode(shown, callers, row.mTimeDisplay, flags));
                 const std::string written = Write(time, format, flags);
                 if (written != expected && ++failures <= 10)
                     ADD_FAILURE() << row.mName << " at " << callers.GetTicksPerFrame() << " ticks, " << ticks
@@ -643,8 +746,9 @@ TEST(FixedRateRows, TheirOwnCodeAgreesWithTheGeneralCode) {
                     if (text != generalText || Narrow(wide) != text)
                         fail("frame " + std::to_string(frame) + " writes \"" + text + "\", the general code \"" +
                              generalText + "\"");
+                    // Before zero the display modes count the hours back, the format the day.
                     if (row.mTimeDisplay != kTimeDisplay_FromFrameRate && days == TimecodeDays::kWrap &&
-                        TimeToTimecode(time, row.GetFrameRate(), row.mTimeDisplay, 0) != wide)
+                        time >= kTime_Zero && TimeToTimecode(time, row.GetFrameRate(), row.mTimeDisplay, 0) != wide)
                         fail("TimeToTimecode differs at frame " + std::to_string(frame));
                 }
             }

@@ -47,7 +47,7 @@ enum class TimecodeForm : std::uint8_t {
 
 // How time past one day and before zero is labelled.
 enum class TimecodeDays : std::uint8_t {
-    kWrap,    // hours modulo 24 (a day of labels); negative times as the display modes write them
+    kWrap,    // hours modulo 24 (a day of labels); a time before zero is a label of the day before
     kLinear,  // hours past 23 ("100:00:00:00") and a "-" before negative times ("-00:00:01:00")
 };
 
@@ -232,13 +232,22 @@ struct TimecodeWriteResult {
 // inTime as text in inFormat, into a caller's buffer of inCapacity units; allocates
 // nothing and writes no terminator. Times between frames truncate toward zero.
 // Flags: kTimecodeFlag_OmitHours, kTimecodeFlag_NoLeadingZeros, kTimecodeFlag_ShowSign.
-// A wrapping format writes what TimeToTimecode writes (for the display modes' rows the
-// same text, negative times included); a linear one writes hours past 23 and "-" before a
-// negative frame whatever the flags say ("+" before a positive one with ShowSign), so a
-// time less than a frame from zero is written unsigned.
+// A wrapping timecode format writes the label of the time's frame within its day of
+// labels, as FrameToTimecodeLabel gives it: a frame past the day wraps, and a frame before
+// zero is a label of the day before (frame -1 at 29.97 drop-frame is "23;59;59;29"), so
+// that strict reading gives every written label back as its frame. With ShowSign it
+// writes instead what TimeToTimecode writes: "+" before a positive time, "-" and the
+// label of the magnitude before a negative one ("-00;00;00;01"), which lenient reading
+// reads back (strict reading refuses the minus). For the display modes' rows the text is
+// TimeToTimecode's for every time from zero on, and for every time with ShowSign.
+// A linear format writes hours past 23 and "-" before a negative frame whatever the flags
+// say ("+" before a positive one with ShowSign), so a time less than a frame from zero is
+// written unsigned. Frame counts and feet and frames are written as TimeToTimecode writes
+// them.
 //
 // Example: frame 1800 at 29.97 drop-frame is "00;01;00;02"; 100 hours at 25 fps linear
-// is "100:00:00:00".
+// is "100:00:00:00"; one second before zero at 25 fps is "23:59:59:00" (TimeToTimecode:
+// "23:00:01:00").
 //
 // Errors (nothing written): kBufferTooSmall, kNoRate (a row of the caller's rate not
 // completed by AtRate), kInvalidFormat. kTimecodeTextCapacity units always suffice.

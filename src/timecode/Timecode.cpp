@@ -306,23 +306,44 @@ inline Unit* PutField(Unit* ioText, std::uint64_t inValue, bool inFill) noexcept
     return ioText + 1;
 }
 
-// Writes timecode fields of a time (negative: before zero) with the flags. Wrapping at a
-// day: the hours modulo 24, counted back from 23 before zero without a sign. Linear: the
-// hours as they are, and "-" before a negative time whatever the flags say. Then minutes,
-// seconds and the last field, zero-filled to inLastFieldWidth.
+// How a writer labels the times before zero and past a day of labels.
+enum class Days : std::uint8_t {
+    kDisplayMode,  // TimeToTimecode: hours modulo 24, counted back from 23 before zero without a sign
+    kWrap,         // a wrapping format: the label of the frame's place in its day (before zero, the day before)
+    kLinear,       // hours past 23, "-" before a negative frame whatever the flags say
+};
+
+constexpr Days DaysOf(const TimecodeFormat& inFormat) noexcept {
+    return inFormat.mDays == TimecodeDays::kLinear ? Days::kLinear : Days::kWrap;
+}
+
+// A separator as a unit: widened as an unsigned byte, so that the 8-bit and the 16-bit
+// text hold the same values.
+template <typename Unit>
+constexpr Unit SeparatorUnit(char inSeparator) noexcept {
+    return static_cast<Unit>(static_cast<unsigned char>(inSeparator));
+}
+
+// Writes timecode fields (of a time before zero when inNegative) with the flags, labelling
+// the hours as inDays says: modulo 24 unless linear, counted back from 23 for a display
+// mode's negative time without a sign, and a "-" before a negative time with ShowSign (or
+// always when linear). A wrapping format's caller passes the label of the day before for
+// a negative time without ShowSign, and no sign. Then minutes, seconds and the last field,
+// zero-filled to inLastFieldWidth.
 // Always inlined, so that each row's writer sees its separators and width as constants.
 template <typename Unit>
 [[gnu::always_inline]] inline Unit* PutTimecode(Unit* ioText, const HMSF& inFields, bool inNegative, bool inPositive,
                                                 TimecodeFlags inFlags, Unit inSeparator, Unit inLastSeparator,
-                                                std::size_t inLastFieldWidth, bool inLinear) noexcept {
+                                                std::size_t inLastFieldWidth, Days inDays) noexcept {
     const bool showSign = inFlags.IsSet(kTimecodeFlag_ShowSign);
     const bool fill = !inFlags.IsSet(kTimecodeFlag_NoLeadingZeros);
+    const bool linear = inDays == Days::kLinear;
     Unit* text = ioText;
-    if ((showSign || inLinear) && inNegative) *text++ = '-';
+    if ((showSign || linear) && inNegative) *text++ = '-';
     if (showSign && inPositive) *text++ = '+';
     if (!inFlags.IsSet(kTimecodeFlag_OmitHours)) {
         std::uint64_t hours = inFields.hours;
-        if (!inLinear) {
+        if (!linear) {
             hours %= 24;
             if (inNegative && !showSign) hours = 23 - hours;
         }
@@ -337,17 +358,27 @@ template <typename Unit>
 }
 
 // The text of a timecode row of a fixed, positive rate (or of the samples row completed
-// with a rate). A wrapping row signs the time as the display modes do (its sign follows
-// the time); a linear row signs the frame, so that "-00:00:00:00" is never written.
+// with a rate). A display mode signs the time (its sign follows the time); a linear row
+// signs the frame, so that "-00:00:00:00" is never written; a wrapping row writes a
+// negative time without ShowSign as the label of its frame in the day before, so that
+// its text reads back as that frame.
 template <typename Unit>
 [[gnu::always_inline]] inline Unit* PutRowTimecode(Unit* ioText, TickTime inTime, const TimecodeFormat& inRow,
-                                                   TimecodeFlags inFlags, bool inLinear) noexcept {
-    const std::uint64_t frame = FrameMagnitude(inTime, inRow.mTicksPerFrame);
+                                                   TimecodeFlags inFlags, Days inDays) noexcept {
+    std::uint64_t frame = FrameMagnitude(inTime, inRow.mTicksPerFrame);
+    bool negative = inTime < kTime_Zero;
+    bool positive = inTime > kTime_Zero;
+    if (inDays == Days::kLinear && frame == 0) negative = positive = false;
+    if (inDays == Days::kWrap && negative && !inFlags.IsSet(kTimecodeFlag_ShowSign)) {
+        const std::int64_t day = inRow.LabelsPerDay();  // positive for a format without a fault
+        if (day > 0)
+            frame = (static_cast<std::uint64_t>(day) - frame % static_cast<std::uint64_t>(day)) %
+                    static_cast<std::uint64_t>(day);
+        negative = false;
+    }
     const HMSF fields = LabelOf<std::uint64_t>(frame, inRow);
-    const bool counts = !inLinear || frame != 0;
-    return PutTimecode<Unit>(ioText, fields, counts && inTime < kTime_Zero, counts && inTime > kTime_Zero, inFlags,
-                             static_cast<Unit>(inRow.mSeparator), static_cast<Unit>(inRow.mLastSeparator),
-                             inRow.mLastFieldWidth, inLinear);
+    return PutTimecode<Unit>(ioText, fields, negative, positive, inFlags, SeparatorUnit<Unit>(inRow.mSeparator),
+                             SeparatorUnit<Unit>(inRow.mLastSeparator), inRow.mLastFieldWidth, inDays);
 }
 
 // Whether a row's labels without flags all have one layout: two digits each of hours,
@@ -377,13 +408,13 @@ template <std::size_t kIndex, typename Unit>
     static_assert(HasPlainLabels(kRow) && kTicksPerFrame > 0 && kDay > 0, "a row with plain labels");
     const auto frame = static_cast<std::uint32_t>(inTicks / kTicksPerFrame % kDay);  // below 2^32 (HasPlainLabels)
     const HMSF fields = LabelOf<std::uint32_t>(frame, kRow);
-    const auto separator = static_cast<Unit>(static_cast<unsigned char>(kRow.mSeparator));
+    const auto separator = SeparatorUnit<Unit>(kRow.mSeparator);
     Unit* text = PutPair(ioText, fields.hours);
     *text++ = separator;
     text = PutPair(text, fields.minutes);
     *text++ = separator;
     text = PutPair(text, fields.seconds);
-    *text++ = static_cast<Unit>(static_cast<unsigned char>(kRow.mLastSeparator));
+    *text++ = SeparatorUnit<Unit>(kRow.mLastSeparator);
     return PutDigits(text, fields.frames, kRow.mLastFieldWidth);
 }
 
@@ -392,46 +423,46 @@ template <std::size_t kIndex, typename Unit>
 // multiplication.
 template <std::size_t kIndex, typename Unit>
 [[gnu::noinline]] Unit* FixedRateRowTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
-                                             bool inLinear) noexcept {
+                                             Days inDays) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
-    return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inLinear);
+    return PutRowTimecode<Unit>(ioText, inTime, kRow, inFlags, inDays);
 }
 
 // Whether a row with plain labels writes inTime as one (PutPlainLabel).
-constexpr bool IsPlainLabel(TickTime inTime, TimecodeFlags inFlags, bool inLinear) noexcept {
-    return inFlags == TimecodeFlags() && !inLinear && inTime.GetTicks() >= 0;
+constexpr bool IsPlainLabel(TickTime inTime, TimecodeFlags inFlags, Days inDays) noexcept {
+    return inFlags == TimecodeFlags() && inDays != Days::kLinear && inTime.GetTicks() >= 0;
 }
 
 // The same, plain labels first: the general writer is a call of its own, so that the
 // plain label's path saves no registers for it.
 template <std::size_t kIndex, typename Unit>
 [[gnu::always_inline]] inline Unit* FixedRateTimecode(Unit* ioText, TickTime inTime, TimecodeFlags inFlags,
-                                                      bool inLinear) noexcept {
+                                                      Days inDays) noexcept {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     if constexpr (HasPlainLabels(kRow)) {
-        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]]
+        if (IsPlainLabel(inTime, inFlags, inDays)) [[likely]]
             return PutPlainLabel<kIndex, Unit>(ioText, static_cast<std::uint64_t>(inTime.GetTicks()));
     }
-    return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inLinear);
+    return FixedRateRowTimecode<kIndex, Unit>(ioText, inTime, inFlags, inDays);
 }
 
 // The same as a string. A plain label has the row's one length, so the string copies a
 // length known at compile time.
 template <std::size_t kIndex>
-[[gnu::always_inline]] inline UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, bool inLinear) {
+[[gnu::always_inline]] inline UTF16String FixedRateString(TickTime inTime, TimecodeFlags inFlags, Days inDays) {
     constexpr TimecodeFormat kRow = kTimecodeFormatTable[kIndex];
     TextUnits<UTF16Char> units;
     if constexpr (HasPlainLabels(kRow)) {
-        if (IsPlainLabel(inTime, inFlags, inLinear)) [[likely]] {
+        if (IsPlainLabel(inTime, inFlags, inDays)) [[likely]] {
             PutPlainLabel<kIndex, UTF16Char>(units.data(), static_cast<std::uint64_t>(inTime.GetTicks()));
             return UTF16String(units.data(), 9 + std::size_t{kRow.mLastFieldWidth});
         }
     }
-    return ToString(units.data(), FixedRateRowTimecode<kIndex, UTF16Char>(units.data(), inTime, inFlags, inLinear));
+    return ToString(units.data(), FixedRateRowTimecode<kIndex, UTF16Char>(units.data(), inTime, inFlags, inDays));
 }
 
 template <typename Unit>
-using FixedRateWriter = Unit* (*)(Unit*, TickTime, TimecodeFlags, bool) noexcept;
+using FixedRateWriter = Unit* (*)(Unit*, TickTime, TimecodeFlags, Days) noexcept;
 
 constexpr bool HasFixedRateWriter(const TimecodeFormat& inRow) noexcept {
     return inRow.mForm == TimecodeForm::kTimecode && !inRow.CountsCallersRate();
@@ -446,7 +477,7 @@ constexpr std::array<FixedRateWriter<Unit>, sizeof...(kIndex)> MakeFixedRateWrit
 template <typename Unit>
 constexpr auto kFixedRateWriters = MakeFixedRateWriters<Unit>(std::make_index_sequence<kTimecodeFormatTable.size()>{});
 
-using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, bool);
+using FixedRateStringWriter = UTF16String (*)(TickTime, TimecodeFlags, Days);
 
 template <std::size_t... kIndex>
 constexpr std::array<FixedRateStringWriter, sizeof...(kIndex)> MakeFixedRateStrings(std::index_sequence<kIndex...>) {
@@ -575,14 +606,14 @@ void TimeToFeetFrames(TickTime inTime, FrameRate inFrameRate, const TimecodeForm
 // The new writer's text of any completed row. REQUIRES: a rate (the caller checks).
 template <typename Unit>
 Unit* PutFormatted(Unit* ioText, TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) noexcept {
-    const bool linear = inFormat.mDays == TimecodeDays::kLinear;
+    const Days days = DaysOf(inFormat);
     const std::size_t index = FixedRowIndex(inFormat);
     if (index < kTimecodeFormatTable.size()) {
         if (const FixedRateWriter<Unit> writer = kFixedRateWriters<Unit>[index])
-            return writer(ioText, inTime, inFlags, linear);
+            return writer(ioText, inTime, inFlags, days);
     }
     switch (inFormat.mForm) {
-        case TimecodeForm::kTimecode: return PutRowTimecode<Unit>(ioText, inTime, inFormat, inFlags, linear);
+        case TimecodeForm::kTimecode: return PutRowTimecode<Unit>(ioText, inTime, inFormat, inFlags, days);
         case TimecodeForm::kFrameCount:
             return PutFrameCount(ioText, inTime,
                                  detail::DivByUnsigned(inTime.GetTicks(),
@@ -650,8 +681,7 @@ struct RowWrite {
                                         Unit* outText, std::size_t inCapacity) noexcept {
             if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat) || inCapacity < kTimecodeTextCapacity)
                 return WriteIntoAnyBuffer(inTime, inFormat, inFlags, outText, inCapacity);
-            const Unit* end =
-                FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+            const Unit* end = FixedRateTimecode<kIndex, Unit>(outText, inTime, inFlags, DaysOf(inFormat));
             return {static_cast<std::size_t>(end - outText), TimecodeError::kNone};
         }
     };
@@ -1415,10 +1445,10 @@ namespace {
         case TimecodeForm::kTimecode: {
             std::size_t lastFieldWidth = 0;
             const HMSF fields = TimeToHMSF(inTime, inFrameRate, index, row, lastFieldWidth);
-            return ToString(begin,
-                            PutTimecode<UTF16Char>(begin, fields, inTime<kTime_Zero, inTime> kTime_Zero, inFlags,
-                                                   static_cast<UTF16Char>(row.mSeparator),
-                                                   static_cast<UTF16Char>(row.mLastSeparator), lastFieldWidth, false));
+            return ToString(begin, PutTimecode<UTF16Char>(begin, fields, inTime<kTime_Zero, inTime> kTime_Zero, inFlags,
+                                                          SeparatorUnit<UTF16Char>(row.mSeparator),
+                                                          SeparatorUnit<UTF16Char>(row.mLastSeparator), lastFieldWidth,
+                                                          Days::kDisplayMode));
         }
         case TimecodeForm::kFrameCount:
             return ToString(begin, PutFrameCount(begin, inTime, inTime.ToFrame64(inFrameRate), inFlags));
@@ -1437,7 +1467,8 @@ namespace {
 UTF16String TimeToTimecode(TickTime inTime, FrameRate inFrameRate, TimeDisplay inTimeDisplay, TimecodeFlags inFlags) {
     const std::size_t index = timecode::DisplayRowIndex(ResolvedMode(inTimeDisplay, inFrameRate));
     if (index < kDisplayModeRows) {
-        if (const FixedRateStringWriter writer = kFixedRateStrings[index]) return writer(inTime, inFlags, false);
+        if (const FixedRateStringWriter writer = kFixedRateStrings[index])
+            return writer(inTime, inFlags, Days::kDisplayMode);
     }
     return TimeToTimecodeOfAnyMode(inTime, inFrameRate, index, inFlags);
 }
@@ -1582,7 +1613,7 @@ struct RowFormat {
     static UTF16String Call(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags) {
         if (!SameLabels(kTimecodeFormatTable[kIndex], inFormat))
             return FormatTimecodeOfAnyFormat(inTime, inFormat, inFlags);
-        return FixedRateString<kIndex>(inTime, inFlags, inFormat.mDays == TimecodeDays::kLinear);
+        return FixedRateString<kIndex>(inTime, inFlags, DaysOf(inFormat));
     }
 };
 
