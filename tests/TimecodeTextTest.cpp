@@ -537,9 +537,10 @@ TEST(WriteTimecode, DisplayModesWriteTheDisplayModesText) {
     int failures = 0;
     for (const TimecodeFormat& row : TimecodeFormats()) {
         if (row.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
-        for (const FrameRate& callers :
-             {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Audio192000, kFrameRate_Video12_5}) {
+        for (const FrameRate& callers : {kFrameRate_VideoPAL, kFrameRate_Audio48000, kFrameRate_Audio192000,
+                                         kFrameRate_Video12_5, FrameRate(0.5)}) {
             const TimecodeFormat format = AtRate(row, callers);
+            if (format.CountsCallersRate()) continue;  // samples below one a second have no format
             for (int i = 0; i < 2000; ++i) {
                 const std::int64_t ticks =
                     i < 4 ? std::array<std::int64_t, 4>{0, INT64_MAX, INT64_MIN, -1}[static_cast<std::size_t>(i)]
@@ -548,7 +549,7 @@ TEST(WriteTimecode, DisplayModesWriteTheDisplayModesText) {
                 const auto flags = static_cast<std::uint32_t>(random.Below(8));
                 TickTime shown = time;
                 const std::int64_t day = format.LabelsPerDay();
-                if (format.mForm == TimecodeForm::kTimecode && day > 0 && time < kTime_Zero &&
+                if (format.mForm == TimecodeForm::kTimecode && time < kTime_Zero &&
                     (flags & kTimecodeFlag_ShowSign) == 0) {
                     const std::int64_t frame = ticks / format.mTicksPerFrame;  // toward zero
                     shown = FrameTime((frame % day + day) % day, format);
@@ -594,6 +595,40 @@ TEST(WriteTimecode, CallersBuffersAndFormatsWithoutARate) {
     }
     EXPECT_EQ(Write(TickTime(17.0 / 24), AtRate(*FindTimecodeFormat("feet35"), kFrameRate_Film24)), "1+01");
     EXPECT_EQ(Write(-TickTime(1.0), AtRate(*FindTimecodeFormat("frames"), kFrameRate_VideoPAL)), "-25");
+}
+
+// Samples below one a second would have no labels: AtRate leaves the row uncompleted, and
+// a samples format built by hand at such a rate is refused; labels of either are the zero
+// label, never a negative one, and read back as no frame.
+TEST(WriteTimecode, SamplesBelowOneASecondHaveNoFormat) {
+    const TimecodeFormat& samples = *FindTimecodeFormat("samples");
+    TimecodeFormat byHand = AtRate(samples, kFrameRate_Audio48000);
+    byHand.mTicksPerFrame = FrameRate(0.5).GetTicksPerFrame();
+    byHand.mLabelsPerSecond = 0;
+    for (const FrameRate& slow : {FrameRate(0.5), FrameRate(0.999), FrameRate::Create(kTicksPerSecond + 1)}) {
+        const TimecodeFormat format = AtRate(samples, slow);
+        EXPECT_TRUE(format.CountsCallersRate()) << slow.GetTicksPerFrame();
+        EXPECT_EQ(format.mLabelsPerSecond, 0u);
+        char text[kTimecodeTextCapacity];
+        EXPECT_EQ(WriteTimecode(-FrameTime(5, byHand), format, 0, text, sizeof text).mError, TimecodeError::kNoRate);
+        EXPECT_EQ(ReadTimecode("23:59:59:5", format).mError, TimecodeError::kNoRate);
+    }
+    EXPECT_EQ(AtRate(samples, FrameRate(1.0)).mLabelsPerSecond, 1u);  // one a second is a format
+    char text[kTimecodeTextCapacity];
+    EXPECT_EQ(WriteTimecode(-FrameTime(5, byHand), byHand, 0, text, sizeof text).mError, TimecodeError::kInvalidFormat);
+    for (const TimecodeReading reading : {kStrict, kLenient})
+        EXPECT_EQ(ReadTimecode("23:59:59:5", byHand, reading).mError, TimecodeError::kInvalidFormat);
+    for (const TimecodeFormat* format : {&samples, static_cast<const TimecodeFormat*>(&byHand)}) {
+        for (const std::int64_t frame : {std::int64_t{-5}, std::int64_t{5}, INT64_MIN, INT64_MAX}) {
+            const TimecodeLabel label = FrameToTimecodeLabel(frame, *format);
+            EXPECT_FALSE(label.mNegative) << frame;
+            EXPECT_EQ(label.mHours + label.mMinutes + label.mSeconds + label.mFrames, 0u) << frame;
+        }
+        EXPECT_EQ(TimecodeLabelToFrame({23, 59, 59, 5, false}, *format).mError, TimecodeError::kInvalidFormat);
+    }
+    const TimecodeFormat linear = byHand.WithDays(TimecodeDays::kLinear);
+    EXPECT_FALSE(FrameToTimecodeLabel(-5, linear).mNegative);
+    EXPECT_EQ(ReadTimecode("-00:00:00:5", linear, kLenient).mError, TimecodeError::kInvalidFormat);
 }
 
 // Formats built by hand whose fields contradict each other are refused, never trusted.

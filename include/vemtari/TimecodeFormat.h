@@ -56,9 +56,10 @@ enum class TimecodeDays : std::uint8_t {
 inline constexpr std::int64_t kTimecodeCallersRate = 0;
 
 // One way of writing time as text. A small value, copied freely. The functions below take
-// any value; one built by hand whose fields contradict each other (a last field wider than
-// 20 digits, as many labels dropped as a second has, a foot of no frames, a form outside
-// the enumeration) is refused with kInvalidFormat, never trusted.
+// any value; one built by hand whose fields contradict each other (timecode with a rate
+// but no labels a second, a last field wider than 20 digits, as many labels dropped as a
+// second has, a foot of no frames, a form outside the enumeration) is refused with
+// kInvalidFormat, never trusted.
 struct TimecodeFormat {
     std::string_view mName;    // command-line name: "29.97df", "25", "frames", "ms"
     TimeDisplay mTimeDisplay;  // the display mode this row is; kTimeDisplay_FromFrameRate for none
@@ -87,8 +88,8 @@ struct TimecodeFormat {
 // A row completed with a rate: a row that counts in the caller's rate takes inFrameRate
 // (samples take its whole samples a second and the display mode's last-field width);
 // other rows are returned unchanged, and so is every row for the zero rate, a rate of no
-// or negative ticks, or samples of 2^32 or more a second (writing and reading then answer
-// kNoRate).
+// or negative ticks, or samples below one or of 2^32 or more a second (writing and
+// reading then answer kNoRate).
 VEMTARI_API TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noexcept;
 
 // ---------------------------------------------------------------------------------------
@@ -200,7 +201,8 @@ struct TimecodeLabel {
 // first (frame -1 at 25 fps is 23:59:59:24, unlike the display modes' text of a negative
 // time); a linear one labels the magnitude and sets mNegative. Frame counts put the
 // magnitude in mFrames, feet and frames the feet in mHours and the frames in mFrames.
-// A format that contradicts itself gives the zero label.
+// A format that contradicts itself, and timecode without labels a second (the samples row
+// before AtRate), give the zero label: never a negative label in a wrapping timecode format.
 VEMTARI_API TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
 
 struct TimecodeFrameResult {
@@ -212,7 +214,8 @@ struct TimecodeFrameResult {
 // never shows is refused: kFieldOutOfRange (minutes or seconds above 59, a last field of a
 // second or a foot, hours, minutes or seconds in a frame count), kDroppedLabel,
 // kHoursOutOfRange (24 or more in a wrapping format), kUnexpectedSign (mNegative in a
-// wrapping timecode format), kTooLarge beyond 2^63-1 frames.
+// wrapping timecode format), kTooLarge beyond 2^63-1 frames, kInvalidFormat for a format
+// that contradicts itself or timecode without labels a second (the samples row before AtRate).
 VEMTARI_API TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel,
                                                      const TimecodeFormat& inFormat) noexcept;
 

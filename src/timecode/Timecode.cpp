@@ -628,14 +628,16 @@ Unit* PutFormatted(Unit* ioText, TickTime inTime, const TimecodeFormat& inFormat
     return ioText;
 }
 
-// Fields that contradict each other in a format built by hand: a last field wider than
-// any number, drop-frame without labels to drop from, a foot of no frames, a form outside
-// the enumeration. Labels need nothing else.
+// A format without labels, or whose fields contradict each other (built by hand): timecode
+// of no labels a second (the samples row before AtRate), a last field wider than any
+// number, drop-frame without labels to drop from, a foot of no frames, a form outside the
+// enumeration. Labels need nothing else.
 constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
     if (inFormat.mLastFieldWidth > 20) return true;
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode:
-            return inFormat.IsDropFrame() && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond;
+            return inFormat.mLabelsPerSecond == 0 ||
+                   (inFormat.IsDropFrame() && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond);
         case TimecodeForm::kFrameCount: return false;
         case TimecodeForm::kFeetFrames: return inFormat.mFramesPerFoot == 0;
     }
@@ -643,11 +645,11 @@ constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
 }
 
 // What keeps a format from being written or read: no rate (a positive one below the zero
-// rate), or a malformed format.
+// rate; a row of the caller's rate not completed is one), or a malformed format.
 constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
-    if (IsMalformed(inFormat)) return TimecodeError::kInvalidFormat;
     if (inFormat.mTicksPerFrame <= 0 || inFormat.mTicksPerFrame == FrameRate().GetTicksPerFrame())
         return TimecodeError::kNoRate;
+    if (IsMalformed(inFormat)) return TimecodeError::kInvalidFormat;
     return TimecodeError::kNone;
 }
 

@@ -86,10 +86,11 @@ TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noe
     if (!inFormat.CountsCallersRate() || ticks <= 0 || inFrameRate == kFrameRate_Zero) return inFormat;
     TimecodeFormat format = inFormat;
     if (format.mForm == TimecodeForm::kTimecode) {
-        // Samples: the whole samples a second, and the display mode's width rule.
+        // Samples: the whole samples a second, and the display mode's width rule. Below one
+        // sample a second there would be no label to count in.
         const double value = inFrameRate.GetValue();
-        if (!(value < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) return inFormat;
-        format.mLabelsPerSecond = value >= 1.0 ? static_cast<std::uint32_t>(value) : 0;
+        if (!(value >= 1.0 && value < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) return inFormat;
+        format.mLabelsPerSecond = static_cast<std::uint32_t>(value);
         format.mLastFieldWidth = static_cast<std::uint8_t>(timecode::LastFieldWidth(value));
     }
     format.mTicksPerFrame = ticks;
