@@ -655,6 +655,53 @@ TEST(WriteTimecode, FormatsThatContradictThemselves) {
     }
 }
 
+// A separator outside ASCII would be a UTF-8 byte in 8-bit text and that byte widened in
+// 16-bit text, and no reader reads it: such a format is refused in both directions, in
+// every form; an ASCII separator the reader does not know is still written, alike in both.
+TEST(WriteTimecode, RefusesSeparatorsOutsideASCII) {
+    const TimecodeFormat feet = AtRate(*FindTimecodeFormat("feet35"), kFrameRate_Film24);
+    const TimecodeFormat frames = AtRate(*FindTimecodeFormat("frames"), kFrameRate_Film24);
+    for (const TimecodeFormat* row : {FindTimecodeFormat("25"), FindTimecodeFormat("29.97df"), &feet, &frames}) {
+        for (const char separator : {'\x80', '\xc2', '\xff'}) {
+            for (const bool last : {false, true}) {
+                TimecodeFormat format = *row;
+                (last ? format.mLastSeparator : format.mSeparator) = separator;
+                char narrow[kTimecodeTextCapacity];
+                orlisk::UTF16Char wide[kTimecodeTextCapacity];
+                for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(kTimecodeFlag_ShowSign)}) {
+                    EXPECT_EQ(WriteTimecode(TickTime(1.0), format, flags, narrow, sizeof narrow).mError,
+                              TimecodeError::kNonAsciiSeparator)
+                        << row->mName;
+                    EXPECT_EQ(WriteTimecode(-TickTime(1.0), format, flags, wide, kTimecodeTextCapacity).mError,
+                              TimecodeError::kNonAsciiSeparator)
+                        << row->mName;
+                }
+                EXPECT_TRUE(FormatTimecode(TickTime(1.0), format).empty()) << row->mName;
+                std::string text = "00:00:01:00";
+                text[last ? 8 : 2] = separator;
+                for (const TimecodeReading reading : {kStrict, kLenient}) {
+                    const TimecodeReadResult read = ReadTimecode(text, format, reading);
+                    EXPECT_EQ(read.mError, TimecodeError::kNonAsciiSeparator) << row->mName;
+                    EXPECT_EQ(read.mPosition, 0u);
+                }
+                // Labels have no separators.
+                EXPECT_TRUE(TimecodeLabelToFrame(FrameToTimecodeLabel(100, format), format)) << row->mName;
+            }
+        }
+    }
+    TimecodeFormat slash = *FindTimecodeFormat("25");
+    slash.mSeparator = '/';
+    char narrow[kTimecodeTextCapacity];
+    orlisk::UTF16Char wide[kTimecodeTextCapacity];
+    const TimecodeWriteResult a = WriteTimecode(TickTime(1.0), slash, 0, narrow, sizeof narrow);
+    const TimecodeWriteResult b = WriteTimecode(TickTime(1.0), slash, 0, wide, kTimecodeTextCapacity);
+    ASSERT_TRUE(a && b && a.mSize == b.mSize);
+    EXPECT_EQ(std::string(narrow, a.mSize), "00/00/01:00");
+    EXPECT_EQ(UTF16String(wide, b.mSize), U16("00/00/01:00"));
+    EXPECT_STRNE(TimecodeErrorText(TimecodeError::kNonAsciiSeparator),
+                 TimecodeErrorText(TimecodeError::kInvalidFormat));
+}
+
 // ---------------------------------------------------------------------------------------
 // Labels and frame numbers
 // ---------------------------------------------------------------------------------------

@@ -59,7 +59,7 @@ inline constexpr std::int64_t kTimecodeCallersRate = 0;
 // any value; one built by hand whose fields contradict each other (timecode with a rate
 // but no labels a second, a last field wider than 20 digits, as many labels dropped as a
 // second has, a foot of no frames, a form outside the enumeration) is refused with
-// kInvalidFormat, never trusted.
+// kInvalidFormat, never trusted; one whose separators are not ASCII with kNonAsciiSeparator.
 struct TimecodeFormat {
     std::string_view mName;    // command-line name: "29.97df", "25", "frames", "ms"
     TimeDisplay mTimeDisplay;  // the display mode this row is; kTimeDisplay_FromFrameRate for none
@@ -130,7 +130,8 @@ enum class TimecodeError : std::uint8_t {
     kNoTimecodeFormat,      // a rate with no timecode format (12.5 fps)
     kDropFrameUnavailable,  // drop-frame asked for at a rate that is not a multiple of 30000/1001
     kBufferTooSmall,
-    kInvalidFormat,  // a format built by hand whose fields contradict each other
+    kInvalidFormat,      // a format built by hand whose fields contradict each other
+    kNonAsciiSeparator,  // a format whose separators are not ASCII (its text would not read back)
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
@@ -253,7 +254,8 @@ struct TimecodeWriteResult {
 // "23:00:01:00").
 //
 // Errors (nothing written): kBufferTooSmall, kNoRate (a row of the caller's rate not
-// completed by AtRate), kInvalidFormat. kTimecodeTextCapacity units always suffice.
+// completed by AtRate), kInvalidFormat, kNonAsciiSeparator. kTimecodeTextCapacity units
+// always suffice.
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
                                               char* outText, std::size_t inCapacity) noexcept;
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,

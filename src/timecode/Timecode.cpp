@@ -644,12 +644,17 @@ constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
     return true;
 }
 
+constexpr bool IsAscii(char inUnit) noexcept { return static_cast<unsigned char>(inUnit) < 0x80; }
+
 // What keeps a format from being written or read: no rate (a positive one below the zero
-// rate; a row of the caller's rate not completed is one), or a malformed format.
+// rate; a row of the caller's rate not completed is one), a malformed format, or
+// separators outside ASCII, whose 8-bit text (a byte of UTF-8) and 16-bit text (the byte
+// widened) would differ and which no reader reads back.
 constexpr TimecodeError FormatFault(const TimecodeFormat& inFormat) noexcept {
     if (inFormat.mTicksPerFrame <= 0 || inFormat.mTicksPerFrame == FrameRate().GetTicksPerFrame())
         return TimecodeError::kNoRate;
     if (IsMalformed(inFormat)) return TimecodeError::kInvalidFormat;
+    if (!IsAscii(inFormat.mSeparator) || !IsAscii(inFormat.mLastSeparator)) return TimecodeError::kNonAsciiSeparator;
     return TimecodeError::kNone;
 }
 

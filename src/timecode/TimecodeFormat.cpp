@@ -125,6 +125,7 @@ const char* TimecodeErrorText(TimecodeError inError) noexcept {
         case TimecodeError::kDropFrameUnavailable: return "drop-frame at a rate that is no multiple of 29.97";
         case TimecodeError::kBufferTooSmall: return "a buffer too small for the text";
         case TimecodeError::kInvalidFormat: return "a format whose fields contradict each other";
+        case TimecodeError::kNonAsciiSeparator: return "a format whose separators are not ASCII";
     }
     return "an unknown timecode error";
 }
