@@ -419,8 +419,8 @@ TEST(StrictReading, RefusesFieldsOutOfRangeWhereTheyStand) {
         {"00::01:00", TimecodeError::kUnexpectedCharacter, 3},
         {"1:2:3:4:5", TimecodeError::kTooManyFields, 7},
         {"99999999999999999999:00:00:00", TimecodeError::kTooLarge, 0},
-        {":25", TimecodeError::kFieldOutOfRange, 1},
-        {"160", TimecodeError::kFieldOutOfRange, 1},  // packed: 1 s and 60 frames
+        {"00:00:01:60", TimecodeError::kFieldOutOfRange, 9},
+        {"0000160", TimecodeError::kFieldOutOfRange, 5},  // packed: 1 s and 60 frames
     };
     for (const Case& c : cases) {
         const TimecodeReadResult read = ReadTimecode(c.text, pal, kStrict);
@@ -439,9 +439,67 @@ TEST(StrictReading, AcceptsEverySpellingOfARealLabel) {
         EXPECT_TRUE(read) << text << ": " << TimecodeErrorText(read.mError);
         EXPECT_EQ(read.mFrame, frame) << text;
     }
-    EXPECT_EQ(ReadTimecode("01:02", df, kStrict).mFrame, 32);  // 1 s 2 frames
-    EXPECT_EQ(ReadTimecode("::12", df, kStrict).mFrame, 12);
-    EXPECT_EQ(ReadTimecode("12:", df, kStrict).mFrame, 12 * 30);  // 12 s
+}
+
+// Strict reading takes the whole label, as the format writes it: every field, or the
+// packed digits of every field. A text that leaves fields out is refused where the first
+// missing field would be (an empty field, a leading separator, else the end of the text);
+// lenient reading reads it as the display modes' reader does, and says fields were missing.
+TEST(StrictReading, TakesTheWholeLabel) {
+    const TimecodeFormat& pal = *FindTimecodeFormat("25");
+    const TimecodeFormat& df = *FindTimecodeFormat("29.97df");
+    const TimecodeFormat samples = AtRate(*FindTimecodeFormat("samples"), kFrameRate_Audio48000);
+    const TimecodeFormat feet = AtRate(*FindTimecodeFormat("feet35"), kFrameRate_Film24);
+    const TimecodeFormat linear = pal.WithDays(TimecodeDays::kLinear);
+    struct Case {
+        const TimecodeFormat* format;
+        const char* text;
+        std::size_t position;  // of the missing field
+        std::int64_t frame;    // read leniently
+    };
+    const Case cases[] = {
+        {&pal, "01:00:00", 8, 25 * 60},  // minutes, seconds and frames
+        {&pal, "00;00;00;", 9, 0},
+        {&pal, "1:2:3:", 6, 25 * (3600 + 2 * 60 + 3)},
+        {&pal, "01:02", 5, 27},
+        {&pal, "12:", 3, 25 * 12},
+        {&pal, "7", 1, 7},
+        {&pal, "1234", 4, 25 * 12 + 34},
+        {&pal, "000000", 6, 0},  // minutes, seconds and frames packed, no hours
+        {&pal, ":12", 0, 12},
+        {&pal, "+::12", 1, 12},
+        {&linear, "-:12", 1, -12},
+        {&linear, "-5:00", 5, -125},
+        {&df, "01;00", 5, 30},
+        {&df, "::12", 0, 12},
+        {&samples, "010000000", 9, 48000 * 60},  // five digits of samples, then seconds and minutes
+        {&feet, "5", 1, 5},
+        {&feet, "-15", 3, -15},
+        {&feet, "12+", 3, 12 * 16},
+        {&feet, ":5", 0, 5},
+        {&feet, "-+5", 1, -5},
+    };
+    for (const Case& c : cases) {
+        const TimecodeReadResult strict = ReadTimecode(c.text, *c.format, kStrict);
+        EXPECT_EQ(strict.mError, TimecodeError::kMissingField)
+            << c.format->mName << " \"" << c.text << "\": " << TimecodeErrorText(strict.mError);
+        EXPECT_EQ(strict.mPosition, c.position) << c.format->mName << " \"" << c.text << "\"";
+        const TimecodeReadResult lenient = ReadTimecode(c.text, *c.format, kLenient);
+        EXPECT_TRUE(lenient) << c.text;
+        EXPECT_EQ(lenient.mFrame, c.frame) << c.format->mName << " \"" << c.text << "\"";
+        EXPECT_TRUE((lenient.mNormalizations & kTimecodeNormalized_MissingField) != 0) << c.text;
+        if (c.format->mTimeDisplay != kTimeDisplay_FromFrameRate && c.format->mDays == TimecodeDays::kWrap) {
+            EXPECT_EQ(lenient.mTime, TimecodeToTime(U16(c.text), c.format->GetFrameRate(), c.format->mTimeDisplay, 0))
+                << c.text;
+        }
+    }
+    // The whole label, in any spelling, packed or not, reads strictly with nothing missing.
+    for (const char* text : {"0000000", "1:0:0:0", "01:00:00:00", "1000000", "+01.00.00.00"}) {
+        const TimecodeReadResult read = ReadTimecode(text, pal, kStrict);
+        EXPECT_TRUE(read && read.mFrame == 25 * 3600 * (text[0] == '0' && text[1] == '0' ? 0 : 1)) << text;
+    }
+    EXPECT_EQ(ReadTimecode("0010000000", samples, kStrict).mFrame, 48000 * 60);
+    for (const char* text : {"0+05", "005", "12+00", "1200"}) EXPECT_TRUE(ReadTimecode(text, feet, kStrict)) << text;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -466,7 +524,7 @@ TEST(LenientReading, ReportsEachNormalisation) {
         {&pal, "00:00:00:25", 25, kCarried},
         {&pal, "00:00:60:00", 25 * 60, kCarried},
         {&pal, "00:60:00:00", 25 * 3600, kCarried},
-        {&pal, ":250", 250, kCarried},
+        {&pal, ":250", 250, kCarried | kTimecodeNormalized_MissingField},
         {&pal, "24:00:00:00", 0, kWrapped},
         {&pal, "23:60:00:00", 0, kCarried | kWrapped},
         {&pal, "99:99:99:99", 25 * (4 * 3600 + 40 * 60 + 42) + 24, kCarried | kWrapped},

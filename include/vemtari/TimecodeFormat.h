@@ -132,6 +132,7 @@ enum class TimecodeError : std::uint8_t {
     kBufferTooSmall,
     kInvalidFormat,      // a format built by hand whose fields contradict each other
     kNonAsciiSeparator,  // a format whose separators are not ASCII (its text would not read back)
+    kMissingField,       // strict reading: a field of the label left out or empty
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
@@ -276,6 +277,9 @@ enum class TimecodeReading : std::uint8_t {
 inline constexpr std::uint32_t kTimecodeNormalized_CarriedField = 1;  // a field above its range carried
 inline constexpr std::uint32_t kTimecodeNormalized_DroppedLabel = 2;  // a dropped label read as a neighbour
 inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;  // hours or the day wrapped
+// Fields the text leaves out read as zero: fewer fields ("5:10"), fewer packed digits
+// ("1234"), a leading separator (":12"), an empty last field ("12:"), frames without feet.
+inline constexpr std::uint32_t kTimecodeNormalized_MissingField = 8;
 
 struct TimecodeReadResult {
     TickTime mTime;       // the time, when mError is kNone
@@ -290,21 +294,30 @@ struct TimecodeReadResult {
 // kTime_Invalid for a failure: the error is in the result, with the position of the first
 // unit at fault. UTF-8 text is read as bytes: any byte outside ASCII is a stray character.
 //
-// Both readings accept the spellings TimecodeToTime accepts: ":" ";" "." interchangeable
-// ("+" too in feet and frames), so "01:00:00;02" reads as drop-frame text; fields without
-// zero fill; fewer fields, right-aligned ("5:10"); packed digits ("1234"); a leading
-// separator, after which a single number is a last field ("::12").
+// Both readings accept the spellings of the separators TimecodeToTime accepts: ":" ";" "."
+// interchangeable ("+" too in feet and frames), so "01:00:00;02" reads as drop-frame text;
+// fields without zero fill; the packed digits of the fields without separators
+// ("1010002" at 29.97 drop-frame is 01;01;00;02: the last field takes 2 digits, 3 above
+// 100 a second, 4 above 1000, 5 above 10000, then two each for seconds and minutes).
 //
-// Strict reading refuses what the format never writes, at the field at fault: minutes or
-// seconds above 59 and a last field of a second or more (kFieldOutOfRange, also frames of a
-// foot or more), a label drop-frame drops (kDroppedLabel), hours of 24 or more in a
-// wrapping format (kHoursOutOfRange), a "-" in a wrapping timecode format (kUnexpectedSign:
-// there a time before zero is a label of the day before; "+" is accepted).
+// Strict reading takes what the format writes, separators aside, and refuses anything
+// else at the first unit at fault: a label of fewer fields than the format has, fewer
+// packed digits, an empty field or a leading separator (kMissingField, at the empty field
+// or the leading separator, else at the end of the text: "01:00:00" at 25 fps is refused
+// at 8, "00;00;00;" at 9, ":12" at 0; feet and frames need both fields or 3 to 8 packed
+// digits); then minutes or seconds above 59 and a last field of a second or more
+// (kFieldOutOfRange, also frames of a foot or more), a label drop-frame drops
+// (kDroppedLabel), hours of 24 or more in a wrapping format (kHoursOutOfRange), a "-" in a
+// wrapping timecode format (kUnexpectedSign: there a time before zero is a label of the
+// day before; "+" is accepted).
 //
 // Lenient reading accepts what TimecodeToTime accepts at the format's own rate, with the
-// same time, and sets a bit for each normalisation: a field above its range carried (also
-// a single number of a second or more, and feet frames of a foot or more), a dropped label
-// read as the minute's first frame (00) or the frames before it, hours wrapped into the day.
+// same time, and sets a bit for each normalisation: fields left out read as zero (fewer
+// fields right-aligned, "5:10" is 5 s 10 frames; fewer packed digits, "1234"; a leading
+// separator, after which a single number is a count of frames, "::12"), a field above its
+// range carried (also a single number of a second or more, and feet frames of a foot or
+// more), a dropped label read as the minute's first frame (00) or the frames before it,
+// hours wrapped into the day.
 //
 // Example at 29.97 drop-frame: "00;01;00;01" strictly is kDroppedLabel at 9; leniently
 // frame 1799 with kTimecodeNormalized_DroppedLabel.

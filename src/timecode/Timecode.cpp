@@ -739,9 +739,22 @@ struct PlacedFields {
 struct TimecodeText {
     PlacedFields placed;
     std::size_t count;
+    std::size_t start;  // the unit after the sign
     bool negative;
     bool leadingSeparator;
 };
+
+// No field is missing (MissingFieldAt).
+constexpr std::size_t kAllFields = std::numeric_limits<std::size_t>::max();
+
+// Where the first field a timecode text lacks would begin, or kAllFields when it has all
+// four, or the packed digits of all four: at a leading separator (the hours are empty),
+// at the end of a text of fewer fields or of fewer packed digits, at an empty last field.
+constexpr std::size_t MissingFieldAt(const TimecodeText& inText, std::size_t inSize) noexcept {
+    if (inText.leadingSeparator) return inText.start;
+    if (inText.count == 1) return inText.placed.minutesAt > inText.placed.hoursAt ? kAllFields : inSize;
+    return inText.count == 4 && inText.placed.framesAt < inSize ? kAllFields : inSize;
+}
 
 // What a scan found wrong, and where.
 struct ScanFault {
@@ -876,6 +889,7 @@ template <typename Unit>
     outText.negative = UnitValue(*p) == '-';
     if (outText.negative || UnitValue(*p) == '+') ++p;
     if (p == inEnd) return {TimecodeError::kEmpty, size};
+    outText.start = static_cast<std::size_t>(p - inBegin);
     outText.leadingSeparator = IsTimecodeSeparator(UnitValue(*p));
     if (outText.leadingSeparator) {
         ++p;
@@ -1269,6 +1283,12 @@ template <typename Unit>
     if (inStrict && wraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
     const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
     std::uint32_t normalized = 0;
+    // Strict reading takes the whole label; the fields a text leaves out read as zero.
+    if (const std::size_t missing = MissingFieldAt(text, static_cast<std::size_t>(inEnd - inBegin));
+        missing != kAllFields) {
+        if (inStrict) return Refused(TimecodeError::kMissingField, missing);
+        normalized |= kTimecodeNormalized_MissingField;
+    }
 
     // A single number after a separator is a count of frames: in strict reading a last
     // field, below a second.
@@ -1349,6 +1369,16 @@ TimecodeReadResult ReadFeetFramesText(const Unit* inBegin, const Unit* inEnd, co
     if (!FeetAndFrames(text, feet, frames)) return Refused(TimecodeError::kTooLarge, first.begin);
     const std::uint64_t perFoot = inFormat.mFramesPerFoot;
     std::uint32_t normalized = 0;
+    // Strict reading takes feet and frames, or the packed digits of both; an empty field is
+    // missing where it stands, frames alone lack the feet at the end.
+    const std::size_t missing = text.count == 1              ? (feet.begin == feet.end ? frames.end : kAllFields)
+                                : feet.begin == feet.end     ? feet.begin
+                                : frames.begin == frames.end ? frames.begin
+                                                             : kAllFields;
+    if (missing != kAllFields) {
+        if (inStrict) return Refused(TimecodeError::kMissingField, missing);
+        normalized |= kTimecodeNormalized_MissingField;
+    }
     if (frames.value >= perFoot) {
         if (inStrict) return Refused(TimecodeError::kFieldOutOfRange, frames.begin);
         normalized |= kTimecodeNormalized_CarriedField;

@@ -126,6 +126,7 @@ const char* TimecodeErrorText(TimecodeError inError) noexcept {
         case TimecodeError::kBufferTooSmall: return "a buffer too small for the text";
         case TimecodeError::kInvalidFormat: return "a format whose fields contradict each other";
         case TimecodeError::kNonAsciiSeparator: return "a format whose separators are not ASCII";
+        case TimecodeError::kMissingField: return "fewer fields than the format has";
     }
     return "an unknown timecode error";
 }
