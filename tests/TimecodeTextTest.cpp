@@ -582,6 +582,92 @@ TEST(LenientReading, ReadsAsTheDisplayModesReaderDoes) {
     capture.Take();
 }
 
+// Texts near real labels: a written label with up to three units changed, dropped or
+// added, from the units timecode is made of.
+std::string MutatedLabel(test::SplitMix& ioRandom, std::string inText) {
+    constexpr char kUnits[] = "0123456789:;.+-0123456789:9";
+    const std::uint64_t changes = ioRandom.Below(4);
+    for (std::uint64_t i = 0; i < changes; ++i) {
+        const std::size_t at = inText.empty() ? 0 : ioRandom.Below(inText.size());
+        const char unit = kUnits[ioRandom.Below(sizeof kUnits - 1)];
+        switch (ioRandom.Below(3)) {
+            case 0:
+                if (!inText.empty()) inText[at] = unit;
+                break;
+            case 1:
+                if (!inText.empty()) inText.erase(at, 1);
+                break;
+            default: inText.insert(at, 1, unit); break;
+        }
+    }
+    return inText;
+}
+
+// Lenient reading gives TimecodeToTime's time, and accepts what it accepts, in every
+// display mode at the format's own rate: the rows of the caller's rate completed at whole
+// rates and at rates that are not (12.5, 29.97 and 23.976 samples a second, 26853.1468...
+// at 9459450 ticks, 1.5 a second), over written labels, labels changed a little, packed
+// digits and random texts.
+TEST(LenientReading, GivesTheDisplayModesReadersTime) {
+    test::ReportCapture capture;
+    test::SplitMix random(0x7E417);
+    const FrameRate callersRates[] = {kFrameRate_VideoPAL,        kFrameRate_Audio48000, kFrameRate_Audio44100,
+                                      kFrameRate_Video12_5,       kFrameRate_VideoNTSC,  kFrameRate_23976,
+                                      FrameRate::Create(9459450), FrameRate(1.5),        kFrameRate_Video1000};
+    constexpr char kAlphabet[] = "0123456789:;.+-0123456789::9";
+    int compared = 0;
+    int accepted = 0;
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (row.mTimeDisplay == kTimeDisplay_FromFrameRate) continue;
+        for (const FrameRate& callers : callersRates) {
+            if (!row.CountsCallersRate() && &callers != callersRates) continue;  // one rate of its own
+            const FrameRate rate = row.CountsCallersRate() ? callers : row.GetFrameRate();
+            const TimecodeFormat format = AtRate(row, rate);
+            ASSERT_FALSE(format.CountsCallersRate()) << row.mName;
+            int failures = 0;
+            for (int i = 0; i < 6000; ++i) {
+                std::string text;
+                if (i % 3 == 2) {
+                    const std::uint64_t length = 1 + random.Below(14);
+                    for (std::uint64_t k = 0; k < length; ++k) text += kAlphabet[random.Below(sizeof kAlphabet - 1)];
+                } else {
+                    const auto frame = static_cast<std::int64_t>(random.Below(4 * 86400 * 1000)) - 86400 * 1000;
+                    text = Write(TickTime(frame, rate), format, random.Below(2) != 0 ? kTimecodeFlag_ShowSign : 0u);
+                    if (i % 3 == 1) text = MutatedLabel(random, text);
+                }
+                // A sign alone: zero feet in the display modes' reader, no time in the format's.
+                if (text.empty() || (row.mForm == TimecodeForm::kFeetFrames && (text == "-" || text == "+"))) continue;
+                const TickTime fixed = TimecodeToTime(U16(text.c_str()), rate, row.mTimeDisplay, 0);
+                const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);
+                ++compared;
+                const bool same = fixed == kTime_Invalid ? !lenient : lenient && lenient.mTime == fixed;
+                accepted += fixed != kTime_Invalid ? 1 : 0;
+                if (!same && ++failures <= 5)
+                    ADD_FAILURE() << row.mName << " at " << rate.GetTicksPerFrame() << " ticks, \"" << text
+                                  << "\": " << TimecodeErrorText(lenient.mError) << ", " << lenient.mTime.GetTicks()
+                                  << " ticks, not " << fixed.GetTicks();
+            }
+            EXPECT_EQ(failures, 0) << row.mName << " at " << rate.GetTicksPerFrame() << " ticks";
+        }
+    }
+    EXPECT_GT(accepted, compared / 2) << "the texts reach the readings, not only the refusals";
+    // The example of a rate that is not whole: 88 s and 88 samples at 9459450 ticks a sample.
+    const TimecodeFormat odd = AtRate(*FindTimecodeFormat("samples"), FrameRate::Create(9459450));
+    EXPECT_EQ(ReadTimecode("88.88", odd, kLenient).mTime.GetTicks(), 22354231699800);
+    // There the format's labels count whole samples a second and lenient reading clock
+    // seconds, and says so; at a whole rate the two are one.
+    const TimecodeFormat slow = AtRate(*FindTimecodeFormat("samples"), kFrameRate_Video12_5);
+    EXPECT_EQ(ReadTimecode("00:00:02:01", slow, kStrict).mFrame, 25);
+    const TimecodeReadResult clock = ReadTimecode("00:00:02:01", slow, kLenient);
+    EXPECT_EQ(clock.mFrame, 26);
+    EXPECT_EQ(clock.mNormalizations, kTimecodeNormalized_ClockSeconds);
+    EXPECT_EQ(Write(TickTime(26, kFrameRate_Video12_5), slow), "00:00:02:02");
+    EXPECT_EQ(ReadTimecode("00:00:00:11", slow, kLenient).mNormalizations, 0u);
+    const TimecodeFormat whole = AtRate(*FindTimecodeFormat("samples"), kFrameRate_Audio48000);
+    EXPECT_EQ(ReadTimecode("23:59:59:47999", whole, kLenient).mNormalizations, 0u);
+    capture.Take();
+}
+
 // ---------------------------------------------------------------------------------------
 // Writing
 // ---------------------------------------------------------------------------------------

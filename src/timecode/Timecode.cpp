@@ -1064,6 +1064,15 @@ constexpr std::int64_t WrapIntoOneDay(std::int64_t inTicks, std::int64_t inDay) 
     return inTicks;
 }
 
+// The frame of timecode counted in clock seconds, as the display modes' reader counts the
+// modes of the caller's rate: the rate times the seconds, truncated, plus the last field
+// (the sum wraps in 64 bits, as the frame's ticks do). At a whole rate it is the label's
+// frame; at one that is not (12.5 samples a second) the seconds are the clock's, not the
+// labels'.
+inline std::uint64_t ClockSecondsFrame(FrameRate inRate, std::uint64_t inSeconds, std::uint64_t inFrames) noexcept {
+    return detail::SaturatingTrunc<std::uint64_t>(inRate.GetValue() * static_cast<double>(inSeconds)) + inFrames;
+}
+
 // Joins carried fields (hours below 24, minutes and seconds below 60) into a time,
 // negated for negative text and brought into one day of labels.
 TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFormat& inRow, std::uint64_t inHours,
@@ -1086,9 +1095,7 @@ TickTime HMSFToTime(FrameRate inFrameRate, std::size_t inIndex, const TimecodeFo
         const FrameRate rate = timecode::CountingRate(inIndex, inFrameRate);
         // At a rate that is not whole the carry can leave many frames; their ticks wrap like
         // those of the fixed rates above, and the day wrap below brings the time back.
-        const std::uint64_t frame =
-            detail::SaturatingTrunc<std::uint64_t>(rate.GetValue() * static_cast<double>(seconds)) + inFrames;
-        time = TickTime(static_cast<std::int64_t>(frame), rate);
+        time = TickTime(static_cast<std::int64_t>(ClockSecondsFrame(rate, seconds, inFrames)), rate);
     }
     if (inNegative) time = -time;
     return TickTime::TicksToTime(WrapIntoOneDay(time.GetTicks(), DayOfLabels(inRow)));
@@ -1131,6 +1138,19 @@ constexpr std::array<CarryRule, sizeof...(kIndex)> MakeRowCarryRules(std::index_
                   : CarryRuleOf(FrameRate::Create(kTimecodeFormatTable[kIndex].mTicksPerFrame)))...}};
 }
 constexpr auto kRowCarryRules = MakeRowCarryRules(std::make_index_sequence<kDisplayModeRows>{});
+
+// Carries a last field above the rule's rate into the seconds (exact for any field: the
+// seconds stay below 2^64); false when it is not above.
+constexpr bool CarryLastField(const CarryRule& inRule, std::uint64_t& ioFrames, std::uint64_t& ioSeconds) noexcept {
+    if (ioFrames <= inRule.above) return false;
+    const std::uint64_t carried =
+        inRule.whole ? ioFrames / inRule.perSecond
+                     : std::min(detail::SaturatingTrunc<std::uint64_t>(static_cast<double>(ioFrames) / inRule.rate),
+                                ioFrames / inRule.perSecond);
+    ioFrames -= carried * inRule.perSecond;
+    ioSeconds += carried;
+    return true;
+}
 
 // The rate the display modes' reader counts a text's last field in: milliseconds at 1000
 // a second, everything else at the caller's rate.
@@ -1194,13 +1214,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     const CarryRule rule = inIndex < kRowCarryRules.size() && countingRate.GetTicksPerFrame() == inRow.mTicksPerFrame
                                ? kRowCarryRules[inIndex]
                                : CarryRuleOf(countingRate);
-    if (frames > rule.above) {
-        const std::uint64_t carried =
-            rule.whole ? frames / rule.perSecond
-                       : std::min(detail::SaturatingTrunc<std::uint64_t>(static_cast<double>(frames) / rule.rate),
-                                  frames / rule.perSecond);
-        frames -= carried * rule.perSecond;
-        seconds += carried;
+    if (CarryLastField(rule, frames, seconds)) {
         ORLISK_ASSERT_FIXED(!(frames > rule.perSecond), "!(frames > frameRate.GetValue() && frameRate.GetValue() >= 1)",
                             "", "vemtari::SMPTEStringToTime");
     }
@@ -1267,6 +1281,76 @@ TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFor
     return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
 }
 
+// Whether a timecode format's labels count its frames: n or n x 1000/1001 frames a second
+// labelled n. The samples row completed at a rate that is not a whole number a second
+// (12.5, 29.97) labels whole samples to the second, which the display modes' reader reads
+// in clock seconds instead (ClockSecondsFrame).
+constexpr bool LabelsCountFrames(const TimecodeFormat& inFormat) noexcept {
+    constexpr std::int64_t kNTSCSecond = kTicksPerSecond / 1000 * 1001;
+    const std::int64_t labels = inFormat.mLabelsPerSecond;
+    return labels != 0 && ((kTicksPerSecond % labels == 0 && inFormat.mTicksPerFrame == kTicksPerSecond / labels) ||
+                           (kNTSCSecond % labels == 0 && inFormat.mTicksPerFrame == kNTSCSecond / labels));
+}
+
+// Seconds, minutes and hours of a lenient reading carried, and the hours of a wrapping
+// format wrapped into one day, with the normalisations they are.
+constexpr void CarryFields(HMSF& ioFields, bool inWraps, std::uint32_t& ioNormalized) noexcept {
+    if (ioFields.seconds >= 60) {
+        ioFields.minutes += ioFields.seconds / 60;
+        ioFields.seconds %= 60;
+        ioNormalized |= kTimecodeNormalized_CarriedField;
+    }
+    if (ioFields.minutes >= 60) {
+        ioFields.hours += ioFields.minutes / 60;  // below 2^63 + 2^58: exact
+        ioFields.minutes %= 60;
+        ioNormalized |= kTimecodeNormalized_CarriedField;
+    }
+    if (inWraps && ioFields.hours >= 24) {
+        ioFields.hours %= 24;
+        ioNormalized |= kTimecodeNormalized_WrappedHours;
+    }
+}
+
+// Lenient reading of the fields of a format whose labels do not count its frames
+// (LabelsCountFrames), with TimecodeToTime's time: its carry of the last field at the
+// rate, the other fields carried, then clock seconds; in a wrapping format the ticks wrap
+// in 64 bits and the time into 24 hours as there. The frame is the one the time falls in,
+// and kTimecodeNormalized_ClockSeconds says when it is not the frame the label counts.
+[[gnu::noinline]] TimecodeReadResult ReadClockSeconds(HMSF inFields, bool inNegative, bool inWraps,
+                                                      const TimecodeFormat& inFormat, std::size_t inPosition,
+                                                      std::uint32_t inNormalized) noexcept {
+    HMSF fields = inFields;
+    std::uint32_t normalized = inNormalized;
+    const FrameRate rate = inFormat.GetFrameRate();
+    if (fields.frames >= inFormat.mLabelsPerSecond) normalized |= kTimecodeNormalized_CarriedField;
+    CarryLastField(CarryRuleOf(rate), fields.frames, fields.seconds);
+    CarryFields(fields, inWraps, normalized);
+    std::uint64_t seconds = 0;
+    if (__builtin_mul_overflow(fields.hours, 3600, &seconds) ||
+        __builtin_add_overflow(seconds, fields.minutes * 60 + fields.seconds, &seconds))
+        return Refused(TimecodeError::kTooLarge, inPosition);
+    const std::uint64_t frame = ClockSecondsFrame(rate, seconds, fields.frames);
+    std::int64_t ticks = 0;
+    if (inWraps) {
+        ticks = detail::WrapMul(inFormat.mTicksPerFrame, static_cast<std::int64_t>(frame));
+        if (inNegative) ticks = detail::WrapNeg(ticks);
+        const std::int64_t inDay = WrapIntoOneDay(ticks, kTicksPerDay);
+        if (inDay != ticks) normalized |= kTimecodeNormalized_WrappedHours;
+        ticks = inDay;
+    } else {
+        if (frame > kLargestField ||
+            __builtin_mul_overflow(static_cast<std::int64_t>(frame), inFormat.mTicksPerFrame, &ticks))
+            return Refused(TimecodeError::kTooLarge, inPosition);
+        if (inNegative) ticks = -ticks;
+    }
+    const std::int64_t inFrames = ticks / inFormat.mTicksPerFrame;  // toward zero
+    std::uint64_t labelFrame = 0;
+    if (!FrameOfLabel(fields, inFormat, labelFrame) || labelFrame != Magnitude(inFrames) ||
+        inFrames * inFormat.mTicksPerFrame != ticks)
+        normalized |= kTimecodeNormalized_ClockSeconds;
+    return {TickTime::TicksToTime(ticks), inFrames, TimecodeError::kNone, 0, normalized};
+}
+
 // Timecode text of a row with a rate, strict or lenient, labelling days as inWraps says.
 // Always inlined, so that each row's reader sees its rate and labels as constants.
 template <typename Unit>
@@ -1309,6 +1393,8 @@ template <typename Unit>
         if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.secondsAt);
         if (perSecond != 0 && fields.frames >= perSecond)
             return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
+    } else if (!LabelsCountFrames(inFormat)) {
+        return ReadClockSeconds(fields, text.negative, wraps, inFormat, placed.hoursAt, normalized);
     } else {
         // Each field above its range carries into the next; the hours of a wrapping format
         // wrap into one day.
@@ -1317,20 +1403,7 @@ template <typename Unit>
             fields.frames %= perSecond;
             normalized |= kTimecodeNormalized_CarriedField;
         }
-        if (fields.seconds >= 60) {
-            fields.minutes += fields.seconds / 60;
-            fields.seconds %= 60;
-            normalized |= kTimecodeNormalized_CarriedField;
-        }
-        if (fields.minutes >= 60) {
-            fields.hours += fields.minutes / 60;  // below 2^63 + 2^58: exact
-            fields.minutes %= 60;
-            normalized |= kTimecodeNormalized_CarriedField;
-        }
-        if (wraps && fields.hours >= 24) {
-            fields.hours %= 24;
-            normalized |= kTimecodeNormalized_WrappedHours;
-        }
+        CarryFields(fields, wraps, normalized);
     }
     if (inFormat.IsDropFrame() && fields.minutes % 10 != 0 && fields.seconds == 0 &&
         fields.frames < inFormat.mDroppedLabels) {
