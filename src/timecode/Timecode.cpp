@@ -39,8 +39,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "../orlisk/Checks.h"
-#include "TimecodeFormatTable.h"
+#include "../common/Checks.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "TimecodeFormatTable.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {
