@@ -362,7 +362,7 @@ TEST(StrictReading, RefusesEveryDroppedLabel) {
             EXPECT_EQ(lenient.mTime, TimecodeToTime(U16(text), format.GetFrameRate(), mode, 0)) << text;
         }
     }
-    capture.Take();  // label 01 reports in the display modes' reader, never in the new one
+    capture.Take();  // label 01 reports in the display modes' reader, never in the format's
 }
 
 // Every value out of range in every field of every fixed-rate format, and the other
@@ -562,7 +562,7 @@ TEST(LenientReading, ReadsAsTheDisplayModesReaderDoes) {
                 std::string text;
                 const std::uint64_t length = 1 + random.Below(14);
                 for (std::uint64_t k = 0; k < length; ++k) text += kAlphabet[random.Below(sizeof kAlphabet - 1)];
-                // A sign alone: zero feet in the display modes' reader, no time in the new one.
+                // A sign alone: zero feet in the display modes' reader, no time in the format's.
                 if (row.mForm == TimecodeForm::kFeetFrames && (text == "-" || text == "+")) continue;
                 const TickTime fixed = TimecodeToTime(U16(text.c_str()), rate, row.mTimeDisplay, 0);
                 const TimecodeReadResult lenient = ReadTimecode(text, format, kLenient);

@@ -4,10 +4,10 @@
 // A TimecodeFormat is one row of a table: the rate it counts in, the labels it gives each
 // second, drop-frame or not, separators, the width of the last field, frames to the foot,
 // how it labels time past a day and before zero, its display-text key and its
-// command-line name. The 15 time display modes are rows of that table, beside the
-// production rates that have no display mode: 47.952, 48, 95.904, 96, 100, 119.88
-// drop-frame and non-drop, and 120 fps. Any other rate of n or n x 1000/1001 frames a
-// second has a format too (TimecodeFormatForRate), outside the table.
+// command-line name. The time display modes are the first rows of that table, the
+// production rates that have no display mode (47.952 or 119.88 fps, say) follow;
+// TimecodeFormats() lists them all. Any other rate of n or n x 1000/1001 frames a second
+// has a format too (TimecodeFormatForRate), outside the table.
 //
 //   using namespace vemtari;
 //   const TimecodeFormat* df = FindTimecodeFormat("29.97df");
@@ -55,6 +55,9 @@ enum class TimecodeDays : std::uint8_t {
 // a row is completed with AtRate before it writes or reads.
 inline constexpr std::int64_t kTimecodeCallersRate = 0;
 
+// TimecodeFormat::mRow of a format that is no row of the table and no copy of one.
+inline constexpr std::uint8_t kTimecodeNoRow = 0xFF;
+
 // One way of writing time as text. A small value, copied freely. The functions below take
 // any value; one built by hand whose fields contradict each other (timecode with a rate
 // but no labels a second, a last field wider than 20 digits, as many labels dropped as a
@@ -72,6 +75,11 @@ struct TimecodeFormat {
     std::uint8_t mLastFieldWidth;    // zero-filled digits of the last field (0: no fill)
     std::uint32_t mFramesPerFoot;    // feet and frames only; 0 otherwise
     TimecodeDays mDays;
+    // The index in TimecodeFormats() of the row this format is or was copied from (AtRate,
+    // WithDays, TimecodeFormatForRate), kTimecodeNoRow for none. The row's own code writes
+    // and reads the format when its other fields are the row's (how it labels days aside);
+    // any other value only makes it slower, never wrong.
+    std::uint8_t mRow = kTimecodeNoRow;
     std::string_view mDisplayKey;  // localisation key of its display name; empty for rows without a mode
 
     constexpr bool IsDropFrame() const noexcept { return mDroppedLabels != 0; }
@@ -96,8 +104,8 @@ VEMTARI_API TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFr
 // The table
 // ---------------------------------------------------------------------------------------
 
-// The rows of the table, in order: the 15 display modes in their numbering, then the
-// production rates without a display mode. Iterate with range-for.
+// The rows of the table, in order: the display modes in their numbering, then the
+// production rates without a display mode. Row i has mRow i. Iterate with range-for.
 struct TimecodeFormatList {
     const TimecodeFormat* mBegin;
     std::size_t mSize;
@@ -167,13 +175,11 @@ VEMTARI_API TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bo
 // The production rate a decimal or a fraction as files and users write it stands for
 // ("23.976", "23.98", 24000/1001, 2997/100, a double read from a container).
 //
-// The production rates are those of the table's fixed-rate timecode rows: 23.976, 24, 25,
-// 29.97, 30, 47.952, 48, 50, 59.94, 60, 95.904, 96, 100, 119.88 and 120 fps. A value x is
-// near a rate r when |x - r| <= r x 3/4000 (0.075 %), measured exactly for fractions and
-// in double precision for doubles. Found: x is near exactly one rate. Not found: near none
-// (12.5, 25.1, 1000, zero, negative, NaN, infinite, a zero denominator; no candidates) or
-// near two of the pairs 0.1 % apart (23.99 between 23.976 and 24; both are the candidates,
-// in table order).
+// The production rates are the rates of the table's fixed-rate timecode rows, milliseconds
+// aside (23.976 to 120 fps). A value x is near a rate r when |x - r| <= r x 3/4000
+// (0.075 %), measured exactly for fractions and in double precision for doubles. Found: x is near exactly one rate. Not
+// found: near none (12.5, 25.1, 1000, zero, negative, NaN, infinite, a zero denominator; no candidates) or near two of
+// the pairs 0.1 % apart (23.99 between 23.976 and 24; both are the candidates, in table order).
 //
 // Example: 23.98 and 24000/1001 give 23.976 fps; 29.985 gives the candidates 29.97 and 30.
 struct NearestFrameRateResult {

@@ -30,13 +30,6 @@ constexpr bool IsProductionRateRow(std::size_t inIndex) noexcept {
     return true;
 }
 
-constexpr std::size_t CountProductionRates() noexcept {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i) count += IsProductionRateRow(i) ? 1u : 0u;
-    return count;
-}
-static_assert(CountProductionRates() == 15, "15 production rates: 23.976 to 120 fps");
-
 // How near a production rate r a value x must be: |x - r| <= r x 3/4000 (0.075 %), which
 // in ticks is |x T - kTicksPerSecond| <= kTicksPerSecond x 3/4000 for r's frame length T.
 constexpr std::int64_t kToleranceTicks = kTicksPerSecond / 4000 * 3;
@@ -76,6 +69,7 @@ constexpr TimecodeFormat NonDropFormat(std::int64_t inTicks, std::uint32_t inLab
             timecode::LabelDigits(inLabels),
             0,
             inDays,
+            kTimecodeNoRow,
             {}};
 }
 
