@@ -1006,5 +1006,62 @@ TEST(FixedRateRows, TheirOwnCodeAgreesWithTheGeneralCode) {
     }
 }
 
+// Row i carries its index, and so does every copy of it; the index only chooses the code
+// that writes and reads a format, never what it writes or reads: a copy of every row
+// with each other index (or none, or one past the table) gives the same texts and reads.
+TEST(FixedRateRows, TheRowIndexAFormatCarriesOnlyChoosesItsCode) {
+    const TimecodeFormatList rows = TimecodeFormats();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TimecodeFormat& row = rows.begin()[i];
+        EXPECT_EQ(row.mRow, i) << row.mName;
+        EXPECT_EQ(row.WithDays(TimecodeDays::kLinear).mRow, i) << row.mName;
+        EXPECT_EQ(AtRate(row, kFrameRate_Audio48000).mRow, i) << row.mName;
+    }
+    EXPECT_EQ(TimecodeFormatForRate(kFrameRate_VideoNTSC, true).mFormat.mRow, FindTimecodeFormat("29.97df")->mRow);
+    EXPECT_EQ(TimecodeFormatForRate(FrameRate::Create(kTicksPerSecond / 240), false).mFormat.mRow, kTimecodeNoRow);
+    EXPECT_EQ(TimecodeFormat{}.mRow, kTimecodeNoRow);
+
+    const std::string texts[] = {"01:02:03:04", "23;59;59;29", "1:2:3", "99:99:99:99", "-00:00:01:00", "00;01;00;01",
+                                 "0000000",     "x",           "",      "::12"};
+    const auto sameRead = [](const TimecodeReadResult& inA, const TimecodeReadResult& inB) {
+        return inA.mTime == inB.mTime && inA.mFrame == inB.mFrame && inA.mError == inB.mError &&
+               inA.mPosition == inB.mPosition && inA.mNormalizations == inB.mNormalizations;
+    };
+    std::vector<std::uint8_t> indices{kTimecodeNoRow, static_cast<std::uint8_t>(rows.size()), 200};
+    for (std::size_t i = 0; i < rows.size(); ++i) indices.push_back(static_cast<std::uint8_t>(i));
+    for (const TimecodeFormat& table : rows) {
+        for (const TimecodeDays days : {TimecodeDays::kWrap, TimecodeDays::kLinear}) {
+            const TimecodeFormat row = AtRate(table, kFrameRate_Film24).WithDays(days);
+            for (const std::uint8_t index : indices) {
+                TimecodeFormat other = row;
+                other.mRow = index;
+                int failures = 0;
+                for (const std::int64_t frame : {std::int64_t{0}, std::int64_t{1799}, std::int64_t{-1},
+                                                 std::int64_t{123456789}, -std::int64_t{987654}}) {
+                    for (std::uint32_t flags = 0; flags < 8; ++flags) {
+                        const TickTime time = TickTime::TicksToTime(frame * row.mTicksPerFrame + 1);
+                        char a[kTimecodeTextCapacity], b[kTimecodeTextCapacity];
+                        const TimecodeWriteResult wa = WriteTimecode(time, row, flags, a, sizeof a);
+                        const TimecodeWriteResult wb = WriteTimecode(time, other, flags, b, sizeof b);
+                        const TimecodeWriteResult small = WriteTimecode(time, other, flags, b, 5);
+                        const TimecodeWriteResult smallRow = WriteTimecode(time, row, flags, a, 5);
+                        if (std::string(a, wa.mSize) != std::string(b, wb.mSize) || wa.mError != wb.mError ||
+                            small.mError != smallRow.mError ||
+                            FormatTimecode(time, row, flags) != FormatTimecode(time, other, flags))
+                            ++failures;
+                    }
+                }
+                for (const std::string& text : texts)
+                    for (const TimecodeReading reading : {kStrict, kLenient})
+                        if (!sameRead(ReadTimecode(text, row, reading), ReadTimecode(text, other, reading)) ||
+                            !sameRead(ReadTimecode(orlisk::UTF16StringView(U16(text.c_str())), row, reading),
+                                      ReadTimecode(text, other, reading)))
+                            ++failures;
+                EXPECT_EQ(failures, 0) << row.mName << " as row " << int{index};
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vemtari
