@@ -82,8 +82,9 @@ using TimecodeFlags = orlisk::utility::Flags<std::uint32_t>;
 inline constexpr std::uint32_t kTimecodeFlag_OmitHours = 1;
 // Writing: no zero-filling of the hour, minute, second and last fields of timecode.
 inline constexpr std::uint32_t kTimecodeFlag_NoLeadingZeros = 2;
-// Writing: "+" before a positive time, "-" before a negative one. Without it a negative
-// timecode time is written unsigned with its hours counted back from 23.
+// Writing: "+" before a positive time, "-" before a negative one. Without it TimeToTimecode
+// writes a negative timecode time unsigned with its hours counted back from 23 (a wrapping
+// format of TimecodeFormat.h writes the label of the day before instead).
 inline constexpr std::uint32_t kTimecodeFlag_ShowSign = 4;
 // Reading: move the result by one frame of the caller's rate (see TimecodeToTime).
 inline constexpr std::uint32_t kTimecodeFlag_AdjustOneFrame = 8;

@@ -4,10 +4,10 @@
 // A TimecodeFormat is one row of a table: the rate it counts in, the labels it gives each
 // second, drop-frame or not, separators, the width of the last field, frames to the foot,
 // how it labels time past a day and before zero, its display-text key and its
-// command-line name. The 15 time display modes are rows of that table, beside the
-// production rates that have no display mode: 47.952, 48, 95.904, 96, 100, 119.88
-// drop-frame and non-drop, and 120 fps. Any other rate of n or n x 1000/1001 frames a
-// second has a format too (TimecodeFormatForRate), outside the table.
+// command-line name. The time display modes are the first rows of that table, the
+// production rates that have no display mode (47.952 or 119.88 fps, say) follow;
+// TimecodeFormats() lists them all. Any other rate of n or n x 1000/1001 frames a second
+// has a format too (TimecodeFormatForRate), outside the table.
 //
 //   using namespace vemtari;
 //   const TimecodeFormat* df = FindTimecodeFormat("29.97df");
@@ -47,7 +47,7 @@ enum class TimecodeForm : std::uint8_t {
 
 // How time past one day and before zero is labelled.
 enum class TimecodeDays : std::uint8_t {
-    kWrap,    // hours modulo 24 (a day of labels); negative times as the display modes write them
+    kWrap,    // hours modulo 24 (a day of labels); a time before zero is a label of the day before
     kLinear,  // hours past 23 ("100:00:00:00") and a "-" before negative times ("-00:00:01:00")
 };
 
@@ -55,10 +55,14 @@ enum class TimecodeDays : std::uint8_t {
 // a row is completed with AtRate before it writes or reads.
 inline constexpr std::int64_t kTimecodeCallersRate = 0;
 
+// TimecodeFormat::mRow of a format that is no row of the table and no copy of one.
+inline constexpr std::uint8_t kTimecodeNoRow = 0xFF;
+
 // One way of writing time as text. A small value, copied freely. The functions below take
-// any value; one built by hand whose fields contradict each other (a last field wider than
-// 20 digits, as many labels dropped as a second has, a foot of no frames, a form outside
-// the enumeration) is refused with kInvalidFormat, never trusted.
+// any value; one built by hand whose fields contradict each other (timecode with a rate
+// but no labels a second, a last field wider than 20 digits, as many labels dropped as a
+// second has, a foot of no frames, a form outside the enumeration) is refused with
+// kInvalidFormat, never trusted; one whose separators are not ASCII with kNonAsciiSeparator.
 struct TimecodeFormat {
     std::string_view mName;    // command-line name: "29.97df", "25", "frames", "ms"
     TimeDisplay mTimeDisplay;  // the display mode this row is; kTimeDisplay_FromFrameRate for none
@@ -71,6 +75,11 @@ struct TimecodeFormat {
     std::uint8_t mLastFieldWidth;    // zero-filled digits of the last field (0: no fill)
     std::uint32_t mFramesPerFoot;    // feet and frames only; 0 otherwise
     TimecodeDays mDays;
+    // The index in TimecodeFormats() of the row this format is or was copied from (AtRate,
+    // WithDays, TimecodeFormatForRate), kTimecodeNoRow for none. The row's own code writes
+    // and reads the format when its other fields are the row's (how it labels days aside);
+    // any other value only makes it slower, never wrong.
+    std::uint8_t mRow = kTimecodeNoRow;
     std::string_view mDisplayKey;  // localisation key of its display name; empty for rows without a mode
 
     constexpr bool IsDropFrame() const noexcept { return mDroppedLabels != 0; }
@@ -87,16 +96,16 @@ struct TimecodeFormat {
 // A row completed with a rate: a row that counts in the caller's rate takes inFrameRate
 // (samples take its whole samples a second and the display mode's last-field width);
 // other rows are returned unchanged, and so is every row for the zero rate, a rate of no
-// or negative ticks, or samples of 2^32 or more a second (writing and reading then answer
-// kNoRate).
+// or negative ticks, or samples below one or of 2^32 or more a second (writing and
+// reading then answer kNoRate).
 VEMTARI_API TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noexcept;
 
 // ---------------------------------------------------------------------------------------
 // The table
 // ---------------------------------------------------------------------------------------
 
-// The rows of the table, in order: the 15 display modes in their numbering, then the
-// production rates without a display mode. Iterate with range-for.
+// The rows of the table, in order: the display modes in their numbering, then the
+// production rates without a display mode. Row i has mRow i. Iterate with range-for.
 struct TimecodeFormatList {
     const TimecodeFormat* mBegin;
     std::size_t mSize;
@@ -129,7 +138,9 @@ enum class TimecodeError : std::uint8_t {
     kNoTimecodeFormat,      // a rate with no timecode format (12.5 fps)
     kDropFrameUnavailable,  // drop-frame asked for at a rate that is not a multiple of 30000/1001
     kBufferTooSmall,
-    kInvalidFormat,  // a format built by hand whose fields contradict each other
+    kInvalidFormat,      // a format built by hand whose fields contradict each other
+    kNonAsciiSeparator,  // a format whose separators are not ASCII (its text would not read back)
+    kMissingField,       // strict reading: a field of the label left out or empty
 };
 
 // The English text of an error ("a label that drop-frame never shows"), never null.
@@ -164,13 +175,11 @@ VEMTARI_API TimecodeFormatResult TimecodeFormatForRate(FrameRate inFrameRate, bo
 // The production rate a decimal or a fraction as files and users write it stands for
 // ("23.976", "23.98", 24000/1001, 2997/100, a double read from a container).
 //
-// The production rates are those of the table's fixed-rate timecode rows: 23.976, 24, 25,
-// 29.97, 30, 47.952, 48, 50, 59.94, 60, 95.904, 96, 100, 119.88 and 120 fps. A value x is
-// near a rate r when |x - r| <= r x 3/4000 (0.075 %), measured exactly for fractions and
-// in double precision for doubles. Found: x is near exactly one rate. Not found: near none
-// (12.5, 25.1, 1000, zero, negative, NaN, infinite, a zero denominator; no candidates) or
-// near two of the pairs 0.1 % apart (23.99 between 23.976 and 24; both are the candidates,
-// in table order).
+// The production rates are the rates of the table's fixed-rate timecode rows, milliseconds
+// aside (23.976 to 120 fps). A value x is near a rate r when |x - r| <= r x 3/4000
+// (0.075 %), measured exactly for fractions and in double precision for doubles. Found: x is near exactly one rate. Not
+// found: near none (12.5, 25.1, 1000, zero, negative, NaN, infinite, a zero denominator; no candidates) or near two of
+// the pairs 0.1 % apart (23.99 between 23.976 and 24; both are the candidates, in table order).
 //
 // Example: 23.98 and 24000/1001 give 23.976 fps; 29.985 gives the candidates 29.97 and 30.
 struct NearestFrameRateResult {
@@ -200,7 +209,8 @@ struct TimecodeLabel {
 // first (frame -1 at 25 fps is 23:59:59:24, unlike the display modes' text of a negative
 // time); a linear one labels the magnitude and sets mNegative. Frame counts put the
 // magnitude in mFrames, feet and frames the feet in mHours and the frames in mFrames.
-// A format that contradicts itself gives the zero label.
+// A format that contradicts itself, and timecode without labels a second (the samples row
+// before AtRate), give the zero label: never a negative label in a wrapping timecode format.
 VEMTARI_API TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
 
 struct TimecodeFrameResult {
@@ -212,7 +222,8 @@ struct TimecodeFrameResult {
 // never shows is refused: kFieldOutOfRange (minutes or seconds above 59, a last field of a
 // second or a foot, hours, minutes or seconds in a frame count), kDroppedLabel,
 // kHoursOutOfRange (24 or more in a wrapping format), kUnexpectedSign (mNegative in a
-// wrapping timecode format), kTooLarge beyond 2^63-1 frames.
+// wrapping timecode format), kTooLarge beyond 2^63-1 frames, kInvalidFormat for a format
+// that contradicts itself or timecode without labels a second (the samples row before AtRate).
 VEMTARI_API TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel,
                                                      const TimecodeFormat& inFormat) noexcept;
 
@@ -232,16 +243,26 @@ struct TimecodeWriteResult {
 // inTime as text in inFormat, into a caller's buffer of inCapacity units; allocates
 // nothing and writes no terminator. Times between frames truncate toward zero.
 // Flags: kTimecodeFlag_OmitHours, kTimecodeFlag_NoLeadingZeros, kTimecodeFlag_ShowSign.
-// A wrapping format writes what TimeToTimecode writes (for the display modes' rows the
-// same text, negative times included); a linear one writes hours past 23 and "-" before a
-// negative frame whatever the flags say ("+" before a positive one with ShowSign), so a
-// time less than a frame from zero is written unsigned.
+// A wrapping timecode format writes the label of the time's frame within its day of
+// labels, as FrameToTimecodeLabel gives it: a frame past the day wraps, and a frame before
+// zero is a label of the day before (frame -1 at 29.97 drop-frame is "23;59;59;29"), so
+// that strict reading gives every written label back as its frame. With ShowSign it
+// writes instead what TimeToTimecode writes: "+" before a positive time, "-" and the
+// label of the magnitude before a negative one ("-00;00;00;01"), which lenient reading
+// reads back (strict reading refuses the minus). For the display modes' rows the text is
+// TimeToTimecode's for every time from zero on, and for every time with ShowSign.
+// A linear format writes hours past 23 and "-" before a negative frame whatever the flags
+// say ("+" before a positive one with ShowSign), so a time less than a frame from zero is
+// written unsigned. Frame counts and feet and frames are written as TimeToTimecode writes
+// them.
 //
 // Example: frame 1800 at 29.97 drop-frame is "00;01;00;02"; 100 hours at 25 fps linear
-// is "100:00:00:00".
+// is "100:00:00:00"; one second before zero at 25 fps is "23:59:59:00" (TimeToTimecode:
+// "23:00:01:00").
 //
 // Errors (nothing written): kBufferTooSmall, kNoRate (a row of the caller's rate not
-// completed by AtRate), kInvalidFormat. kTimecodeTextCapacity units always suffice.
+// completed by AtRate), kInvalidFormat, kNonAsciiSeparator. kTimecodeTextCapacity units
+// always suffice.
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
                                               char* outText, std::size_t inCapacity) noexcept;
 VEMTARI_API TimecodeWriteResult WriteTimecode(TickTime inTime, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
@@ -262,6 +283,13 @@ enum class TimecodeReading : std::uint8_t {
 inline constexpr std::uint32_t kTimecodeNormalized_CarriedField = 1;  // a field above its range carried
 inline constexpr std::uint32_t kTimecodeNormalized_DroppedLabel = 2;  // a dropped label read as a neighbour
 inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;  // hours or the day wrapped
+// Fields the text leaves out read as zero: fewer fields ("5:10"), fewer packed digits
+// ("1234"), a leading separator (":12"), an empty last field ("12:"), frames without feet.
+inline constexpr std::uint32_t kTimecodeNormalized_MissingField = 8;
+// Seconds counted in the rate itself, as TimecodeToTime counts them, by a format whose
+// rate is not a whole number a second (samples at 12.5 or 29.97 a second): the frame is
+// not the one the label counts in whole labels a second, as the format writes it.
+inline constexpr std::uint32_t kTimecodeNormalized_ClockSeconds = 16;
 
 struct TimecodeReadResult {
     TickTime mTime;       // the time, when mError is kNone
@@ -276,21 +304,33 @@ struct TimecodeReadResult {
 // kTime_Invalid for a failure: the error is in the result, with the position of the first
 // unit at fault. UTF-8 text is read as bytes: any byte outside ASCII is a stray character.
 //
-// Both readings accept the spellings TimecodeToTime accepts: ":" ";" "." interchangeable
-// ("+" too in feet and frames), so "01:00:00;02" reads as drop-frame text; fields without
-// zero fill; fewer fields, right-aligned ("5:10"); packed digits ("1234"); a leading
-// separator, after which a single number is a last field ("::12").
+// Both readings accept the spellings of the separators TimecodeToTime accepts: ":" ";" "."
+// interchangeable ("+" too in feet and frames), so "01:00:00;02" reads as drop-frame text;
+// fields without zero fill; the packed digits of the fields without separators
+// ("1010002" at 29.97 drop-frame is 01;01;00;02: the last field takes 2 digits, 3 above
+// 100 a second, 4 above 1000, 5 above 10000, then two each for seconds and minutes).
 //
-// Strict reading refuses what the format never writes, at the field at fault: minutes or
-// seconds above 59 and a last field of a second or more (kFieldOutOfRange, also frames of a
-// foot or more), a label drop-frame drops (kDroppedLabel), hours of 24 or more in a
-// wrapping format (kHoursOutOfRange), a "-" in a wrapping timecode format (kUnexpectedSign:
-// there a time before zero is a label of the day before; "+" is accepted).
+// Strict reading takes what the format writes, separators aside, and refuses anything
+// else at the first unit at fault: a label of fewer fields than the format has, fewer
+// packed digits, an empty field or a leading separator (kMissingField, at the empty field
+// or the leading separator, else at the end of the text: "01:00:00" at 25 fps is refused
+// at 8, "00;00;00;" at 9, ":12" at 0; feet and frames need both fields or 3 to 8 packed
+// digits); then minutes or seconds above 59 and a last field of a second or more
+// (kFieldOutOfRange, also frames of a foot or more), a label drop-frame drops
+// (kDroppedLabel), hours of 24 or more in a wrapping format (kHoursOutOfRange), a "-" in a
+// wrapping timecode format (kUnexpectedSign: there a time before zero is a label of the
+// day before; "+" is accepted).
 //
 // Lenient reading accepts what TimecodeToTime accepts at the format's own rate, with the
-// same time, and sets a bit for each normalisation: a field above its range carried (also
-// a single number of a second or more, and feet frames of a foot or more), a dropped label
-// read as the minute's first frame (00) or the frames before it, hours wrapped into the day.
+// same time, and sets a bit for each normalisation: fields left out read as zero (fewer
+// fields right-aligned, "5:10" is 5 s 10 frames; fewer packed digits, "1234"; a leading
+// separator, after which a single number is a count of frames, "::12"), a field above its
+// range carried (also a single number of a second or more, and feet frames of a foot or
+// more), a dropped label read as the minute's first frame (00) or the frames before it,
+// hours wrapped into the day, and seconds counted in the rate itself where it is not a
+// whole number a second (samples at 12.5 a second: "00:00:02:01" is frame 26, which the
+// format writes "00:00:02:02"; a last field so large that the time leaves the day wraps
+// into it as there, and may then fall inside a frame, the frame it falls in).
 //
 // Example at 29.97 drop-frame: "00;01;00;01" strictly is kDroppedLabel at 9; leniently
 // frame 1799 with kTimecodeNormalized_DroppedLabel.

@@ -32,8 +32,8 @@
 #include <string>
 #include <string_view>
 
-#include "../orlisk/Checks.h"
-#include "../timecode/TimecodeFormatTable.h"
+#include "../common/Checks.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {

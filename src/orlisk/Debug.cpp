@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Checks.h"
+#include "../common/Checks.h"
 
 namespace orlisk::debug {
 namespace {

@@ -23,7 +23,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "../orlisk/Checks.h"
+#include "../common/Checks.h"
 #include "NamedAspectRatios.h"
 
 namespace vemtari {

@@ -25,7 +25,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "../orlisk/Checks.h"
+#include "../common/Checks.h"
 #include "NamedAspectRatios.h"
 #include "PixelFormatCatalogue.h"
 

@@ -16,7 +16,7 @@
 #include <limits>
 #include <sstream>
 
-#include "../orlisk/Checks.h"
+#include "../common/Checks.h"
 
 namespace vemtari {
 

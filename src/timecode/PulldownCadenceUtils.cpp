@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../orlisk/Checks.h"
+#include "../common/Checks.h"
 
 namespace vemtari {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <utility>
 
-#include "../orlisk/Checks.h"
-#include "TimecodeFormatTable.h"
+#include "../common/Checks.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {

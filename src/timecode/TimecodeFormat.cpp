@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "TimecodeFormatTable.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari {
 namespace {
@@ -29,13 +29,6 @@ constexpr bool IsProductionRateRow(std::size_t inIndex) noexcept {
         if (kTimecodeFormatTable[i].mTicksPerFrame == row.mTicksPerFrame) return false;
     return true;
 }
-
-constexpr std::size_t CountProductionRates() noexcept {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < kTimecodeFormatTable.size(); ++i) count += IsProductionRateRow(i) ? 1u : 0u;
-    return count;
-}
-static_assert(CountProductionRates() == 15, "15 production rates: 23.976 to 120 fps");
 
 // How near a production rate r a value x must be: |x - r| <= r x 3/4000 (0.075 %), which
 // in ticks is |x T - kTicksPerSecond| <= kTicksPerSecond x 3/4000 for r's frame length T.
@@ -76,6 +69,7 @@ constexpr TimecodeFormat NonDropFormat(std::int64_t inTicks, std::uint32_t inLab
             timecode::LabelDigits(inLabels),
             0,
             inDays,
+            kTimecodeNoRow,
             {}};
 }
 
@@ -86,10 +80,11 @@ TimecodeFormat AtRate(const TimecodeFormat& inFormat, FrameRate inFrameRate) noe
     if (!inFormat.CountsCallersRate() || ticks <= 0 || inFrameRate == kFrameRate_Zero) return inFormat;
     TimecodeFormat format = inFormat;
     if (format.mForm == TimecodeForm::kTimecode) {
-        // Samples: the whole samples a second, and the display mode's width rule.
+        // Samples: the whole samples a second, and the display mode's width rule. Below one
+        // sample a second there would be no label to count in.
         const double value = inFrameRate.GetValue();
-        if (!(value < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) return inFormat;
-        format.mLabelsPerSecond = value >= 1.0 ? static_cast<std::uint32_t>(value) : 0;
+        if (!(value >= 1.0 && value < static_cast<double>(std::numeric_limits<std::uint32_t>::max()))) return inFormat;
+        format.mLabelsPerSecond = static_cast<std::uint32_t>(value);
         format.mLastFieldWidth = static_cast<std::uint8_t>(timecode::LastFieldWidth(value));
     }
     format.mTicksPerFrame = ticks;
@@ -124,6 +119,8 @@ const char* TimecodeErrorText(TimecodeError inError) noexcept {
         case TimecodeError::kDropFrameUnavailable: return "drop-frame at a rate that is no multiple of 29.97";
         case TimecodeError::kBufferTooSmall: return "a buffer too small for the text";
         case TimecodeError::kInvalidFormat: return "a format whose fields contradict each other";
+        case TimecodeError::kNonAsciiSeparator: return "a format whose separators are not ASCII";
+        case TimecodeError::kMissingField: return "fewer fields than the format has";
     }
     return "an unknown timecode error";
 }

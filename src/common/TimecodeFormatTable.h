@@ -1,12 +1,13 @@
-// The timecode formats as one constant table: the rows behind TimecodeFormats().
+// The timecode formats as one constant table: the rows behind TimecodeFormats(), read by
+// the timecode text engine, the display-mode functions and the mode descriptions.
 //
-// Everything the timecode writer, the timecode reader, the display-mode functions and
-// the mode descriptions need to know about a way of writing time sits in its row: the
-// shape of its text, the rate it counts in, the labels it gives each second, drop-frame,
-// its separators, the width of its last field, the frames of a foot of film, its display
-// key and its command-line name. The 15 display modes come first, in the order of their
-// numbers (100 to 112, 200, 201), so a mode's row index follows from its number; the
-// production rates without a display mode follow.
+// Everything they need to know about a way of writing time sits in its row: the shape of
+// its text, the rate it counts in, the labels it gives each second, drop-frame, its
+// separators, the width of its last field, the frames of a foot of film, its display key
+// and its command-line name; each row carries its own index (mRow), by which the engine
+// finds the row's code. The display modes come first, in the order of their numbers; the
+// production rates without a display mode follow. A row added to the table is written,
+// read, described and listed everywhere without another change.
 //
 // Drop-frame timecode labels n x 1000/1001 frames a second (n a multiple of 30) n to the
 // second and keeps step with the clock by leaving out the labels 00 to D-1 (D = n/15) at
@@ -25,6 +26,7 @@
 
 #include <vemtari/TimecodeFormat.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,8 @@ inline constexpr std::int64_t kTicks_23976 = TicksAtNTSC(24);
 inline constexpr std::int64_t kTicks_2997 = TicksAtNTSC(30);
 inline constexpr std::int64_t kTicks_5994 = TicksAtNTSC(60);
 inline constexpr std::int64_t kTicks_1000 = TicksAt(1000);
-// The exported constants are built from doubles at load; these are the same lengths.
+// The lengths of the exported constants kFrameRate_23976, kFrameRate_VideoNTSC and
+// kFrameRate_VideoNTSC_HD (FrameRate.cpp), which are not constants here.
 static_assert(kTicks_23976 == 10594584000 && kTicks_2997 == 8475667200 && kTicks_5994 == 4237833600,
               "the NTSC family's frame lengths");
 
@@ -70,56 +73,50 @@ constexpr std::uint8_t LabelDigits(std::uint64_t inLabels) noexcept {
 
 namespace rows {
 
-constexpr TimecodeFormat Timecode(std::string_view inName, TimeDisplay inMode, std::int64_t inTicks,
-                                  std::uint32_t inLabels, std::string_view inKey) {
+constexpr TimecodeFormat Row(std::string_view inName, TimeDisplay inMode, TimecodeForm inForm, std::int64_t inTicks,
+                             std::uint32_t inLabels, std::uint32_t inDropped, char inSeparator, char inLastSeparator,
+                             std::uint8_t inWidth, std::uint32_t inPerFoot, std::string_view inKey) {
     return {inName,
             inMode,
-            TimecodeForm::kTimecode,
+            inForm,
             inTicks,
             inLabels,
-            0,
-            ':',
-            ':',
-            LabelDigits(inLabels),
-            0,
+            inDropped,
+            inSeparator,
+            inLastSeparator,
+            inWidth,
+            inPerFoot,
             TimecodeDays::kWrap,
+            kTimecodeNoRow,
             inKey};
+}
+constexpr TimecodeFormat Timecode(std::string_view inName, TimeDisplay inMode, std::int64_t inTicks,
+                                  std::uint32_t inLabels, std::string_view inKey) {
+    return Row(inName, inMode, TimecodeForm::kTimecode, inTicks, inLabels, 0, ':', ':', LabelDigits(inLabels), 0,
+               inKey);
 }
 constexpr TimecodeFormat DropFrame(std::string_view inName, TimeDisplay inMode, std::int64_t inTicks,
                                    std::uint32_t inLabels, std::string_view inKey) {
-    return {inName,
-            inMode,
-            TimecodeForm::kTimecode,
-            inTicks,
-            inLabels,
-            inLabels / 15,
-            ';',
-            ';',
-            LabelDigits(inLabels),
-            0,
-            TimecodeDays::kWrap,
-            inKey};
+    return Row(inName, inMode, TimecodeForm::kTimecode, inTicks, inLabels, inLabels / 15, ';', ';',
+               LabelDigits(inLabels), 0, inKey);
 }
 constexpr TimecodeFormat FeetFrames(std::string_view inName, TimeDisplay inMode, std::uint32_t inPerFoot,
                                     std::string_view inKey) {
-    return {inName,
-            inMode,
-            TimecodeForm::kFeetFrames,
-            kTimecodeCallersRate,
-            0,
-            0,
-            0,
-            '+',
-            2,
-            inPerFoot,
-            TimecodeDays::kWrap,
-            inKey};
+    return Row(inName, inMode, TimecodeForm::kFeetFrames, kTimecodeCallersRate, 0, 0, 0, '+', 2, inPerFoot, inKey);
+}
+
+// The rows with their indices.
+template <std::size_t kCount>
+constexpr std::array<TimecodeFormat, kCount> Indexed(std::array<TimecodeFormat, kCount> inRows) {
+    static_assert(kCount < kTimecodeNoRow, "a row index fits mRow");
+    for (std::size_t i = 0; i < kCount; ++i) inRows[i].mRow = static_cast<std::uint8_t>(i);
+    return inRows;
 }
 
 }  // namespace rows
 
 // clang-format off
-inline constexpr std::array kTimecodeFormatTable{
+inline constexpr std::array kTimecodeFormatTable = rows::Indexed(std::array{
     // The display modes, in the order of their numbers.
     rows::Timecode("24", kTimeDisplay_24, TicksAt(24), 24, "$$$/vemtari/TimeDisplay/24=24fps Timecode"),
     rows::Timecode("25", kTimeDisplay_25, TicksAt(25), 25, "$$$/vemtari/TimeDisplay/25=25fps Timecode"),
@@ -130,17 +127,14 @@ inline constexpr std::array kTimecodeFormatTable{
     rows::DropFrame("59.94df", kTimeDisplay_5994DF, kTicks_5994, 60, "$$$/vemtari/TimeDisplay/5994DF=60fps Drop-Frame Timecode"),
     rows::Timecode("59.94ndf", kTimeDisplay_5994NDF, kTicks_5994, 60, "$$$/vemtari/TimeDisplay/5994NDF=60fps Non-Drop-Frame Timecode"),
     rows::Timecode("60", kTimeDisplay_60, TicksAt(60), 60, "$$$/vemtari/TimeDisplay/60=60fps Timecode"),
-    TimecodeFormat{"frames", kTimeDisplay_Frames, TimecodeForm::kFrameCount, kTimecodeCallersRate, 0, 0, 0, 0, 0, 0,
-                   TimecodeDays::kWrap, "$$$/vemtari/TimeDisplay/Frames=Frames"},
+    rows::Row("frames", kTimeDisplay_Frames, TimecodeForm::kFrameCount, kTimecodeCallersRate, 0, 0, 0, 0, 0, 0, "$$$/vemtari/TimeDisplay/Frames=Frames"),
     // 23.976 is named like 24: the same labels, counted in the slower rate.
     rows::Timecode("23.976", kTimeDisplay_23976, kTicks_23976, 24, "$$$/vemtari/TimeDisplay/24=24fps Timecode"),
     rows::FeetFrames("feet16", kTimeDisplay_16mmFeetFrames, 40, "$$$/vemtari/TimeDisplay/16mmFeetFrames=Feet + Frames 16mm"),
     rows::FeetFrames("feet35", kTimeDisplay_35mmFeetFrames, 16, "$$$/vemtari/TimeDisplay/35mmFeetFrames=Feet + Frames 35mm"),
     // Samples take their labels and width from the caller's rate (AtRate).
-    TimecodeFormat{"samples", kTimeDisplay_AudioSamples, TimecodeForm::kTimecode, kTimecodeCallersRate, 0, 0, ':', ':', 0, 0,
-                   TimecodeDays::kWrap, "$$$/vemtari/TimeDisplay/AudioSamples=Audio Samples"},
-    TimecodeFormat{"ms", kTimeDisplay_Milliseconds, TimecodeForm::kTimecode, kTicks_1000, 1000, 0, ':', '.', 3, 0,
-                   TimecodeDays::kWrap, "$$$/vemtari/TimeDisplay/Milliseconds=Milliseconds"},
+    rows::Row("samples", kTimeDisplay_AudioSamples, TimecodeForm::kTimecode, kTimecodeCallersRate, 0, 0, ':', ':', 0, 0, "$$$/vemtari/TimeDisplay/AudioSamples=Audio Samples"),
+    rows::Row("ms", kTimeDisplay_Milliseconds, TimecodeForm::kTimecode, kTicks_1000, 1000, 0, ':', '.', 3, 0, "$$$/vemtari/TimeDisplay/Milliseconds=Milliseconds"),
     // Production rates without a display mode.
     rows::Timecode("47.952", kTimeDisplay_FromFrameRate, TicksAtNTSC(48), 48, {}),
     rows::Timecode("48", kTimeDisplay_FromFrameRate, TicksAt(48), 48, {}),
@@ -150,18 +144,41 @@ inline constexpr std::array kTimecodeFormatTable{
     rows::DropFrame("119.88df", kTimeDisplay_FromFrameRate, TicksAtNTSC(120), 120, {}),
     rows::Timecode("119.88ndf", kTimeDisplay_FromFrameRate, TicksAtNTSC(120), 120, {}),
     rows::Timecode("120", kTimeDisplay_FromFrameRate, TicksAt(120), 120, {}),
-};
+});
 // clang-format on
 
-// The rows of the display modes, then the others.
-inline constexpr std::size_t kDisplayModeRows = 15;
+// The rows of the display modes, which come first.
+inline constexpr std::size_t kDisplayModeRows = [] {
+    std::size_t count = 0;
+    while (count < kTimecodeFormatTable.size() &&
+           kTimecodeFormatTable[count].mTimeDisplay != kTimeDisplay_FromFrameRate)
+        ++count;
+    return count;
+}();
+
+// The display modes' numbers run from the first row's to the largest.
+inline constexpr std::int32_t kFirstModeNumber = kTimecodeFormatTable[0].mTimeDisplay;
+inline constexpr std::int32_t kLastModeNumber = [] {
+    std::int32_t largest = kFirstModeNumber;
+    for (std::size_t i = 0; i < kDisplayModeRows; ++i)
+        largest = std::max<std::int32_t>(largest, kTimecodeFormatTable[i].mTimeDisplay);
+    return largest;
+}();
+
+// By mode number from the first: the index of the mode's row, kDisplayModeRows for none.
+inline constexpr auto kRowOfModeNumber = [] {
+    std::array<std::uint8_t, static_cast<std::size_t>(kLastModeNumber - kFirstModeNumber) + 1> rows{};
+    for (std::uint8_t& row : rows) row = static_cast<std::uint8_t>(kDisplayModeRows);
+    for (std::size_t i = 0; i < kDisplayModeRows; ++i)
+        rows[static_cast<std::size_t>(kTimecodeFormatTable[i].mTimeDisplay - kFirstModeNumber)] =
+            static_cast<std::uint8_t>(i);
+    return rows;
+}();
 
 // The index of inMode's row, or kDisplayModeRows for a value outside the table (999 included).
 constexpr std::size_t DisplayRowIndex(TimeDisplay inMode) noexcept {
-    const auto value = static_cast<std::uint32_t>(inMode);
-    if (value - 100u <= 12u) return value - 100u;
-    if (value - 200u <= 1u) return 13u + (value - 200u);
-    return kDisplayModeRows;
+    const auto offset = static_cast<std::uint32_t>(inMode) - static_cast<std::uint32_t>(kFirstModeNumber);
+    return offset < kRowOfModeNumber.size() ? kRowOfModeNumber[offset] : kDisplayModeRows;
 }
 
 // The row of inMode, or nullptr for a value outside the table.
@@ -203,9 +220,8 @@ constexpr DropFrameCounts DropFrameCountsOf(const TimecodeFormat& inRow) noexcep
 }
 
 // The audio sample rates whose mode is kTimeDisplay_AudioSamples (GetTimeDisplayForFrameRate).
-inline constexpr std::array<std::int64_t, 7> kAudioModeRates{TicksAt(22050), TicksAt(32000), TicksAt(44100),
-                                                             TicksAt(48000), TicksAt(88200), TicksAt(96000),
-                                                             TicksAt(192000)};
+inline constexpr std::array kAudioModeRates{TicksAt(22050), TicksAt(32000), TicksAt(44100), TicksAt(48000),
+                                            TicksAt(88200), TicksAt(96000), TicksAt(192000)};
 
 // The display mode of inRate, or kTimeDisplay_FromFrameRate for a rate without one (which
 // GetTimeDisplayForFrameRate reports): a video display row of the same exact rate, the
@@ -234,6 +250,7 @@ constexpr bool TimecodeFormatTableIsConsistent() {
         if (displayMode ? DisplayRowIndex(row.mTimeDisplay) != i : row.mTimeDisplay != kTimeDisplay_FromFrameRate)
             return false;
         if (row.mName.empty() || displayMode == row.mDisplayKey.empty()) return false;
+        if (row.mRow != i) return false;
         for (std::size_t j = 0; j < i; ++j)
             if (kTimecodeFormatTable[j].mName == row.mName) return false;
         if (row.mDays != TimecodeDays::kWrap) return false;
@@ -266,11 +283,10 @@ constexpr bool TimecodeFormatTableIsConsistent() {
     return true;
 }
 
-static_assert(kTimecodeFormatTable.size() == kDisplayModeRows + 8, "15 display modes and 8 production rates");
 static_assert(TimecodeFormatTableIsConsistent(), "a timecode format row breaks the rules of its form");
-static_assert(DropFrameCountsOf(kTimecodeFormatTable[2]).perHour == 107892 &&
-                  DropFrameCountsOf(kTimecodeFormatTable[6]).perHour == 215784 &&
-                  kTimecodeFormatTable[2].LabelsPerDay() == 2589408,
+static_assert(DropFrameCountsOf(*FindDisplayRow(kTimeDisplay_2997DF)).perHour == 107892 &&
+                  DropFrameCountsOf(*FindDisplayRow(kTimeDisplay_5994DF)).perHour == 215784 &&
+                  FindDisplayRow(kTimeDisplay_2997DF)->LabelsPerDay() == 2589408,
               "the drop-frame constants of 29.97 and 59.94");
 static_assert(FindModeForRate(FrameRate::Create(kTicks_2997), true) == kTimeDisplay_2997DF &&
                   FindModeForRate(FrameRate::Create(kTicks_2997), false) == kTimeDisplay_2997NDF &&
