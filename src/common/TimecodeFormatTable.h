@@ -294,4 +294,20 @@ static_assert(FindModeForRate(FrameRate::Create(kTicks_2997), true) == kTimeDisp
                   FindModeForRate(FrameRate::Create(kTicks_1000), true) == kTimeDisplay_FromFrameRate,
               "each fixed-rate video mode is the mode of its own rate");
 
+// A format without labels, or whose fields contradict each other (built by hand): timecode
+// of no labels a second (the samples row before AtRate), a last field wider than any
+// number, drop-frame without labels to drop from, a foot of no frames, a form outside the
+// enumeration. Labels need nothing else.
+constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
+    if (inFormat.mLastFieldWidth > 20) return true;
+    switch (inFormat.mForm) {
+        case TimecodeForm::kTimecode:
+            return inFormat.mLabelsPerSecond == 0 ||
+                   (inFormat.IsDropFrame() && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond);
+        case TimecodeForm::kFrameCount: return false;
+        case TimecodeForm::kFeetFrames: return inFormat.mFramesPerFoot == 0;
+    }
+    return true;
+}
+
 }  // namespace vemtari::timecode

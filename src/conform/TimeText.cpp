@@ -250,8 +250,8 @@ std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFl
         }
         case Wrap::BeforeZero:
             return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
-                   " timecode gives it the hours 23 minus its hours and the rest of its magnitude, which reads back "
-                   "as another time (--show-sign writes it signed)";
+                   " timecode writes it as the label of the same frame of the day before, which reads back as a "
+                   "time of that day (--show-sign writes it signed)";
     }
     return {};
 }

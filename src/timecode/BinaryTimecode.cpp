@@ -36,7 +36,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "TimecodeFormatTable.h"
+#include "../common/TimecodeFormatTable.h"
 #include "TimecodeLabelSplit.h"
 
 namespace vemtari {
@@ -331,7 +331,7 @@ constexpr unsigned kMaxHours = 23;
 constexpr bool LabelsFrames(const TimecodeFormat& inFormat) noexcept {
     return inFormat.mForm == TimecodeForm::kTimecode && inFormat.mTicksPerFrame > 0 &&
            inFormat.mTicksPerFrame != std::numeric_limits<std::int64_t>::max() &&
-           inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond && !timecode::ContradictsItself(inFormat);
+           inFormat.mLabelsPerSecond - 1 < kMaxLabelsPerSecond && !timecode::IsMalformed(inFormat);
 }
 static_assert(kMaxLabelsPerSecond == timecode::kCountedLabels,
               "the multipliers cover every count of labels a second the layouts label");

@@ -56,7 +56,7 @@ TimecodeLabel TimecodeLabelOfFrame(std::int64_t inFrame, const TimecodeFormat& i
 
 TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
     TimecodeLabel label{0, 0, 0, 0, false};
-    if (timecode::ContradictsItself(inFormat)) return label;
+    if (timecode::IsMalformed(inFormat)) return label;
     switch (inFormat.mForm) {
         case TimecodeForm::kTimecode: return TimecodeLabelOfFrame(inFrame, inFormat);
         case TimecodeForm::kFrameCount:
@@ -76,7 +76,7 @@ TimecodeLabel FrameToTimecodeLabel(std::int64_t inFrame, const TimecodeFormat& i
 }
 
 TimecodeFrameResult TimecodeLabelToFrame(const TimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
-    if (timecode::ContradictsItself(inFormat)) return {0, TimecodeError::kInvalidFormat};
+    if (timecode::IsMalformed(inFormat)) return {0, TimecodeError::kInvalidFormat};
     const bool wraps = inFormat.mDays != TimecodeDays::kLinear;
     std::uint64_t frame = 0;
     switch (inFormat.mForm) {

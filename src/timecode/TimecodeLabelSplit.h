@@ -40,27 +40,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "TimecodeFormatTable.h"
+#include "../common/TimecodeFormatTable.h"
 
 namespace vemtari::timecode {
 
 // ---------------------------------------------------------------------------------------
 // The format's fields that labels read
 // ---------------------------------------------------------------------------------------
-
-// Whether a format built by hand contradicts itself where a label or its text depends on
-// it: a last field wider than any number, as many labels dropped as a second has, a
-// foot of no frames, a form outside the enumeration.
-constexpr bool ContradictsItself(const TimecodeFormat& inFormat) noexcept {
-    if (inFormat.mLastFieldWidth > 20) return true;
-    switch (inFormat.mForm) {
-        case TimecodeForm::kTimecode:
-            return inFormat.mDroppedLabels != 0 && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond;
-        case TimecodeForm::kFrameCount: return false;
-        case TimecodeForm::kFeetFrames: return inFormat.mFramesPerFoot == 0;
-    }
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------
 // Division by a format's constants

@@ -166,22 +166,6 @@ constexpr std::uint64_t WrappingFrameOfLabel(const HMSF& inFields, const Timecod
     return !__builtin_add_overflow(hourStart, inHour, &outFrame) && outFrame <= kLargestField;
 }
 
-// A format without labels, or whose fields contradict each other (built by hand): timecode
-// of no labels a second (the samples row before AtRate), a last field wider than any
-// number, drop-frame without labels to drop from, a foot of no frames, a form outside the
-// enumeration. Labels need nothing else.
-constexpr bool IsMalformed(const TimecodeFormat& inFormat) noexcept {
-    if (inFormat.mLastFieldWidth > 20) return true;
-    switch (inFormat.mForm) {
-        case TimecodeForm::kTimecode:
-            return inFormat.mLabelsPerSecond == 0 ||
-                   (inFormat.IsDropFrame() && inFormat.mDroppedLabels >= inFormat.mLabelsPerSecond);
-        case TimecodeForm::kFrameCount: return false;
-        case TimecodeForm::kFeetFrames: return inFormat.mFramesPerFoot == 0;
-    }
-    return true;
-}
-
 // Whether a timecode format's labels count its frames: n or n x 1000/1001 frames a second
 // labelled n. The samples row completed at a rate that is not a whole number a second
 // (12.5, 29.97) labels whole samples to the second, which the display modes' reader reads

@@ -247,18 +247,18 @@ TEST(Convert, OddInputNeverStopsABatch) {
                                             "\xd9\xa3",
                                             "99:99:99:99",
                                             "-1+00",
-                                            std::string("1\0 2", 4),
-                                            "0"};
-    std::string input;
-    for (const std::string& line : lines) input += line + "\n";
+                                            std::string("1\0 2", 4)};
+    std::string odd;
+    for (const std::string& line : lines) odd += line + "\n";
     for (const char* mode : {"24", "29.97df", "59.94ndf", "frames@25", "23.976", "feet16@24", "feet35@24",
                              "samples@48000", "samples@1", "frames@0.001", "ms", "seconds", "ticks"}) {
+        // The last line is a value of the mode, which reads after all the odd ones.
+        const std::string input = odd + ParseTimeMode(mode, "--from", "convert").Example() + "\n";
         for (const char* to : {"29.97df", "frames@25", "feet35@24", "samples@192000", "seconds"}) {
             const ToolResult result = RunTool({"convert", "--from", mode, "--to", to}, input);
             EXPECT_EQ(result.mStatus, 1) << mode << " to " << to << "\n" << result.mErr;
-            EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), std::ptrdiff_t(lines.size()))
+            EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), std::ptrdiff_t(lines.size() + 1))
                 << mode << " to " << to;
-            // The last line is "0", which every mode reads.
             EXPECT_NE(result.mOut.substr(result.mOut.size() - 2), "\n\n") << mode << " to " << to;
         }
     }
@@ -299,10 +299,11 @@ TEST(Convert, WrappingTimecodeIsWarnedAbout) {
     EXPECT_NE(result.mErr.find("the time, 86400 s, is past the last label of a day of 25 timecode"), std::string::npos)
         << result.mErr;
 
-    // Before zero, the hours are counted back from 23 and the rest is the magnitude's, or
-    // the time is signed with --show-sign.
+    // Before zero, the label of the same frame of the day before, which reads back as a
+    // time of that day, or the time signed with --show-sign.
     result = RunTool({"convert", "--from", "25", "--to", "24", "-00:00:01:00"});
-    EXPECT_EQ(result.mOut, "23:00:01:00\n");
+    EXPECT_EQ(result.mOut, "23:59:59:00\n");
+    EXPECT_NE(result.mErr.find("the label of the same frame of the day before"), std::string::npos) << result.mErr;
     EXPECT_NE(result.mErr.find("the time is 1 s before zero"), std::string::npos) << result.mErr;
     result = RunTool({"convert", "--from", "25", "--to", "24", "--show-sign", "-00:00:01:00"});
     EXPECT_EQ(result.mOut, "-00:00:01:00\n");
@@ -421,7 +422,7 @@ TEST(Convert, MillisecondsMeanWhatTheySay) {
                                        {"ms", "seconds", "00:00:00.050", "1/20"},
                                        {"ms", "seconds", "00:00:00.500000", "1/2"},
                                        {"ms", "seconds", "-00:00:00.5", "-1/2"},
-                                       {"ms", "seconds", std::string(70, '0') + ".05", "1/20"},
+                                       {"ms", "seconds", "00:00:" + std::string(70, '0') + ".05", "1/20"},
                                        {"ms", "seconds", "00:00:01:500", "3/2"},
                                        {"seconds", "ms", "83.45", "00:01:23.450"},
                                    });

@@ -34,10 +34,11 @@ TEST(ReadingRules, AdjustOneFrameAsTheDisplayModesReader) {
                 << "'" << text << "' in " << mode.mName;
         }
     }
-    // Through the tool: feet and frames of zero move back a frame, also after a separator.
+    // Through the tool: feet and frames of zero move back a frame, also after a separator
+    // (which only lenient reading takes: it is not every field of the label).
     for (const char* zero : {"0+00", ":0", "-0+00"}) {
-        const ToolResult result =
-            RunTool({"convert", "--from", "feet35@24", "--to", "frames@24", "--adjust-one-frame", "--", zero});
+        const ToolResult result = RunTool(
+            {"convert", "--from", "feet35@24", "--to", "frames@24", "--adjust-one-frame", "--lenient", "--", zero});
         EXPECT_EQ(result.mStatus, 0) << zero << "\n" << result.mErr;
         EXPECT_EQ(result.mOut, "-1\n") << zero;
     }

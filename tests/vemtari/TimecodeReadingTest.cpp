@@ -154,7 +154,8 @@ TEST(ReadTimecodeValue, MillisecondFractions) {
                        {"00:00:00.123", kFraction, 123},
                        {"00:00:01.1000", kFraction, 1100},
                        {"00:00:01.1000", 0, 0, TimecodeError::kFieldOutOfRange, false, 9},
-                       {".5", kFraction, 500},
+                       {".5", kFraction | kLenient, 500, TimecodeError::kNone, false, 0,
+                        kTimecodeNormalized_MissingField},
                        {"00:00:00:5", kFraction, 5},  // after ":" the field counts milliseconds
                        {"-00:00:00.5", kFraction | kSigned, -500},
                        // Digits finer than a millisecond are refused where the first stands.
@@ -177,7 +178,10 @@ TEST(ReadTimecodeValue, OneFrameAdjustment) {
                        {"00:00:01:30", kAdjust | kLenient, 54, TimecodeError::kNone, false, 0,
                         kTimecodeNormalized_CarriedField},
                    });
-    ExpectReadings("a lone count away from zero", Row("25"), {{":10", kAdjust, 11}, {"-:10", kAdjust | kSigned, -11}});
+    ExpectReadings("a lone count away from zero", Row("25"),
+                   {{":10", kAdjust | kLenient, 11, TimecodeError::kNone, false, 0, kTimecodeNormalized_MissingField},
+                    {"-:10", kAdjust | kSigned | kLenient, -11, TimecodeError::kNone, false, 0,
+                     kTimecodeNormalized_MissingField}});
     const TimecodeFormat frames = AtRate(Row("frames"), kFrameRate_Film24);
     ExpectReadings("frame counts away from zero", frames,
                    {{"10", kAdjust, 11}, {"-10", kAdjust, -11}, {"0", kAdjust, 1}, {"-0", kAdjust, -1}});
@@ -188,8 +192,9 @@ TEST(ReadTimecodeValue, OneFrameAdjustment) {
                        {"-1+01", kAdjust, -18},
                        {"0+00", kAdjust, -1},
                        {"-0+00", kAdjust, -1},
-                       {":0", kAdjust, -1},  // feet and frames, though one number after a separator
-                       {":5", kAdjust, 6},
+                       {":0", kAdjust | kLenient, -1, TimecodeError::kNone, false, 0,
+                        kTimecodeNormalized_MissingField},  // feet and frames, though one number after a separator
+                       {":5", kAdjust | kLenient, 6, TimecodeError::kNone, false, 0, kTimecodeNormalized_MissingField},
                    });
     // Every option at once: sign, fraction, reading, negation, then the adjustment.
     ExpectReadings("all together", Row("ms"), {{"-00:01:23.45", kAdjust | kSigned | kFraction | kLenient, -83449}});

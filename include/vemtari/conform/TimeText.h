@@ -46,10 +46,10 @@ TickTime ReadTime(std::string_view inText, const TimeMode& inMode, TimecodeFlags
 std::string WriteTime(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
 
 // Why inMode's text cannot show inTime as it is. Timecode hours wrap at a day of labels,
-// so a time past the last label of a day is written as a label of the day before; a time
-// before zero without kTimecodeFlag_ShowSign is written with the hours 23 minus its hours
-// and the minutes, seconds and frames of its magnitude (one second before zero is
-// 23:00:01:00).
+// so a time past the last label of a day is written as a label of another day; a time
+// before zero without kTimecodeFlag_ShowSign is written as the label of the same frame of
+// the day before (one second before zero is 23:59:59:00 at 25 fps), which reads back as a
+// time of that day.
 enum class Wrap { None, PastADay, BeforeZero };
 Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
 
