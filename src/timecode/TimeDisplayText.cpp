@@ -19,6 +19,7 @@
 
 #include <vemtari/Timecode.h>
 #include <vemtari/TimecodeFormat.h>
+#include <vemtari/TimecodeReading.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -189,7 +190,9 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
         const auto value = static_cast<std::int64_t>(text.values[0]);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
-        if (inAdjust && !AddFramesWithin64Bits(time, negative ? -1 : 1, inFrameRate)) return kTime_Invalid;
+        if (inAdjust &&
+            !AddFramesWithin64Bits(time, OneFrameAdjustment(TimecodeCount::kFrames, negative, time), inFrameRate))
+            return kTime_Invalid;
         return time;
     }
 
@@ -207,7 +210,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     timecode::CarryFields(fields, true, normalized);
 
     TickTime time = HMSFToTime(inFrameRate, inIndex, inRow, fields, negative);
-    if (inAdjust) time.AddFrames(negative ? 1 : -1, inFrameRate);
+    if (inAdjust) time.AddFrames(OneFrameAdjustment(TimecodeCount::kLabel, negative, time), inFrameRate);
     return time;
 }
 
@@ -226,7 +229,9 @@ TickTime FeetFramesStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd
     const auto total = static_cast<std::int64_t>(perFoot * feet.value + frames.value);
     TickTime time;
     if (!FramesToTime(text.negative ? -total : total, inFrameRate, time)) return kTime_Invalid;
-    if (inAdjust && !AddFramesWithin64Bits(time, time > kTime_Zero ? 1 : -1, inFrameRate)) return kTime_Invalid;
+    if (inAdjust &&
+        !AddFramesWithin64Bits(time, OneFrameAdjustment(TimecodeCount::kFeetFrames, text.negative, time), inFrameRate))
+        return kTime_Invalid;
     return time;
 }
 
