@@ -241,8 +241,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                     const std::string name = inKey.cast<std::string>();
                     if (const TimecodeFormat* row = FindTimecodeFormat(std::string_view(name))) return *row;
                     std::string why;
-                    const std::optional<TimecodeFormat> named =
-                        conform::FindTimecodeFormatNamed(name, &why);
+                    const std::optional<TimecodeFormat> named = conform::FindTimecodeFormatNamed(name, &why);
                     if (!named) throw py::key_error(why);
                     return *named;
                 }
