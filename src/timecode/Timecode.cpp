@@ -368,11 +368,10 @@ struct FixedRateRow {
                                         FrameRate inFrameRate) noexcept {
         static_assert(timecode::CarryRuleOf(FrameRate::Create(kRow.mTicksPerFrame)).above + 1 >= kRow.mLabelsPerSecond,
                       "a plain label never carries");
+        if (timecode::TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() != kRow.mTicksPerFrame) return -1;
         std::uint64_t frame = 0;
-        if (timecode::TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() == kRow.mTicksPerFrame &&
-            timecode::ReadPlainLabel(inBegin, inEnd, kRow, true, frame))
-            return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
-        return -1;
+        if (!timecode::ReadPlainLabel(inBegin, inEnd, kRow, true, frame)) return -1;
+        return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
     }
 };
 

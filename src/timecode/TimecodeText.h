@@ -505,10 +505,11 @@ inline constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
 }
 
 // The digits of hours, minutes and seconds (tens and units of each) and the last field of
-// text at fixed positions.
+// text at fixed positions, in an integer type that holds it (Last).
+template <typename Last>
 struct FixedLayout {
     std::uint32_t h1, h0, m1, m0, s1, s0;
-    std::uint64_t last;
+    Last last;
     constexpr std::uint32_t Hours() const noexcept { return h1 * 10 + h0; }
     constexpr std::uint32_t Minutes() const noexcept { return m1 * 10 + m0; }
     constexpr std::uint32_t Seconds() const noexcept { return s1 * 10 + s0; }
@@ -518,10 +519,10 @@ struct FixedLayout {
 // ":" ";" "." for each "?"), the tens of minutes and seconds at most inMaxTens, and a last
 // field of inMinLast to inMaxLast digits (at most 18, below 2^63); false for any other
 // text. Limits known at compile time make it a read at fixed positions.
-template <typename Unit>
+template <typename Last, typename Unit>
 [[gnu::always_inline]] inline bool ReadFixedLayout(const Unit* inBegin, const Unit* inEnd, std::uint32_t inMaxTens,
                                                    std::size_t inMinLast, std::size_t inMaxLast,
-                                                   FixedLayout& outFields) noexcept {
+                                                   FixedLayout<Last>& outFields) noexcept {
     const auto length = static_cast<std::size_t>(inEnd - inBegin);
     if (inMinLast == inMaxLast ? length != 9 + inMinLast : length < 9 + inMinLast || length > 9 + inMaxLast)
         return false;
@@ -534,7 +535,7 @@ template <typename Unit>
         return false;
     // A fixed width counts its digits by a constant, so that the loop unrolls.
     const std::size_t lastDigits = inMinLast == inMaxLast ? inMinLast : length - 9;
-    std::uint64_t last = 0;
+    Last last = 0;
     for (std::size_t i = 0; i < lastDigits; ++i) {
         const std::uint32_t digit = digitAt(9 + i);
         if (digit > 9) return false;
@@ -573,7 +574,7 @@ template <typename Unit>
     }
     const auto offset = static_cast<std::size_t>(p - inBegin);
     if (inShape == Shape::kTimecode && !outText.leadingSeparator) {
-        FixedLayout fixed;
+        FixedLayout<std::uint64_t> fixed;  // up to 18 digits: below 2^63
         if (ReadFixedLayout(p, inEnd, 9, 1, 18, fixed)) {
             outText.values = {fixed.Hours(), fixed.Minutes(), fixed.Seconds(), fixed.last};
             outText.begins = {offset, offset + 3, offset + 6, offset + 9};
@@ -821,7 +822,7 @@ constexpr FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFr
 template <typename Unit>
 [[gnu::always_inline]] inline bool ReadPlainLabel(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inRow,
                                                   bool inWraps, std::uint64_t& outFrame) noexcept {
-    FixedLayout label;
+    FixedLayout<std::uint32_t> label;  // a plain label's last field has at most 9 digits
     if (!ReadFixedLayout(inBegin, inEnd, 5, inRow.mLastFieldWidth, inRow.mLastFieldWidth, label)) return false;
     const std::uint32_t hours = label.Hours();
     const std::uint32_t seconds = label.Seconds();
