@@ -155,10 +155,10 @@ template <typename Unit>
                                                                   const TimecodeFormat& inFormat, bool inWraps,
                                                                   bool inStrict) noexcept {
     timecode::ScannedText text;
-    if (const timecode::ScanFault fault = ScanText(inBegin, inEnd, timecode::Shape::kTimecode, text);
+    timecode::PlacedFields placed;
+    if (const timecode::ScanFault fault = ScanTimecode(inBegin, inEnd, inFormat.GetFrameRate(), text, placed);
         fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const timecode::PlacedFields placed = timecode::PlaceTimecode(text, inFormat.GetFrameRate());
     // A wrapping format labels times before zero as the day before: it has no minus.
     if (inStrict && inWraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
     const std::uint64_t perSecond = inFormat.mLabelsPerSecond;

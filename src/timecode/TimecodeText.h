@@ -146,7 +146,8 @@ constexpr bool IsDroppedLabel(const HMSF& inFields, const TimecodeFormat& inForm
 
 // The frame number of a label in wrapping 64-bit arithmetic, whatever its fields: the
 // drop-frame count, or seconds times the labels a second plus the last field.
-constexpr std::uint64_t WrappingFrameOfLabel(const HMSF& inFields, const TimecodeFormat& inFormat) noexcept {
+[[gnu::always_inline]] constexpr std::uint64_t WrappingFrameOfLabel(const HMSF& inFields,
+                                                                    const TimecodeFormat& inFormat) noexcept {
     if (inFormat.IsDropFrame())
         return NTSCDropFrame_HMSFToTime(inFields.hours, inFields.minutes, inFields.seconds, inFields.frames, inFormat);
     const std::uint64_t seconds = (inFields.hours * 60 + inFields.minutes) * 60 + inFields.seconds;
@@ -545,20 +546,14 @@ template <typename Last, typename Unit>
     return true;
 }
 
-// Splits text into its sign and fields. Refused: an empty timecode or frame count, or one
-// that is a sign (and a leading separator) alone (kEmpty); a unit that is neither a digit
-// nor a separator of the shape (kUnexpectedCharacter), a sign after the first unit
-// (kUnexpectedSign), a separator after a separator (the leading one of timecode aside, so
-// "::12" reads) or any in a frame count (kUnexpectedCharacter), a field more than the
-// shape has (kTooManyFields), a field above 2^63-1 (kTooLarge). A separator at the end adds
-// an empty last field; empty feet and frames text, or a sign alone, is one empty field.
-// Text laid out as a label without flags takes a short path at fixed positions.
+// What comes before the fields of a text: its sign, and for timecode and frame counts a
+// leading separator. Refused: an empty timecode or frame count, or one that is a sign (and
+// a leading separator) alone (kEmpty). outFields is the first unit of the fields.
 template <typename Unit>
-[[gnu::always_inline]] inline ScanFault ScanText(const Unit* inBegin, const Unit* inEnd, Shape inShape,
-                                                 ScannedText& outText) noexcept {
+[[gnu::always_inline]] inline ScanFault ScanPrefix(const Unit* inBegin, const Unit* inEnd, Shape inShape,
+                                                   const Unit*& outFields, ScannedText& outText) noexcept {
     const auto size = static_cast<std::size_t>(inEnd - inBegin);
     const bool feet = inShape == Shape::kFeetFrames;
-    const std::size_t fieldsAtMost = inShape == Shape::kTimecode ? 4 : feet ? 2 : 1;
     outText.size = size;
     outText.count = 0;
     outText.leadingSeparator = false;
@@ -572,23 +567,26 @@ template <typename Unit>
         outText.leadingSeparator = IsTimecodeSeparator(UnitValue(*p));
         if (outText.leadingSeparator && ++p == inEnd) return {TimecodeError::kEmpty, size};
     }
-    const auto offset = static_cast<std::size_t>(p - inBegin);
-    if (inShape == Shape::kTimecode && !outText.leadingSeparator) {
-        FixedLayout<std::uint64_t> fixed;  // up to 18 digits: below 2^63
-        if (ReadFixedLayout(p, inEnd, 9, 1, 18, fixed)) {
-            outText.values = {fixed.Hours(), fixed.Minutes(), fixed.Seconds(), fixed.last};
-            outText.begins = {offset, offset + 3, offset + 6, offset + 9};
-            outText.ends = {offset + 2, offset + 5, offset + 8, size};
-            outText.count = 4;
-            return {};
-        }
-    }
+    outFields = p;
+    return {};
+}
 
+// The fields of a text from inFields on. Refused: a unit that is neither a digit nor a
+// separator of the shape (kUnexpectedCharacter), a sign (kUnexpectedSign), a separator
+// after a separator (the leading one of timecode aside, so "::12" reads) or any in a frame
+// count (kUnexpectedCharacter), a field more than the shape has (kTooManyFields), a field
+// above 2^63-1 (kTooLarge). A separator at the end adds an empty last field; empty feet and
+// frames text, or a sign alone, is one empty field.
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanFields(const Unit* inBegin, const Unit* inFields, const Unit* inEnd,
+                                                   Shape inShape, ScannedText& outText) noexcept {
+    const bool feet = inShape == Shape::kFeetFrames;
+    const std::size_t fieldsAtMost = inShape == Shape::kTimecode ? 4 : feet ? 2 : 1;
     std::size_t count = 0;  // fields ended by a separator
     std::uint64_t field = 0;
-    std::size_t fieldBegin = offset;
+    std::size_t fieldBegin = static_cast<std::size_t>(inFields - inBegin);
     bool afterSeparator = false;
-    for (; p != inEnd; ++p) {
+    for (const Unit* p = inFields; p != inEnd; ++p) {
         const std::uint32_t unit = UnitValue(*p);
         const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
         if (digit <= 9) {
@@ -614,9 +612,21 @@ template <typename Unit>
     }
     outText.values[count] = field;
     outText.begins[count] = fieldBegin;
-    outText.ends[count++] = size;
+    outText.ends[count++] = outText.size;
     outText.count = count;
     return {};
+}
+
+// Splits text into its sign and fields (ScanPrefix, ScanFields): the one scanner, which
+// ScanTimecode gives a short path for timecode.
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanText(const Unit* inBegin, const Unit* inEnd, Shape inShape,
+                                                 ScannedText& outText) noexcept {
+    const Unit* fields = inBegin;
+    if (const ScanFault fault = ScanPrefix(inBegin, inEnd, inShape, fields, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    return ScanFields(inBegin, fields, inEnd, inShape, outText);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -675,6 +685,33 @@ constexpr bool IsLoneCount(const ScannedText& inText) noexcept { return inText.c
             first,
             inText.begins[count - 2],
             inText.begins[count - 1]};
+}
+
+// Scans timecode text and places its fields (ScanText, PlaceTimecode at the packing rate),
+// text laid out as a label without flags by a short path at fixed positions whose fields
+// go to their places directly (kept out of the scanned fields, so that nothing is stored
+// in one shape and read back in another).
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, FrameRate inPackingRate,
+                                                     ScannedText& outText, PlacedFields& outPlaced) noexcept {
+    const Unit* fields = inBegin;
+    if (const ScanFault fault = ScanPrefix(inBegin, inEnd, Shape::kTimecode, fields, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    if (!outText.leadingSeparator) {
+        FixedLayout<std::uint64_t> fixed;  // up to 18 digits: below 2^63
+        if (ReadFixedLayout(fields, inEnd, 9, 1, 18, fixed)) {
+            const auto at = static_cast<std::size_t>(fields - inBegin);
+            outText.count = 4;
+            outPlaced = {{fixed.Hours(), fixed.Minutes(), fixed.Seconds(), fixed.last}, at, at + 3, at + 6, at + 9};
+            return {};
+        }
+    }
+    if (const ScanFault fault = ScanFields(inBegin, fields, inEnd, Shape::kTimecode, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    outPlaced = PlaceTimecode(outText, inPackingRate);
+    return {};
 }
 
 // No field is missing (MissingFieldAt).
