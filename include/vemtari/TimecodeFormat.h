@@ -286,9 +286,9 @@ inline constexpr std::uint32_t kTimecodeNormalized_WrappedHours = 4;  // hours o
 // Fields the text leaves out read as zero: fewer fields ("5:10"), fewer packed digits
 // ("1234"), a leading separator (":12"), an empty last field ("12:"), frames without feet.
 inline constexpr std::uint32_t kTimecodeNormalized_MissingField = 8;
-// Seconds counted in the rate itself, as TimecodeToTime counts them, by a format whose
-// rate is not a whole number a second (samples at 12.5 or 29.97 a second): the frame is
-// not the one the label counts in whole labels a second, as the format writes it.
+// Seconds counted in the rate itself, as TimecodeToTime counts them, by a wrapping format
+// whose rate is not a whole number a second (samples at 12.5 or 29.97 a second): the
+// frame is not the one the label counts in whole labels a second, as the format writes it.
 inline constexpr std::uint32_t kTimecodeNormalized_ClockSeconds = 16;
 
 struct TimecodeReadResult {
@@ -327,10 +327,11 @@ struct TimecodeReadResult {
 // separator, after which a single number is a count of frames, "::12"), a field above its
 // range carried (also a single number of a second or more, and feet frames of a foot or
 // more), a dropped label read as the minute's first frame (00) or the frames before it,
-// hours wrapped into the day, and seconds counted in the rate itself where it is not a
-// whole number a second (samples at 12.5 a second: "00:00:02:01" is frame 26, which the
-// format writes "00:00:02:02"; a last field so large that the time leaves the day wraps
-// into it as there, and may then fall inside a frame, the frame it falls in).
+// hours wrapped into the day, and, in a wrapping format, seconds counted in the rate itself
+// where it is not a whole number a second (samples at 12.5 a second: "00:00:02:01" is
+// frame 26, which the format writes "00:00:02:02"; a last field so large that the time
+// leaves the day wraps into it as there, and may then fall inside a frame, the frame it
+// falls in). A linear format counts its labels as it writes them.
 //
 // Example at 29.97 drop-frame: "00;01;00;01" strictly is kDroppedLabel at 9; leniently
 // frame 1799 with kTimecodeNormalized_DroppedLabel.

@@ -178,16 +178,17 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
     const bool frameCount = inRow.mForm == TimecodeForm::kFrameCount;
     const FrameRate countingRate = timecode::TextCountingRate(inRow, inFrameRate);
     timecode::ScannedText text;
-    if (ScanText(inBegin, inEnd, frameCount ? timecode::Shape::kFrameCount : timecode::Shape::kTimecode, text).error !=
-        TimecodeError::kNone)
-        return kTime_Invalid;
+    timecode::PlacedFields placed;
+    const timecode::ScanFault fault = frameCount ? ScanText(inBegin, inEnd, timecode::Shape::kFrameCount, text)
+                                                 : ScanTimecode(inBegin, inEnd, countingRate, text, placed);
+    if (fault.error != TimecodeError::kNone) return kTime_Invalid;
     const bool negative = text.negative;
 
     // A single number read as frames of the caller's rate: no carry, no wrap. The count is
     // signed first, so that the adjustment moves it away from zero, and a count whose ticks
     // leave 64 bits, before or after the adjustment, is refused.
     if (frameCount || timecode::IsLoneCount(text)) {
-        const auto value = static_cast<std::int64_t>(text.values[0]);
+        const auto value = static_cast<std::int64_t>(frameCount ? text.values[0] : placed.fields.frames);
         TickTime time;
         if (!FramesToTime(negative ? -value : value, inFrameRate, time)) return kTime_Invalid;
         if (inAdjust &&
@@ -196,7 +197,7 @@ TickTime SMPTEStringToTime(const UTF16Char* inBegin, const UTF16Char* inEnd, Fra
         return time;
     }
 
-    HMSF fields = timecode::PlaceTimecode(text, countingRate).fields;
+    HMSF fields = placed.fields;
     const timecode::CarryRule rule =
         inIndex < kDisplayModeRows && countingRate.GetTicksPerFrame() == inRow.mTicksPerFrame
             ? timecode::kRowCode[inIndex].ownRateCarry

@@ -119,37 +119,26 @@ TimecodeReadResult FrameResult(std::int64_t inFrame, const TimecodeFormat& inFor
     return {TickTime::TicksToTime(ticks), inFrame, TimecodeError::kNone, 0, inNormalizations};
 }
 
-// Lenient reading of the fields of a format whose labels do not count its frames
+// Lenient reading of the fields of a wrapping format whose labels do not count its frames
 // (LabelsCountFrames), with TimecodeToTime's time: its carry of the last field at the
-// rate, the other fields carried, then clock seconds; in a wrapping format the ticks wrap
+// rate, the other fields carried and the hours wrapped, then clock seconds; the ticks wrap
 // in 64 bits and the time into 24 hours as there. The frame is the one the time falls in,
 // and kTimecodeNormalized_ClockSeconds says when it is not the frame the label counts.
-[[gnu::noinline]] TimecodeReadResult ReadClockSeconds(HMSF inFields, bool inNegative, bool inWraps,
-                                                      const TimecodeFormat& inFormat, std::size_t inPosition,
+[[gnu::noinline]] TimecodeReadResult ReadClockSeconds(HMSF inFields, bool inNegative, const TimecodeFormat& inFormat,
                                                       std::uint32_t inNormalized) noexcept {
     HMSF fields = inFields;
     std::uint32_t normalized = inNormalized;
     const FrameRate rate = inFormat.GetFrameRate();
     if (fields.frames >= inFormat.mLabelsPerSecond) normalized |= kTimecodeNormalized_CarriedField;
     timecode::CarryLastField(timecode::CarryRuleOf(rate), fields.frames, fields.seconds);
-    timecode::CarryFields(fields, inWraps, normalized);
-    std::uint64_t seconds = 0;
-    if (__builtin_mul_overflow(fields.hours, 3600, &seconds) ||
-        __builtin_add_overflow(seconds, fields.minutes * 60 + fields.seconds, &seconds))
-        return Refused(TimecodeError::kTooLarge, inPosition);
+    timecode::CarryFields(fields, true, normalized);
+    const std::uint64_t seconds = (fields.hours * 60 + fields.minutes) * 60 + fields.seconds;  // below a day
     const std::uint64_t frame = timecode::ClockSecondsFrame(rate, seconds, fields.frames);
-    std::int64_t ticks = 0;
-    if (inWraps) {
-        ticks = detail::WrapMul(inFormat.mTicksPerFrame, static_cast<std::int64_t>(frame));
-        if (inNegative) ticks = detail::WrapNeg(ticks);
-        const std::int64_t inDay = timecode::WrapIntoOneDay(ticks, timecode::kTicksPerDay);
-        if (inDay != ticks) normalized |= kTimecodeNormalized_WrappedHours;
+    std::int64_t ticks = detail::WrapMul(inFormat.mTicksPerFrame, static_cast<std::int64_t>(frame));
+    if (inNegative) ticks = detail::WrapNeg(ticks);
+    if (const std::int64_t inDay = timecode::WrapIntoOneDay(ticks, timecode::kTicksPerDay); inDay != ticks) {
+        normalized |= kTimecodeNormalized_WrappedHours;
         ticks = inDay;
-    } else {
-        if (frame > kLargestField ||
-            __builtin_mul_overflow(static_cast<std::int64_t>(frame), inFormat.mTicksPerFrame, &ticks))
-            return Refused(TimecodeError::kTooLarge, inPosition);
-        if (inNegative) ticks = -ticks;
     }
     const std::int64_t inFrames = ticks / inFormat.mTicksPerFrame;  // toward zero
     std::uint64_t labelFrame = 0;
@@ -166,10 +155,10 @@ template <typename Unit>
                                                                   const TimecodeFormat& inFormat, bool inWraps,
                                                                   bool inStrict) noexcept {
     timecode::ScannedText text;
-    if (const timecode::ScanFault fault = ScanText(inBegin, inEnd, timecode::Shape::kTimecode, text);
+    timecode::PlacedFields placed;
+    if (const timecode::ScanFault fault = ScanTimecode(inBegin, inEnd, inFormat.GetFrameRate(), text, placed);
         fault.error != TimecodeError::kNone)
         return Refused(fault.error, fault.position);
-    const timecode::PlacedFields placed = timecode::PlaceTimecode(text, inFormat.GetFrameRate());
     // A wrapping format labels times before zero as the day before: it has no minus.
     if (inStrict && inWraps && text.negative) return Refused(TimecodeError::kUnexpectedSign, 0);
     const std::uint64_t perSecond = inFormat.mLabelsPerSecond;
@@ -197,8 +186,8 @@ template <typename Unit>
         if (fields.minutes >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.minutesAt);
         if (fields.seconds >= 60) return Refused(TimecodeError::kFieldOutOfRange, placed.secondsAt);
         if (fields.frames >= perSecond) return Refused(TimecodeError::kFieldOutOfRange, placed.framesAt);
-    } else if (!timecode::LabelsCountFrames(inFormat)) {
-        return ReadClockSeconds(fields, text.negative, inWraps, inFormat, placed.hoursAt, normalized);
+    } else if (inWraps && !timecode::LabelsCountFrames(inFormat)) {
+        return ReadClockSeconds(fields, text.negative, inFormat, normalized);
     } else {
         // Each field above its range carries into the next; the hours of a wrapping format
         // wrap into one day.
@@ -379,11 +368,10 @@ struct FixedRateRow {
                                         FrameRate inFrameRate) noexcept {
         static_assert(timecode::CarryRuleOf(FrameRate::Create(kRow.mTicksPerFrame)).above + 1 >= kRow.mLabelsPerSecond,
                       "a plain label never carries");
+        if (timecode::TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() != kRow.mTicksPerFrame) return -1;
         std::uint64_t frame = 0;
-        if (timecode::TextCountingRate(kRow, inFrameRate).GetTicksPerFrame() == kRow.mTicksPerFrame &&
-            timecode::ReadPlainLabel(inBegin, inEnd, kRow, true, frame))
-            return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
-        return -1;
+        if (!timecode::ReadPlainLabel(inBegin, inEnd, kRow, true, frame)) return -1;
+        return static_cast<std::int64_t>(frame) * kRow.mTicksPerFrame;  // below a day of ticks
     }
 };
 

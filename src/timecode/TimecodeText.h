@@ -146,7 +146,8 @@ constexpr bool IsDroppedLabel(const HMSF& inFields, const TimecodeFormat& inForm
 
 // The frame number of a label in wrapping 64-bit arithmetic, whatever its fields: the
 // drop-frame count, or seconds times the labels a second plus the last field.
-constexpr std::uint64_t WrappingFrameOfLabel(const HMSF& inFields, const TimecodeFormat& inFormat) noexcept {
+[[gnu::always_inline]] constexpr std::uint64_t WrappingFrameOfLabel(const HMSF& inFields,
+                                                                    const TimecodeFormat& inFormat) noexcept {
     if (inFormat.IsDropFrame())
         return NTSCDropFrame_HMSFToTime(inFields.hours, inFields.minutes, inFields.seconds, inFields.frames, inFormat);
     const std::uint64_t seconds = (inFields.hours * 60 + inFields.minutes) * 60 + inFields.seconds;
@@ -489,10 +490,11 @@ inline constexpr std::uint64_t kAppendLimit = (kLargestField - 9) / 10;
 }
 
 // The digits of hours, minutes and seconds (tens and units of each) and the last field of
-// text at fixed positions.
+// text at fixed positions, in an integer type that holds it (Last).
+template <typename Last>
 struct FixedLayout {
     std::uint32_t h1, h0, m1, m0, s1, s0;
-    std::uint64_t last;
+    Last last;
     constexpr std::uint32_t Hours() const noexcept { return h1 * 10 + h0; }
     constexpr std::uint32_t Minutes() const noexcept { return m1 * 10 + m0; }
     constexpr std::uint32_t Seconds() const noexcept { return s1 * 10 + s0; }
@@ -502,10 +504,10 @@ struct FixedLayout {
 // ":" ";" "." for each "?"), the tens of minutes and seconds at most inMaxTens, and a last
 // field of inMinLast to inMaxLast digits (at most 18, below 2^63); false for any other
 // text. Limits known at compile time make it a read at fixed positions.
-template <typename Unit>
+template <typename Last, typename Unit>
 [[gnu::always_inline]] inline bool ReadFixedLayout(const Unit* inBegin, const Unit* inEnd, std::uint32_t inMaxTens,
                                                    std::size_t inMinLast, std::size_t inMaxLast,
-                                                   FixedLayout& outFields) noexcept {
+                                                   FixedLayout<Last>& outFields) noexcept {
     const auto length = static_cast<std::size_t>(inEnd - inBegin);
     if (inMinLast == inMaxLast ? length != 9 + inMinLast : length < 9 + inMinLast || length > 9 + inMaxLast)
         return false;
@@ -518,7 +520,7 @@ template <typename Unit>
         return false;
     // A fixed width counts its digits by a constant, so that the loop unrolls.
     const std::size_t lastDigits = inMinLast == inMaxLast ? inMinLast : length - 9;
-    std::uint64_t last = 0;
+    Last last = 0;
     for (std::size_t i = 0; i < lastDigits; ++i) {
         const std::uint32_t digit = digitAt(9 + i);
         if (digit > 9) return false;
@@ -528,20 +530,14 @@ template <typename Unit>
     return true;
 }
 
-// Splits text into its sign and fields. Refused: an empty timecode or frame count, or one
-// that is a sign (and a leading separator) alone (kEmpty); a unit that is neither a digit
-// nor a separator of the shape (kUnexpectedCharacter), a sign after the first unit
-// (kUnexpectedSign), a separator after a separator (the leading one of timecode aside, so
-// "::12" reads) or any in a frame count (kUnexpectedCharacter), a field more than the
-// shape has (kTooManyFields), a field above 2^63-1 (kTooLarge). A separator at the end adds
-// an empty last field; empty feet and frames text, or a sign alone, is one empty field.
-// Text laid out as a label without flags takes a short path at fixed positions.
+// What comes before the fields of a text: its sign, and for timecode and frame counts a
+// leading separator. Refused: an empty timecode or frame count, or one that is a sign (and
+// a leading separator) alone (kEmpty). outFields is the first unit of the fields.
 template <typename Unit>
-[[gnu::always_inline]] inline ScanFault ScanText(const Unit* inBegin, const Unit* inEnd, Shape inShape,
-                                                 ScannedText& outText) noexcept {
+[[gnu::always_inline]] inline ScanFault ScanPrefix(const Unit* inBegin, const Unit* inEnd, Shape inShape,
+                                                   const Unit*& outFields, ScannedText& outText) noexcept {
     const auto size = static_cast<std::size_t>(inEnd - inBegin);
     const bool feet = inShape == Shape::kFeetFrames;
-    const std::size_t fieldsAtMost = inShape == Shape::kTimecode ? 4 : feet ? 2 : 1;
     outText.size = size;
     outText.count = 0;
     outText.leadingSeparator = false;
@@ -555,23 +551,26 @@ template <typename Unit>
         outText.leadingSeparator = IsTimecodeSeparator(UnitValue(*p));
         if (outText.leadingSeparator && ++p == inEnd) return {TimecodeError::kEmpty, size};
     }
-    const auto offset = static_cast<std::size_t>(p - inBegin);
-    if (inShape == Shape::kTimecode && !outText.leadingSeparator) {
-        FixedLayout fixed;
-        if (ReadFixedLayout(p, inEnd, 9, 1, 18, fixed)) {
-            outText.values = {fixed.Hours(), fixed.Minutes(), fixed.Seconds(), fixed.last};
-            outText.begins = {offset, offset + 3, offset + 6, offset + 9};
-            outText.ends = {offset + 2, offset + 5, offset + 8, size};
-            outText.count = 4;
-            return {};
-        }
-    }
+    outFields = p;
+    return {};
+}
 
+// The fields of a text from inFields on. Refused: a unit that is neither a digit nor a
+// separator of the shape (kUnexpectedCharacter), a sign (kUnexpectedSign), a separator
+// after a separator (the leading one of timecode aside, so "::12" reads) or any in a frame
+// count (kUnexpectedCharacter), a field more than the shape has (kTooManyFields), a field
+// above 2^63-1 (kTooLarge). A separator at the end adds an empty last field; empty feet and
+// frames text, or a sign alone, is one empty field.
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanFields(const Unit* inBegin, const Unit* inFields, const Unit* inEnd,
+                                                   Shape inShape, ScannedText& outText) noexcept {
+    const bool feet = inShape == Shape::kFeetFrames;
+    const std::size_t fieldsAtMost = inShape == Shape::kTimecode ? 4 : feet ? 2 : 1;
     std::size_t count = 0;  // fields ended by a separator
     std::uint64_t field = 0;
-    std::size_t fieldBegin = offset;
+    std::size_t fieldBegin = static_cast<std::size_t>(inFields - inBegin);
     bool afterSeparator = false;
-    for (; p != inEnd; ++p) {
+    for (const Unit* p = inFields; p != inEnd; ++p) {
         const std::uint32_t unit = UnitValue(*p);
         const std::uint64_t digit = static_cast<std::uint64_t>(unit) - '0';
         if (digit <= 9) {
@@ -597,9 +596,21 @@ template <typename Unit>
     }
     outText.values[count] = field;
     outText.begins[count] = fieldBegin;
-    outText.ends[count++] = size;
+    outText.ends[count++] = outText.size;
     outText.count = count;
     return {};
+}
+
+// Splits text into its sign and fields (ScanPrefix, ScanFields): the one scanner, which
+// ScanTimecode gives a short path for timecode.
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanText(const Unit* inBegin, const Unit* inEnd, Shape inShape,
+                                                 ScannedText& outText) noexcept {
+    const Unit* fields = inBegin;
+    if (const ScanFault fault = ScanPrefix(inBegin, inEnd, inShape, fields, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    return ScanFields(inBegin, fields, inEnd, inShape, outText);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -658,6 +669,33 @@ constexpr bool IsLoneCount(const ScannedText& inText) noexcept { return inText.c
             first,
             inText.begins[count - 2],
             inText.begins[count - 1]};
+}
+
+// Scans timecode text and places its fields (ScanText, PlaceTimecode at the packing rate),
+// text laid out as a label without flags by a short path at fixed positions whose fields
+// go to their places directly (kept out of the scanned fields, so that nothing is stored
+// in one shape and read back in another).
+template <typename Unit>
+[[gnu::always_inline]] inline ScanFault ScanTimecode(const Unit* inBegin, const Unit* inEnd, FrameRate inPackingRate,
+                                                     ScannedText& outText, PlacedFields& outPlaced) noexcept {
+    const Unit* fields = inBegin;
+    if (const ScanFault fault = ScanPrefix(inBegin, inEnd, Shape::kTimecode, fields, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    if (!outText.leadingSeparator) {
+        FixedLayout<std::uint64_t> fixed;  // up to 18 digits: below 2^63
+        if (ReadFixedLayout(fields, inEnd, 9, 1, 18, fixed)) {
+            const auto at = static_cast<std::size_t>(fields - inBegin);
+            outText.count = 4;
+            outPlaced = {{fixed.Hours(), fixed.Minutes(), fixed.Seconds(), fixed.last}, at, at + 3, at + 6, at + 9};
+            return {};
+        }
+    }
+    if (const ScanFault fault = ScanFields(inBegin, fields, inEnd, Shape::kTimecode, outText);
+        fault.error != TimecodeError::kNone)
+        return fault;
+    outPlaced = PlaceTimecode(outText, inPackingRate);
+    return {};
 }
 
 // No field is missing (MissingFieldAt).
@@ -805,7 +843,7 @@ constexpr FrameRate TextCountingRate(const TimecodeFormat& inRow, FrameRate inFr
 template <typename Unit>
 [[gnu::always_inline]] inline bool ReadPlainLabel(const Unit* inBegin, const Unit* inEnd, const TimecodeFormat& inRow,
                                                   bool inWraps, std::uint64_t& outFrame) noexcept {
-    FixedLayout label;
+    FixedLayout<std::uint32_t> label;  // a plain label's last field has at most 9 digits
     if (!ReadFixedLayout(inBegin, inEnd, 5, inRow.mLastFieldWidth, inRow.mLastFieldWidth, label)) return false;
     const std::uint32_t hours = label.Hours();
     const std::uint32_t seconds = label.Seconds();
