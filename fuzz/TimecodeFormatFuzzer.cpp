@@ -4,8 +4,8 @@
 // rate of arbitrary doubles and fractions.
 //
 // Properties: both unit widths read and write alike; what strict reading accepts, lenient
-// reading accepts with nothing normalised (but clock seconds at a sample rate of no whole
-// number a second); strictly read text written again reads as the
+// reading accepts with nothing normalised (but clock seconds in a wrapping format at a
+// sample rate of no whole number a second); strictly read text written again reads as the
 // same frame; written text fits the capacity and, where it holds the whole label, reads
 // back strictly as the time's frame; a frame's label maps back to it; a nearest rate found
 // is a production rate within the tolerance, and never more than two candidates.
@@ -72,11 +72,12 @@ void CheckReading(const TimecodeFormat& inFormat, const std::string& inText) {
     FUZZ_CHECK(strict.mError == TimecodeError::kNone || strict.mPosition <= inText.size());
     FUZZ_CHECK(lenient.mError == TimecodeError::kNone || lenient.mPosition <= inText.size());
     if (!strict) return;
-    // At a sample rate of no whole number a second, lenient reading counts clock seconds as
-    // TimecodeToTime does, and says so (or finds that time beyond 64-bit ticks); strict
-    // reading counts the labels.
+    // At a sample rate of no whole number a second, lenient reading of a wrapping format
+    // counts clock seconds as TimecodeToTime does, and says so (or finds that time beyond
+    // 64-bit ticks); strict reading counts the labels.
     const bool clockSeconds = inFormat.mForm == TimecodeForm::kTimecode && inFormat.mName == "samples" &&
-                              inFormat.mTicksPerFrame > 0 && kTicksPerSecond % inFormat.mTicksPerFrame != 0;
+                              inFormat.mDays == TimecodeDays::kWrap && inFormat.mTicksPerFrame > 0 &&
+                              kTicksPerSecond % inFormat.mTicksPerFrame != 0;
     if (clockSeconds) {
         FUZZ_CHECK(lenient ? (lenient.mNormalizations & ~kTimecodeNormalized_ClockSeconds) == 0
                            : lenient.mError == TimecodeError::kTooLarge);
