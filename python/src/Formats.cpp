@@ -159,7 +159,8 @@ void BindFormats(py::module_& ioModule) {
                   VEMTARI_PY_SCOPED(TimecodeError, kHoursOutOfRange), VEMTARI_PY_SCOPED(TimecodeError, kTooLarge),
                   VEMTARI_PY_SCOPED(TimecodeError, kNoRate), VEMTARI_PY_SCOPED(TimecodeError, kNoTimecodeFormat),
                   VEMTARI_PY_SCOPED(TimecodeError, kDropFrameUnavailable),
-                  VEMTARI_PY_SCOPED(TimecodeError, kBufferTooSmall), VEMTARI_PY_SCOPED(TimecodeError, kInvalidFormat)},
+                  VEMTARI_PY_SCOPED(TimecodeError, kBufferTooSmall), VEMTARI_PY_SCOPED(TimecodeError, kInvalidFormat),
+                  VEMTARI_PY_SCOPED(TimecodeError, kNonAsciiSeparator), VEMTARI_PY_SCOPED(TimecodeError, kMissingField)},
                  "Why a timecode text was refused (TimecodeError.reason).")
             .release()
             .ptr();
@@ -167,7 +168,9 @@ void BindFormats(py::module_& ioModule) {
         MakeEnum(ioModule, "TimecodeNormalization",
                  {{"CARRIED_FIELD", kTimecodeNormalized_CarriedField},
                   {"DROPPED_LABEL", kTimecodeNormalized_DroppedLabel},
-                  {"WRAPPED_HOURS", kTimecodeNormalized_WrappedHours}},
+                  {"WRAPPED_HOURS", kTimecodeNormalized_WrappedHours},
+                  {"MISSING_FIELD", kTimecodeNormalized_MissingField},
+                  {"CLOCK_SECONDS", kTimecodeNormalized_ClockSeconds}},
                  "What a lenient reading changed (TimecodeReadResult.normalizations).", true);
     ioModule.def(
         "timecode_error_text", [](int inReason) { return TimecodeErrorText(static_cast<TimecodeError>(inReason)); },
@@ -475,7 +478,7 @@ runs without the GIL.)")
             for (const TimecodeFormat& row : all) rows[i++] = row;
             return rows;
         },
-        "Every row of the library's format table, in order: the 15 display modes, then the production rates without one.");
+        "Every row of the library's format table, in order: the display modes, then the production rates without one.");
 
     ioModule.def(
         "nearest_frame_rate",

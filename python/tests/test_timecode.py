@@ -266,3 +266,11 @@ def test_find_takes_every_name_of_the_mode_grammar():
     for name, reason in [("seconds", "not timecode text"), ("s12m:25", "binary timecode"), ("29.97", "drop-frame")]:
         with pytest.raises(KeyError, match=reason):
             vemtari.TimecodeFormat.find(name)
+
+
+def test_strict_reading_names_a_missing_field():
+    pal = vemtari.TimecodeFormat.find("25")
+    with pytest.raises(vemtari.TimecodeError) as caught:
+        pal.read("01:00:00")
+    assert caught.value.reason is vemtari.TimecodeErrorReason.MISSING_FIELD
+    assert pal.read("01:00:00", lenient=True).normalizations & vemtari.TimecodeNormalization.MISSING_FIELD

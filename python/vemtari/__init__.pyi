@@ -194,6 +194,8 @@ class TimecodeErrorReason(enum.IntEnum):
     DROP_FRAME_UNAVAILABLE = 11
     BUFFER_TOO_SMALL = 12
     INVALID_FORMAT = 13
+    NON_ASCII_SEPARATOR = 14
+    MISSING_FIELD = 15
 
 class TimecodeFlag(enum.IntFlag):
     OMIT_HOURS = 1
@@ -210,6 +212,8 @@ class TimecodeNormalization(enum.IntFlag):
     CARRIED_FIELD = 1
     DROPPED_LABEL = 2
     WRAPPED_HOURS = 4
+    MISSING_FIELD = 8
+    CLOCK_SECONDS = 16
 
 # Values ----------------------------------------------------------------------------------
 
