@@ -48,8 +48,10 @@ BinaryForm MakeBinaryForm(const BinaryTimecodeLayout& inLayout, const TimecodeFo
                           std::string_view inCommand) {
     const std::string head = "bad binary form for " + std::string(inOption) + ": " + Quote(inText) + ": ";
     if (inFormat == nullptr || inLayout.Fit(*inFormat).mMisfit == BinaryTimecodeMisfit::kNoFrameTimecode) {
+        const std::string why = inFormat != nullptr ? BinaryTimecodeFitText(inLayout, *inFormat) : std::string();
         throw UsageError(head + std::string(inLayout.mName) +
-                             " takes a timecode mode with frames, such as 25, 29.97df or 59.94df",
+                             " takes a timecode mode with frames, such as 25, 29.97df or 59.94df" +
+                             (why.empty() ? std::string() : " (" + why + ")"),
                          std::string(inCommand));
     }
     if (!inLayout.Fit(*inFormat))

@@ -80,7 +80,9 @@ std::vector<Named> Formats() {
                                               : FrameRate::Create(kTicksPerSecond / rate.frames);
         const TimecodeFormatResult format = TimecodeFormatForRate(frameRate, rate.dropFrame);
         EXPECT_TRUE(format) << rate.name;
-        if (format) formats.push_back({rate.name, format.mFormat});
+        // A rate the table has come to hold is tested as its row, above.
+        if (format && FindTimecodeFormat(std::string_view(rate.name)) == nullptr)
+            formats.push_back({rate.name, format.mFormat});
     }
     return formats;
 }
