@@ -160,7 +160,8 @@ void BindFormats(py::module_& ioModule) {
                   VEMTARI_PY_SCOPED(TimecodeError, kNoRate), VEMTARI_PY_SCOPED(TimecodeError, kNoTimecodeFormat),
                   VEMTARI_PY_SCOPED(TimecodeError, kDropFrameUnavailable),
                   VEMTARI_PY_SCOPED(TimecodeError, kBufferTooSmall), VEMTARI_PY_SCOPED(TimecodeError, kInvalidFormat),
-                  VEMTARI_PY_SCOPED(TimecodeError, kNonAsciiSeparator), VEMTARI_PY_SCOPED(TimecodeError, kMissingField)},
+                  VEMTARI_PY_SCOPED(TimecodeError, kNonAsciiSeparator),
+                  VEMTARI_PY_SCOPED(TimecodeError, kMissingField)},
                  "Why a timecode text was refused (TimecodeError.reason).")
             .release()
             .ptr();
