@@ -7,7 +7,7 @@
 
 #include <vemtari/conform/Errors.h>
 #include <vemtari/conform/Strings.h>
-#include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimeText.h>
 
 namespace vemtari::conform {
 namespace {

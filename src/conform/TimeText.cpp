@@ -8,7 +8,7 @@
 
 #include <vemtari/conform/Errors.h>
 #include <vemtari/conform/Strings.h>
-#include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimeText.h>
 #include <vemtari/TimecodeReading.h>
 
 namespace vemtari::conform {

@@ -9,7 +9,7 @@
 #include "Json.h"
 #include <vemtari/conform/ModeNames.h>
 #include <vemtari/conform/TimeText.h>
-#include <vemtari/conform/TimeValues.h>
+#include <vemtari/TimeText.h>
 #include "Conform.h"
 
 namespace vemtari::cli {
