@@ -89,6 +89,10 @@ void CheckReading(const std::string& inText, const TimecodeFormat& inFormat, con
     FUZZ_CHECK(SameValue(narrow, ReadTimecodeValue(orlisk::UTF16StringView(wide), inFormat, inOptions)));
     if (!narrow) {
         FUZZ_CHECK(narrow.mPosition <= inText.size());
+    } else if ((narrow.mNormalizations & kTimecodeNormalized_ClockSeconds) != 0) {
+        // Clock seconds at a rate of no whole number a second: a time between two frames,
+        // and the frame it falls in.
+        FUZZ_CHECK(narrow.mFrame == narrow.mTime.ToFrame64(inFormat.GetFrameRate()));
     } else {
         FUZZ_CHECK(narrow.mTime.GetTicks() == narrow.mFrame * inFormat.mTicksPerFrame);
     }

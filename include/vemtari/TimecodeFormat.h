@@ -293,7 +293,8 @@ inline constexpr std::uint32_t kTimecodeNormalized_ClockSeconds = 16;
 
 struct TimecodeReadResult {
     TickTime mTime;       // the time, when mError is kNone
-    std::int64_t mFrame;  // the same in frames of the counting rate
+    std::int64_t mFrame;  // the same in frames of the counting rate (with kTimecodeNormalized_ClockSeconds
+                          // the time may fall between frames: the frame it falls in)
     TimecodeError mError;
     std::size_t mPosition;          // the first unit at fault (the text's length when it ends too soon)
     std::uint32_t mNormalizations;  // kTimecodeNormalized_* bits (lenient reading)
