@@ -22,24 +22,30 @@ namespace {
 using namespace vemtari::conform;
 
 TimeMode Mode(std::string_view inName) { return ParseTimeMode(inName, "--from", "fuzz"); }
+EdlSourceMode Source(std::string_view inName) { return ParseEdlSourceMode(inName, "--from", "fuzz"); }
 
 std::vector<EdlConformer> Identities() {
     std::vector<EdlConformer> conformers;
     for (const char* name : {"29.97ndf", "29.97df", "25", "23.976", "59.94df"})
-        conformers.emplace_back(Mode(name), Mode(name), ConvertOptions{});
+        conformers.emplace_back(Source(name), Mode(name), EdlConformOptions{});
     return conformers;
 }
 
+// The conform the byte picks: its modes and options, and whether it keeps going.
 EdlConformer Conform(std::uint8_t inChoice) {
-    ConvertOptions options;
-    switch (inChoice % 7) {
-        case 0: return {Mode("29.97ndf"), Mode("29.97df"), options};
-        case 1: return {std::nullopt, Mode("25"), options};
-        case 2: options.mKeepFrames = true; return {Mode("25"), Mode("24"), options};
-        case 3: options.mRound = true; return {Mode("29.97df"), Mode("25"), options};
-        case 4: return {Mode("23.976"), Mode("59.94df"), options};
-        case 5: options.mLenient = true; return {Mode("25"), Mode("30"), options};
-        default: return {std::nullopt, Mode("29.97df"), options};
+    EdlConformOptions options;
+    options.mKeepGoing = (inChoice & 0x10) != 0;
+    if ((inChoice & 0x08) != 0) options.mDurations = EdlDurations::kPoints;
+    ConvertOptions& convert = options.mConvert;
+    switch (inChoice % 8) {
+        case 0: return {Source("29.97ndf"), Mode("29.97df"), options};
+        case 1: return {Source("29.97"), Mode("25"), options};
+        case 2: convert.mKeepFrames = true; return {Source("25"), Mode("24"), options};
+        case 3: convert.mRound = true; return {Source("29.97df"), Mode("25"), options};
+        case 4: return {Source("23.976"), Mode("59.94df"), options};
+        case 5: convert.mLenient = true; return {Source("25"), Mode("30"), options};
+        case 6: convert.mKeepFrames = true; return {Source("59.94"), Mode("59.94ndf"), options};
+        default: return {Source("29.97"), Mode("29.97df"), options};
     }
 }
 
