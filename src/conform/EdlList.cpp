@@ -212,15 +212,16 @@ void RequireListTimecodeMode(const TimeMode& inMode, std::string_view inOption, 
 }
 
 bool IsListTargetMode(const TimeMode& inMode) {
-    return IsListTimecodeMode(inMode) && inMode.mFormat.mLastFieldWidth <= 2 && inMode.mFormat.mLabelsPerSecond <= 100;
+    return IsListTimecodeMode(inMode) && inMode.mFormat.mLastFieldWidth <= 2 && inMode.mFormat.mLabelsPerSecond < 100;
 }
 
 void RequireListTargetMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand) {
     RequireListTimecodeMode(inMode, inOption, inCommand);
     if (IsListTargetMode(inMode)) return;
-    throw UsageError(std::string(inOption) + " " + inMode.mName + ": its timecode has " +
-                         IntText(inMode.mFormat.mLastFieldWidth) +
-                         "-digit frames, and a CMX 3600 list has two digits for them",
+    throw UsageError(std::string(inOption) + " " + inMode.mName +
+                         ": a CMX 3600 list writes frames in two digits, for rates below 100 frames a second, and " +
+                         inMode.mName + " timecode counts " + UIntText(inMode.mFormat.mLabelsPerSecond) +
+                         " labels a second",
                      std::string(inCommand));
 }
 

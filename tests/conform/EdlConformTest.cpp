@@ -49,9 +49,13 @@ TEST(EdlConform, ReadmeSamples) {
     EXPECT_TRUE(report.mMessages.empty());
     EXPECT_EQ(report.mFailedLines, 0u);
     EXPECT_EQ(list.Write(), ReadmeBlock(readme, "$ vemtari edl --from 29.97ndf --to 25 examples/conform.edl"));
-    // ... and after conform 20 s of record and 20 s 1 frame of source, each point on its own.
-    EXPECT_EQ(list.Events()[5].SourceFrames(), 501);
+    // ... and after conform 20 s on both sides: converted point by point, the source would
+    // last 20 s 1 frame.
+    EXPECT_EQ(list.Events()[5].SourceFrames(), 500);
     EXPECT_EQ(list.Events()[5].RecordFrames(), 500);
+    EdlList points = Conformer("29.97ndf", "25", {}, EdlDurations::kPoints).Read(sample);
+    Conformer("29.97ndf", "25", {}, EdlDurations::kPoints).Conform(points);
+    EXPECT_EQ(points.Events()[5].SourceFrames(), 501);
 
     const EdlConformer toDrop = Conformer("29.97ndf", "29.97df");
     EdlList drop = toDrop.Read(sample);

@@ -306,8 +306,9 @@ bool IsListTimecodeMode(const TimeMode& inMode);
 // Throws UsageError naming inOption and inCommand when inMode is no list timecode mode.
 void RequireListTimecodeMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand);
 
-// Whether a list can be written in inMode: a list timecode mode whose frames take two
-// digits, as CMX 3600's frame field has (not 100, 119.88 or 120 fps).
+// Whether a list can be written in inMode: a list timecode mode of fewer than 100 labels a
+// second, whose frames take the two digits of CMX 3600's frame field (not 100, 119.88 or
+// 120 fps).
 bool IsListTargetMode(const TimeMode& inMode);
 
 // Throws UsageError naming inOption and inCommand when inMode is no list target mode.
