@@ -79,8 +79,7 @@ struct Pending {
 
 }  // namespace
 
-EdlConformer::EdlConformer(EdlSourceMode inFrom, TimeMode inTo, EdlConformOptions inOptions,
-                           std::string_view inCommand)
+EdlConformer::EdlConformer(EdlSourceMode inFrom, TimeMode inTo, EdlConformOptions inOptions, std::string_view inCommand)
     : mFrom(std::move(inFrom)), mTo(std::move(inTo)), mOptions(inOptions) {
     RequireListTimecodeMode(mFrom.mMode, "--from", inCommand);
     RequireListTargetMode(mTo, "--to", inCommand);
@@ -332,8 +331,9 @@ struct LineConform {
         // effect whose out point is the nearer before it.
         const EdlMotion* motion = MotionOf(inIndex);
         if (motion != nullptr && !motion->mSpeed.mRead) {
-            Message(0, "its motion effect on line " + IntText(static_cast<std::int64_t>(motion->mLine)) +
-                           " has no speed that reads",
+            Message(0,
+                    "its motion effect on line " + IntText(static_cast<std::int64_t>(motion->mLine)) +
+                        " has no speed that reads",
                     true);
             return;
         }
@@ -368,7 +368,8 @@ struct LineConform {
             }
         } else {
             const std::int64_t difference = sourceFrames - recordFrames;
-            targetSourceFrames = KeepsFrames() ? sourceFrames : std::max<std::int64_t>(0, targetRecordFrames + difference);
+            targetSourceFrames =
+                KeepsFrames() ? sourceFrames : std::max<std::int64_t>(0, targetRecordFrames + difference);
             if (difference != 0) {
                 Message(sourceOut.mSpan.mColumn,
                         "the source duration (" + FramesText(sourceFrames) + ") differs from the record duration (" +
@@ -448,7 +449,8 @@ bool Apply(EdlList& ioList, const Pending& inPending, const TimeMode& inTo, Time
         case Pending::Target::kPoint:
             return ioList.SetPoint(inPending.mElement, static_cast<EdlPoint>(inPending.mItem), inPending.mTime, inTo,
                                    inFlags);
-        case Pending::Target::kMotionSource: return ioList.SetMotionSource(inPending.mElement, inPending.mTime, inTo, inFlags);
+        case Pending::Target::kMotionSource:
+            return ioList.SetMotionSource(inPending.mElement, inPending.mTime, inTo, inFlags);
         case Pending::Target::kSplitDelay:
             return ioList.SetSplitDelay(inPending.mElement, inPending.mItem, inPending.mTime, inTo, inFlags);
         case Pending::Target::kFrames: return ioList.SetTransitionFrames(inPending.mElement, inPending.mFrames);
@@ -462,7 +464,7 @@ bool Apply(EdlList& ioList, const Pending& inPending, const TimeMode& inTo, Time
 
 EdlConformReport EdlConformer::Conform(EdlList& ioList) const {
     EdlConformReport report;
-    std::vector<Pending> plan;                    // of every line, in line order
+    std::vector<Pending> plan;                       // of every line, in line order
     std::vector<bool> failed(ioList.mLines.size());  // by line
     std::vector<EdlMessage> messages;
     RecordTimeline timeline;
@@ -514,8 +516,8 @@ EdlConformReport EdlConformer::Conform(EdlList& ioList) const {
         const bool written = Apply(ioList, pending, mTo, mOptions.mConvert.mFlags);
         const std::string_view output = ioList.TextOf(pending.mSpan);
         if (written && output != input)
-            report.mChanges.push_back({pending.mSpan.mLine, pending.mSpan.mColumn, pending.mField, input,
-                                       std::string(output)});
+            report.mChanges.push_back(
+                {pending.mSpan.mLine, pending.mSpan.mColumn, pending.mField, input, std::string(output)});
     }
     // The lines after a conformed FCM line are now in the target mode.
     for (std::size_t i = 0; i < ioList.mLines.size(); ++i) {

@@ -225,9 +225,7 @@ void RequireListTargetMode(const TimeMode& inMode, std::string_view inOption, st
                      std::string(inCommand));
 }
 
-std::string EdlSourceMode::Name() const {
-    return mFrameCodeModeChooses ? RateName(mMode.mFrameRate) : mMode.mName;
-}
+std::string EdlSourceMode::Name() const { return mFrameCodeModeChooses ? RateName(mMode.mFrameRate) : mMode.mName; }
 
 EdlSourceMode ParseEdlSourceMode(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
     const std::string option(inOption);
@@ -279,7 +277,8 @@ struct EdlList::Reader {
     std::vector<std::optional<ValueConverter>> mNoteTexts;  // by mode, made for the first lenient note
     bool mSawListLine = false;                              // a TITLE, FCM or event line
     bool mSawNul = false;
-    bool mSawMalformed = false;  // bytes that are not UTF-8 outside comments
+    bool mSawMalformed = false;         // bytes that are not UTF-8 outside comments
+    std::vector<EdlMessage> mRefusals;  // why the text is no list, if it is none
 
     EdlSpan SpanOf(const Word& inWord) const {
         return {inWord.mOffset, inWord.mText.size(), mLineNumber, inWord.mOffset - mLineOffset + 1};
@@ -571,9 +570,10 @@ struct EdlList::Reader {
         const bool timed = ioLine.mKind == EdlLineKind::kEvent || ioLine.mKind == EdlLineKind::kMotion ||
                            ioLine.mKind == EdlLineKind::kSplit;
         if (timed && !mMode) {
-            Error(mWords[0], "an FCM line must say DROP FRAME or NON-DROP FRAME before the first timecode: the list "
-                             "is read at " +
-                                 mList.mOptions.mSource.Name() + " fps, drop-frame or not as its FCM lines say");
+            Error(mWords[0],
+                  "an FCM line must say DROP FRAME or NON-DROP FRAME before the first timecode: the list "
+                  "is read at " +
+                      mList.mOptions.mSource.Name() + " fps, drop-frame or not as its FCM lines say");
             if (ioLine.mKind == EdlLineKind::kEvent) {
                 mLastEvent = kEdlIndex_None;
                 mPendingSplits = 0;
@@ -604,6 +604,12 @@ struct EdlList::Reader {
         }
     }
 
+    // An error of the current line that makes the text no list.
+    void Refuse(std::size_t inColumn, std::string inText) {
+        Message(inColumn, inText, true);
+        mRefusals.push_back(mList.mMessages.back());
+    }
+
     // A NUL byte, and outside comments bytes that are not UTF-8: the first of each is an
     // error, and the text is no list.
     void CheckBytes(const EdlLine& inLine, std::string_view inBytes) {
@@ -611,7 +617,7 @@ struct EdlList::Reader {
             const std::size_t nul = inBytes.find('\0');
             if (nul != std::string_view::npos) {
                 mSawNul = true;
-                Message(nul + 1, "a NUL byte: this is not the text of an edit decision list", true);
+                Refuse(nul + 1, "a NUL byte: this is not the text of an edit decision list");
             }
         }
         if (mSawMalformed || inLine.mKind == EdlLineKind::kComment) return;
@@ -623,10 +629,8 @@ struct EdlList::Reader {
             const std::size_t length = orlisk::utility::UTF8SequenceLength(inBytes.substr(i));
             if (length == 0) {
                 mSawMalformed = true;
-                Message(i + 1,
-                        Quote(inBytes.substr(i, 1)) +
-                            " is not UTF-8: an edit decision list is text, ASCII or UTF-8 outside comments",
-                        true);
+                Refuse(i + 1, Quote(inBytes.substr(i, 1)) +
+                                  " is not UTF-8: an edit decision list is text, ASCII or UTF-8 outside comments");
                 return;
             }
             i += length;
@@ -635,7 +639,7 @@ struct EdlList::Reader {
 
     void Read() {
         const std::string_view text = mList.mText;
-        if (text.empty()) mList.mMessages.push_back({0, 0, "the input is empty: it is no edit decision list", true});
+        if (text.empty()) mRefusals.push_back({0, 0, "the input is empty: it is no edit decision list", true});
         std::size_t offset = 0;
         while (offset < text.size()) {
             const std::size_t feed = text.find('\n', offset);
@@ -665,11 +669,16 @@ struct EdlList::Reader {
             mList.mLines.push_back(line);
             offset = end + line.mEndSize;
         }
-        if (!text.empty() && !mSawListLine) {
-            mList.mMessages.insert(mList.mMessages.begin(),
-                                   {0, 0, "no TITLE, FCM or event line: the input is no edit decision list", true});
-        }
+        if (!text.empty() && !mSawListLine)
+            mRefusals.push_back({0, 0, "no TITLE, FCM or event line: the input is no edit decision list", true});
         mList.mIsList = !text.empty() && mSawListLine && !mSawNul && !mSawMalformed;
+        // Text that is no list is told why, and not what its lines would say as a list's.
+        if (!mList.mIsList) {
+            std::stable_sort(mRefusals.begin(), mRefusals.end(), [](const EdlMessage& a, const EdlMessage& b) {
+                return a.mLine != b.mLine ? a.mLine < b.mLine : a.mColumn < b.mColumn;
+            });
+            mList.mMessages = std::move(mRefusals);
+        }
     }
 };
 

@@ -297,7 +297,8 @@ TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate) {
 }
 
 std::optional<TimeMode> DropFrameCounterpart(const TimeMode& inMode) {
-    if (inMode.mRow == nullptr || !inMode.IsTimecode() || inMode.mRow->TakesRate() || inMode.mBinary) return std::nullopt;
+    if (inMode.mRow == nullptr || !inMode.IsTimecode() || inMode.mRow->TakesRate() || inMode.mBinary)
+        return std::nullopt;
     for (const ModeRow* row : RowsAt(inMode.mFrameRate)) {
         if (row->mFormat->IsDropFrame() != inMode.mFormat.IsDropFrame()) return MakeTimeMode(*row, inMode.mFrameRate);
     }

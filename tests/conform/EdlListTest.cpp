@@ -287,13 +287,12 @@ TEST(EdlList, MessagesNameLineAndColumn) {
          "never shows this label", true, 1},
         {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00\n* X\n", "25", false, 1, 1, "this line has 7 words", true,
          0},
-        {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n", "29.97", false, 1, 1, "an FCM line must say",
-         true, 0},
+        {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n", "29.97", false, 1, 1,
+         "an FCM line must say", true, 0},
         // An FCM line that contradicts a mode named in full is an error of its line.
         {"FCM: DROP FRAME\n", "25", false, 1, 6, "which is not drop-frame", true, 0},
         {"FCM: NON-DROP FRAME\n", "29.97df", false, 1, 6, "which is drop-frame", true, 0},
-        {"TITLE: X\n* X\n\n>>> 00:00:00:00 SOURCE\n", "25", false, 4, 5, "no kind an edit decision list has", true,
-         0},
+        {"TITLE: X\n* X\n\n>>> 00:00:00:00 SOURCE\n", "25", false, 4, 5, "no kind an edit decision list has", true, 0},
         {"TITLE: X\nM2   A004     2X                04:30:00:00", "25", false, 2, 15, "is not a speed", true, 0},
     };
     for (const ReadCase& c : cases) {

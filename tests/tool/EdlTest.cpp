@@ -70,7 +70,8 @@ TEST(Edl, DropFrameRelabellingBothWays) {
 }
 
 // Converted point by point, every point of a list spread over a day comes out as the
-// library's own writer labels the same frame (drop-frame, with ":" kept before the seconds) or the same instant (25, 23.976).
+// library's own writer labels the same frame (drop-frame, with ":" kept before the seconds) or the same instant
+// (25, 23.976).
 TEST(Edl, EveryPointAgreesWithTheLibraryOverADay) {
     const TimecodeFormat& ndf = *FindTimecodeFormat("29.97ndf");
     const auto label = [](std::int64_t inFrame, const TimecodeFormat& inFormat, FrameRate inRate) {
@@ -172,10 +173,7 @@ TEST(Edl, SameModeIsByteForByte) {
     std::string crlf;
     for (const std::string& line : Lines(kList)) crlf += line + "\r\n";
     const std::string variants[] = {
-        kList,
-        crlf,
-        "\xEF\xBB\xBF" + kList,
-        kList.substr(0, kList.size() - 1),  // no line feed at the end
+        kList, crlf, "\xEF\xBB\xBF" + kList, kList.substr(0, kList.size() - 1),  // no line feed at the end
     };
     for (const std::string& list : variants) {
         for (const char* mode : {"29.97ndf", "30", "60", "59.94ndf"}) {
@@ -276,8 +274,9 @@ TEST(Edl, ErrorsNameLineAndColumn) {
         ASSERT_EQ(errors.size(), 2u) << c.mLine << "\n" << result.mErr;
         EXPECT_EQ(errors[0].rfind(std::string("vemtari: error: ") + c.mPlace + ": ", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.mError), std::string::npos) << errors[0];
-        EXPECT_EQ(errors[1], "vemtari: error: nothing written: 1 line failed (--keep-going writes the list with "
-                             "each failing line as it was)");
+        EXPECT_EQ(errors[1],
+                  "vemtari: error: nothing written: 1 line failed (--keep-going writes the list with "
+                  "each failing line as it was)");
 
         // The line stays; the lines after it are still conformed.
         const ToolResult kept = Conform(list, {"--from", "29.97ndf", "--to", "29.97df", "--keep-going"});

@@ -138,7 +138,7 @@ public:
         std::optional<ValueConverter> mFrameCounts;
     };
 
-// The side that converts from inMode, or nullptr.
+    // The side that converts from inMode, or nullptr.
     const Side* SideOf(const TimeMode& inMode) const noexcept;
 
 private:

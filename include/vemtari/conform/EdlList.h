@@ -63,9 +63,11 @@
 // allocates in proportion to a number in the text, and no text makes it fail: every
 // problem is a message.
 //
-// Text that is no edit decision list is refused as a whole (IsList() false, with an
-// error): an empty text, a NUL byte, bytes that are not UTF-8 outside comments (clip names
-// in comments are often in another encoding), or no TITLE, FCM or event line at all.
+// Text that is no edit decision list is refused as a whole (IsList() false): an empty
+// text, a NUL byte, bytes that are not UTF-8 outside comments (clip names in comments are
+// often in another encoding), or no TITLE, FCM or event line at all. Its messages are then
+// the errors that say why (the first NUL byte, the first bytes that are not UTF-8), not
+// what its lines would say as a list's.
 //
 // Writing gives the text as read with the changed values in place of theirs: a list read
 // and written unchanged comes back byte for byte, line ends, tabs, trailing blanks and
