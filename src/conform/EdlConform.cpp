@@ -127,11 +127,10 @@ const EdlConformer::Side* EdlConformer::SideOf(const TimeMode& inMode) const noe
 
 namespace {
 
-// The record side as one timeline: the previous event's record out, as a frame counted
-// from the first day's 00:00:00:00, in the mode it was read in.
+// The record side as one timeline: the instant of the previous event's record out,
+// counted from the first day's 00:00:00:00 (in whichever mode its line was read).
 struct RecordTimeline {
-    std::uint32_t mMode = 0;
-    std::optional<std::int64_t> mLastOut;
+    std::optional<TickTime> mLastOut;
 };
 
 // One line being conformed: what it says, and the values to write.
@@ -309,19 +308,28 @@ struct LineConform {
 
         // The record side: the day of the record in nearest to the previous record out, then
         // the out point as far after it as the labels say (past midnight when earlier).
+        // A day of labels lasts at most a few times 10^16 ticks; the timeline's instants are
+        // times as ticks hold them, some 420 days.
+        const std::int64_t dayTicks = day * mSide->mMode.mFrameRate.GetTicksPerFrame();
         std::int64_t inDays = 0;
-        if (mTimeline.mLastOut && mTimeline.mMode == recordIn.mMode) {
-            const std::int64_t ahead = *mTimeline.mLastOut - recordIn.mFrame;
-            if (ahead > 0) inDays = (ahead + day / 2) / day;
+        if (mTimeline.mLastOut) {
+            const std::int64_t ahead = mTimeline.mLastOut->GetTicks() - recordIn.mTime.GetTicks();
+            if (ahead > 0) inDays = ahead / dayTicks + (ahead % dayTicks >= dayTicks - ahead % dayTicks ? 1 : 0);
         }
         const std::int64_t recordFrames = Wrapped(recordOut.mFrame - recordIn.mFrame, day);
-        const std::int64_t recordInFrame = inDays * day + recordIn.mFrame;  // within 63 bits: days of lines
-        const std::int64_t recordOutFrame = recordInFrame + recordFrames;
-        mTimeline = {recordIn.mMode, recordOutFrame};
+        const std::int64_t recordOutDays = inDays + (recordIn.mFrame + recordFrames) / day;
+        std::int64_t lastOut = 0;
+        if (__builtin_mul_overflow(recordOutDays, dayTicks, &lastOut) ||
+            __builtin_add_overflow(lastOut, recordOut.mTime.GetTicks(), &lastOut)) {
+            Message(0, "the record side runs past midnight into more days than ticks can hold", true);
+            mTimeline.mLastOut.reset();
+            return;
+        }
+        mTimeline.mLastOut = TickTime::TicksToTime(lastOut);
         if (mSame) return;
 
         const std::optional<std::int64_t> recordInTarget = TargetFrame(recordIn, inDays);
-        const std::optional<std::int64_t> recordOutTarget = TargetFrame(recordOut, recordOutFrame / day);
+        const std::optional<std::int64_t> recordOutTarget = TargetFrame(recordOut, recordOutDays);
         if (!recordInTarget || !recordOutTarget) return;
         const std::int64_t targetRecordFrames = *recordOutTarget - *recordInTarget;
         PlanFrame(inIndex, EdlPoint::kRecordIn, *recordInTarget);

@@ -271,7 +271,7 @@ struct EdlList::Reader {
     std::size_t mLineOffset = 0;
     std::vector<Word> mWords;  // of the current line
     bool mLineError = false;
-    std::optional<std::uint32_t> mMode;       // of the lines read now; none with auto reading before an FCM line
+    std::optional<std::uint32_t> mMode;       // of the lines read now; none before an FCM line when FCM lines choose
     std::size_t mLastEvent = kEdlIndex_None;  // the event comments and motion effects belong to
     std::size_t mPendingSplits = 0;           // splits at the end of mSplits waiting for their event
     std::vector<std::optional<ValueConverter>> mNoteTexts;  // by mode, made for the first lenient note
