@@ -31,8 +31,9 @@ bool IsDropFrameMode(const TimeMode& inMode) { return inMode.IsTimecode() && inM
 // The labels a second of a mode's timecode: 30 at 29.97, 24 at 23.976.
 std::uint64_t NominalLabelsPerSecond(const TimeMode& inMode) { return inMode.mFormat.mLabelsPerSecond; }
 
-// inValue modulo inModulus (> 0), from 0 up.
+// inValue modulo inModulus, from 0 up; inValue for a modulus that is no day of labels.
 std::int64_t Wrapped(std::int64_t inValue, std::int64_t inModulus) noexcept {
+    if (inModulus <= 0) return inValue;
     const std::int64_t rest = inValue % inModulus;
     return rest < 0 ? rest + inModulus : rest;
 }
@@ -304,13 +305,15 @@ struct LineConform {
         const EdlTimecode& sourceOut = event.Point(EdlPoint::kSourceOut);
         const EdlTimecode& recordIn = event.Point(EdlPoint::kRecordIn);
         const EdlTimecode& recordOut = event.Point(EdlPoint::kRecordOut);
+        // A list timecode mode's day of labels, in frames and in ticks: never empty.
         const std::int64_t day = mSide->mMode.LabelsPerDay();
+        const std::int64_t dayTicks = day * mSide->mMode.mFrameRate.GetTicksPerFrame();
+        if (day <= 0 || dayTicks <= 0) return;
 
         // The record side: the day of the record in nearest to the previous record out, then
         // the out point as far after it as the labels say (past midnight when earlier).
         // A day of labels lasts at most a few times 10^16 ticks; the timeline's instants are
         // times as ticks hold them, some 420 days.
-        const std::int64_t dayTicks = day * mSide->mMode.mFrameRate.GetTicksPerFrame();
         std::int64_t inDays = 0;
         if (mTimeline.mLastOut) {
             const std::int64_t ahead = mTimeline.mLastOut->GetTicks() - recordIn.mTime.GetTicks();

@@ -606,7 +606,7 @@ struct EdlList::Reader {
 
     // An error of the current line that makes the text no list.
     void Refuse(std::size_t inColumn, std::string inText) {
-        Message(inColumn, inText, true);
+        Message(inColumn, std::move(inText), true);
         mRefusals.push_back(mList.mMessages.back());
     }
 

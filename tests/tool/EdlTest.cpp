@@ -282,7 +282,9 @@ TEST(Edl, ErrorsNameLineAndColumn) {
         const ToolResult kept = Conform(list, {"--from", "29.97ndf", "--to", "29.97df", "--keep-going"});
         EXPECT_EQ(kept.mStatus, 1) << c.mLine;
         EXPECT_EQ(kept.mOut, "TITLE: X\n" + std::string(c.mLine) + "\nFCM: DROP FRAME\n") << c.mLine;
-        EXPECT_NE(kept.mErr.find("warning: the list is written with 1 line as they were"), std::string::npos)
+        EXPECT_NE(kept.mErr.find(
+                      "warning: the list is written with 1 line that failed as it was, not converted (--keep-going)"),
+                  std::string::npos)
             << kept.mErr;
     }
 }

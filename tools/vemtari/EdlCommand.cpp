@@ -130,7 +130,8 @@ public:
                        " failed (--keep-going writes the list with each failing line as it was)");
         } else if (report.mFailedLines != 0) {
             PrintWarning("the list is written with " + LinesText(report.mFailedLines) +
-                         " as they were, not converted (--keep-going)");
+                         (report.mFailedLines == 1 ? " that failed as it was" : " that failed as they were") +
+                         ", not converted (--keep-going)");
         }
         if (!mJson) {
             if (report.mApplied) WriteOut(stdout, list.Write());
