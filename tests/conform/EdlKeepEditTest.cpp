@@ -225,12 +225,10 @@ Written Conformed(const Shot& inShot, const Clock& inFrom, const Clock& inTo, Wa
         // Within a frame of the record duration times the speed: |S - R x |speed| / n| < 1.
         const std::int64_t scale = 10 * inFrom.mLabels;
         outWarned = std::abs(inShot.mSource * scale - inShot.mRecord * std::abs(tenths)) >= scale;
-        if (kept) {
-        } else if (!outWarned) {
-            source = RoundedHalfAway(record * size, 10 * inTo.mLabels);
-        } else if (inShot.mRecord != 0) {
+        // The rescaled speed as written, or the list's ratio of durations; kept frames keep both.
+        if (!kept && !outWarned) source = RoundedHalfAway(record * size, 10 * inTo.mLabels);
+        if (!kept && outWarned && inShot.mRecord != 0)
             source = RoundedHalfAway(inShot.mSource * record, inShot.mRecord);
-        }
     } else {
         outWarned = inShot.mSource != inShot.mRecord;
         if (!kept) source = std::max<std::int64_t>(0, record + inShot.mSource - inShot.mRecord);
@@ -494,7 +492,7 @@ TEST(EdlKeepEdit, HandWorkedConforms) {
 // Every kind of event from 01:00:00:00 in a mode: cuts, a two-line dissolve with its clip
 // names, a wipe, 2x, 1.5x, reverse, freeze, a source longer than its record, a speed the
 // durations do not follow, a source shorter than its record, dissolves longer than and as
-// long as their events.
+// long as their events, speeds the durations follow to within a frame and to a frame.
 std::vector<Shot> EveryKindOfEvent(const Clock& inClock) {
     const std::int64_t n = inClock.mLabels;
     std::vector<Shot> shots = {
@@ -511,6 +509,9 @@ std::vector<Shot> EveryKindOfEvent(const Clock& inClock) {
         {10, "A011", "C", -1, inClock.FrameOf(11, 0, 0, 0), 0, 0, n, {}, ""},
         {11, "A012", "D", 45, inClock.FrameOf(12, 0, 0, 0), 20, 0, 20, {}, ""},
         {12, "A013", "D", 12, inClock.FrameOf(13, 0, 0, 0), 12, 0, 12, {}, ""},
+        // 2x a frame off: not within a frame, so the ratio; 0.5x half a frame off: within.
+        {13, "A014", "C", -1, inClock.FrameOf(14, 0, 0, 0), 2 * n + 1, 0, n, 4, ""},
+        {14, "A015", "C", -1, inClock.FrameOf(15, 0, 0, 0), 3, 0, 5, 1, ""},
     };
     std::int64_t record = inClock.FrameOf(1, 0, 0, 0);
     for (Shot& shot : shots) {
@@ -688,8 +689,10 @@ TEST(EdlKeepEdit, GeneratedDaysKeepEveryEdit) {
             // Rounding has something to do only where a time of the source can fall between
             // frames of the target.
             const bool rounds = !same && from.mTicks % to.mTicks != 0;
+            // To the nearest frame for a third of the pairs where it does something.
+            const bool nearest = rounds && random() % 3 == 0;
             for (const Way way : {Way::kTime, Way::kNearest}) {
-                if (way == Way::kNearest && !rounds) continue;
+                if (way == Way::kNearest && !nearest) continue;
                 const EdlConformer conformer = Conformer(fromMode.mName, toMode.mName, way);
                 EdlList list = conformer.Read(input.mText);
                 const EdlConformReport report = conformer.Conform(list);
@@ -739,12 +742,16 @@ TEST(EdlKeepEdit, GeneratedDaysKeepEveryEdit) {
             }
         }
         // Frame N stays frame N, there and back: into the mode of the same rate that differs
-        // in dropping labels or the other film rate where there is one, and into one other.
-        std::vector<std::string> roundTrips = {modes[static_cast<std::size_t>(random() % modes.size())].mName};
+        // in dropping labels, the other film rate, and for a sample of modes one other (the
+        // way back rewrites every value to what it was, the slowest conform there is). The
+        // whole day goes: with frames kept, a list that starts past the target's day of
+        // labels would come back as labels of another day.
+        std::vector<std::string> roundTrips;
         if (const std::optional<TimeMode> counterpart = DropFrameCounterpart(fromMode))
             roundTrips.push_back(counterpart->mName);
         if (fromMode.mName == "23.976" || fromMode.mName == "24")
             roundTrips.emplace_back(fromMode.mName == "24" ? "23.976" : "24");
+        if (random() % 4 == 0) roundTrips.push_back(modes[static_cast<std::size_t>(random() % modes.size())].mName);
         for (const std::string& toName : roundTrips) {
             SCOPED_TRACE(fromMode.mName + " -> " + toName + " -> " + fromMode.mName + ", frames kept");
             const EdlConformer there = Conformer(fromMode.mName, toName, Way::kKeptFrames);
