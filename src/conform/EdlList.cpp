@@ -751,15 +751,18 @@ void EdlList::Replace(const EdlSpan& inSpan, std::string inText) {
     const auto edit =
         std::lower_bound(mEdits.begin(), mEdits.end(), inSpan.mOffset,
                          [](const Edit& inEdit, std::size_t inOffset) { return inEdit.mOffset < inOffset; });
-    const bool original = std::string_view(mText).substr(inSpan.mOffset, inSpan.mSize) == inText;
+    const std::string_view read = std::string_view(mText).substr(inSpan.mOffset, inSpan.mSize);
+    const bool original = read == inText;
     if (edit != mEdits.end() && edit->mOffset == inSpan.mOffset) {
-        if (original) {
-            mEdits.erase(edit);
-        } else {
-            edit->mText = std::move(inText);
-        }
+        // A value set back to its text as read keeps its entry, which then changes nothing:
+        // taking it out of the middle of the vector would make a conform back quadratic.
+        const bool wasOriginal = edit->mText == read;
+        if (wasOriginal && !original) ++mChangedEdits;
+        if (!wasOriginal && original) --mChangedEdits;
+        edit->mText = std::move(inText);
     } else if (!original) {
         mEdits.insert(edit, {inSpan.mOffset, inSpan.mSize, std::move(inText)});
+        ++mChangedEdits;
     }
 }
 

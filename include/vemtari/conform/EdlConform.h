@@ -18,7 +18,8 @@
 // the source in plus the converted record duration, so that an event at normal speed has
 // a source duration equal to its record duration. Where the list's two durations differed,
 // the event keeps that difference in frames (a source duration below zero becomes zero),
-// with a warning. An event with a motion effect (an M2 line of its reel after it) has the
+// with a warning. An event with a motion effect (an M2 line of its reel after it, or the
+// one M2 line after an event that is no part of a two-line transition) has the
 // source duration of its record duration times the speed the M2 line is written with,
 // rounded half away from zero (a reverse or freeze speed by its size: the source runs
 // backward from the source in when its out point is before it); where the list's source

@@ -385,7 +385,7 @@ public:
     bool SetFrameCodeMode(std::size_t inFrameCodeMode, bool inDropFrame);
 
     // Whether any value's text is not the one read.
-    bool IsChanged() const noexcept { return !mEdits.empty(); }
+    bool IsChanged() const noexcept { return mChangedEdits != 0; }
 
     // The list's text with every change in place; WriteTo appends it to ioText.
     std::string Write() const;
@@ -418,7 +418,8 @@ private:
     std::vector<EdlFrameCodeMode> mFrameCodeModes;
     std::vector<TimeMode> mModes;
     std::vector<EdlMessage> mMessages;
-    std::vector<Edit> mEdits;  // by offset
+    std::vector<Edit> mEdits;       // by offset; an entry may hold the text as read again
+    std::size_t mChangedEdits = 0;  // the entries whose text is not the one read
     bool mIsList = false;
 };
 
