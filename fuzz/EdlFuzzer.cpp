@@ -5,11 +5,15 @@
 // written unchanged comes back byte for byte in every mode, strict or lenient, and every
 // span of it lies inside its line. A conform between the same modes changes nothing. In a
 // conform between modes no line is added or lost, every change and message points inside
-// its line, and a line with an error comes back as it was. A timecode set to the time it
+// its line (or at the text as a whole, for text that is no list), and a line with an error
+// comes back as it was; a conform that fails, without keeping going, changes nothing at
+// all. Keeping the edit, an event at normal speed whose source and record durations agreed
+// agrees after the conform. A timecode set to the time it
 // read as is written as a label that reads back as that time, and a duration or a speed set
 // to its own value is no change.
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,24 +26,30 @@ namespace {
 using namespace vemtari::conform;
 
 TimeMode Mode(std::string_view inName) { return ParseTimeMode(inName, "--from", "fuzz"); }
+EdlSourceMode Source(std::string_view inName) { return ParseEdlSourceMode(inName, "--from", "fuzz"); }
 
 std::vector<EdlConformer> Identities() {
     std::vector<EdlConformer> conformers;
     for (const char* name : {"29.97ndf", "29.97df", "25", "23.976", "59.94df"})
-        conformers.emplace_back(Mode(name), Mode(name), ConvertOptions{});
+        conformers.emplace_back(Source(name), Mode(name), EdlConformOptions{});
     return conformers;
 }
 
+// The conform the byte picks: its modes and options, and whether it keeps going.
 EdlConformer Conform(std::uint8_t inChoice) {
-    ConvertOptions options;
-    switch (inChoice % 7) {
-        case 0: return {Mode("29.97ndf"), Mode("29.97df"), options};
-        case 1: return {std::nullopt, Mode("25"), options};
-        case 2: options.mKeepFrames = true; return {Mode("25"), Mode("24"), options};
-        case 3: options.mRound = true; return {Mode("29.97df"), Mode("25"), options};
-        case 4: return {Mode("23.976"), Mode("59.94df"), options};
-        case 5: options.mLenient = true; return {Mode("25"), Mode("30"), options};
-        default: return {std::nullopt, Mode("29.97df"), options};
+    EdlConformOptions options;
+    options.mKeepGoing = (inChoice & 0x10) != 0;
+    if ((inChoice & 0x08) != 0) options.mDurations = EdlDurations::kPoints;
+    ConvertOptions& convert = options.mConvert;
+    switch (inChoice % 8) {
+        case 0: return {Source("29.97ndf"), Mode("29.97df"), options};
+        case 1: return {Source("29.97"), Mode("25"), options};
+        case 2: convert.mKeepFrames = true; return {Source("25"), Mode("24"), options};
+        case 3: convert.mRound = true; return {Source("29.97df"), Mode("25"), options};
+        case 4: return {Source("23.976"), Mode("59.94df"), options};
+        case 5: convert.mLenient = true; return {Source("25"), Mode("30"), options};
+        case 6: convert.mKeepFrames = true; return {Source("59.94"), Mode("59.94ndf"), options};
+        default: return {Source("29.97"), Mode("29.97df"), options};
     }
 }
 
@@ -77,8 +87,13 @@ void CheckSpans(const EdlList& inList) {
     }
     for (const EdlComment& comment : inList.Comments()) FUZZ_CHECK(Inside(comment.mText, line(comment.mLine)));
     for (const EdlFrameCodeMode& fcm : inList.FrameCodeModes()) FUZZ_CHECK(Inside(fcm.mValue, line(fcm.mLine)));
-    for (const EdlMessage& message : inList.Messages())
+    for (const EdlMessage& message : inList.Messages()) {
+        if (message.mLine == 0) {
+            FUZZ_CHECK(message.mColumn == 0 && !inList.IsList());
+            continue;
+        }
         FUZZ_CHECK(message.mColumn <= line(message.mLine).mSpan.mSize + 1);
+    }
 }
 
 // The lines of a text, without their line feeds.
@@ -151,8 +166,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const EdlConformer conform = Conform(inData[0] >> 3);
     EdlList conformed = conform.Read(text);
     FUZZ_CHECK(conformed.Write() == text);
+    const EdlList before = conformed;
     const EdlConformReport report = conform.Conform(conformed);
     const ListView<EdlLine> lines = conformed.Lines();
+    const std::string output = conformed.Write();
+
+    // All or nothing: a conform that fails, or text that is no list, changes nothing.
+    FUZZ_CHECK(!report.mApplied || conformed.IsList());
+    FUZZ_CHECK(report.mApplied || (!conformed.IsChanged() && output == text && report.mChanges.empty()));
+    if (!conform.Options().mKeepGoing) FUZZ_CHECK(report.mApplied == (conformed.IsList() && report.mFailedLines == 0));
+
     for (const EdlChange& change : report.mChanges) {
         FUZZ_CHECK(change.mLine >= 1 && change.mLine <= lines.size());
         FUZZ_CHECK(change.mColumn >= 1 &&
@@ -160,14 +183,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     }
     std::vector<bool> failed(lines.size(), false);
     for (const EdlMessage& message : report.mMessages) {
-        FUZZ_CHECK(message.mLine >= 1 && message.mLine <= lines.size());
+        FUZZ_CHECK(message.mLine <= lines.size());
+        if (message.mLine == 0) {
+            FUZZ_CHECK(message.mColumn == 0 && message.mIsError && !conformed.IsList());
+            continue;
+        }
         FUZZ_CHECK(message.mColumn <= lines[message.mLine - 1].mSpan.mSize + 1);
         if (message.mIsError) failed[message.mLine - 1] = true;
     }
-    const std::string output = conformed.Write();
     const std::vector<std::string_view> in = LinesOf(text);
     const std::vector<std::string_view> out = LinesOf(output);
     FUZZ_CHECK(in.size() == out.size() && in.size() == lines.size());
+    if (!conformed.IsList()) return 0;
     std::size_t failedLines = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!failed[i]) continue;
@@ -175,5 +202,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         FUZZ_CHECK(in[i] == out[i]);
     }
     FUZZ_CHECK(failedLines == report.mFailedLines);
+
+    // Keeping the edit, an event at normal speed whose durations agreed still has them agree.
+    if (!report.mApplied || conform.Options().mDurations != EdlDurations::kKeepEdit || !before.Motions().empty())
+        return 0;
+    const std::int64_t day = conform.To().LabelsPerDay();
+    const auto frames = [](const EdlEvent& inEvent, EdlPoint inIn, EdlPoint inOut, std::int64_t inDay) {
+        const std::int64_t rest = (inEvent.Point(inOut).mFrame - inEvent.Point(inIn).mFrame) % inDay;
+        return rest < 0 ? rest + inDay : rest;
+    };
+    for (std::size_t e = 0; e < before.Events().size(); ++e) {
+        const EdlEvent& was = before.Events()[e];
+        const EdlEvent& now = conformed.Events()[e];
+        if (lines[now.mLine - 1].mHasError || failed[now.mLine - 1]) continue;
+        if (!std::all_of(now.mPoints.begin(), now.mPoints.end(), [](const EdlTimecode& p) { return p.mRead; }))
+            continue;
+        const TimeMode* mode = before.ModeOf(was.mPoints[0]);
+        if (mode == nullptr || conformed.ModeOf(now.mPoints[0])->mName != conform.To().mName) continue;
+        const std::int64_t from = mode->LabelsPerDay();
+        if (frames(was, EdlPoint::kSourceIn, EdlPoint::kSourceOut, from) !=
+            frames(was, EdlPoint::kRecordIn, EdlPoint::kRecordOut, from))
+            continue;
+        FUZZ_CHECK(frames(now, EdlPoint::kSourceIn, EdlPoint::kSourceOut, day) ==
+                   frames(now, EdlPoint::kRecordIn, EdlPoint::kRecordOut, day));
+    }
     return 0;
 }

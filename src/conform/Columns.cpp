@@ -159,12 +159,23 @@ bool ColumnSelection::NextField(std::string_view inRecord, Cursor& ioCursor, Fie
     return true;
 }
 
-std::vector<std::string_view> ColumnSelection::CsvFields(std::string_view inRecord) {
+std::vector<std::string> ColumnSelection::CsvFields(std::string_view inRecord) {
     const ColumnSelection csv = Csv(1);
-    std::vector<std::string_view> fields;
+    std::vector<std::string> fields;
     Cursor cursor;
     FieldSpan field{};
-    while (csv.NextField(inRecord, cursor, field)) fields.push_back(inRecord.substr(field.mBegin, field.mSize));
+    for (std::size_t start = 0; csv.NextField(inRecord, cursor, field); start = cursor.mPosition) {
+        const std::string_view text = inRecord.substr(field.mBegin, field.mSize);
+        // A quoted field's text begins after its opening quote; plain text that begins
+        // with a quote holds that quote.
+        const std::size_t open = inRecord.find_first_not_of(" \t", start);
+        const bool quoted = open < field.mBegin && inRecord[open] == '"';
+        std::string& name = fields.emplace_back();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            name += text[i];
+            if (quoted && text[i] == '"') ++i;  // a quote inside quotes is doubled
+        }
+    }
     return fields;
 }
 

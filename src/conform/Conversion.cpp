@@ -38,19 +38,44 @@ ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions in
 
 void ValueConverter::SetBinaryWriting(BinaryWriting inWriting) noexcept { mWriting = inWriting; }
 
+ConvertResult ValueConverter::ConvertTime(TickTime inTime, std::int64_t inFrame) const noexcept {
+    ConvertResult result;
+    result.mTime = inTime;
+    result.mFrame = inFrame;
+    Retarget(result);
+    return result;
+}
+
 ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) const noexcept {
     ConvertResult result = ReadValue(inText, mFrom, mOptions.mFlags, mOptions.mLenient);
-    if (!result) return result;
+    if (!result || !Retarget(result)) return result;
+    if (mTo.mBinary) {
+        const BinaryWriteResult written = WriteBinary(result.mTarget, *mTo.mBinary, mWriting, outText);
+        result.mSize = written.mSize;
+        if (!written) {
+            result.mError = ConvertError::kBinaryNotHeld;
+            result.mBinaryError = written.mError;
+        }
+        return result;
+    }
+    result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
+    return result;
+}
+
+// The time to write for a value read (mTime, mFrame), into mTarget and mWritten, with the
+// notes of writing it; false with kFrameTooLarge when it leaves 64-bit ticks.
+bool ValueConverter::Retarget(ConvertResult& ioResult) const noexcept {
+    ConvertResult& result = ioResult;
     result.mTarget = result.mTime;
     if (mOptions.mKeepFrames) {
         if (!FrameStart(result.mFrame, mTo, result.mTarget)) {
             result.mError = ConvertError::kFrameTooLarge;
-            return result;
+            return false;
         }
     } else if (mOptions.mRound) {
         if (!NearestFrameStart(result.mTime, mTo, result.mTarget)) {
             result.mError = ConvertError::kFrameTooLarge;
-            return result;
+            return false;
         }
     }
     result.mWritten = result.mTarget;
@@ -65,17 +90,7 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
         case Wrap::PastADay: result.mNotes |= kConvertNote_PastADay; break;
         case Wrap::BeforeZero: result.mNotes |= kConvertNote_BeforeZero; break;
     }
-    if (mTo.mBinary) {
-        const BinaryWriteResult written = WriteBinary(result.mTarget, *mTo.mBinary, mWriting, outText);
-        result.mSize = written.mSize;
-        if (!written) {
-            result.mError = ConvertError::kBinaryNotHeld;
-            result.mBinaryError = written.mError;
-        }
-        return result;
-    }
-    result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
-    return result;
+    return true;
 }
 
 std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResult& inResult) const {

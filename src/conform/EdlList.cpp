@@ -12,6 +12,7 @@
 #include <limits>
 #include <utility>
 
+#include <orlisk/String.h>
 #include <vemtari/TimecodeFormat.h>
 
 #include <vemtari/conform/Conversion.h>
@@ -198,8 +199,9 @@ boost::rational<std::int64_t> EdlSpeed::FramesPerSecond() const {
 }
 
 bool IsListTimecodeMode(const TimeMode& inMode) {
-    return inMode.IsTimecode() && !inMode.mBinary && inMode.mFormat.mForm == TimecodeForm::kTimecode &&
-           !inMode.mRow->IsSamples() && !inMode.mRow->IsMilliseconds() && inMode.LabelsPerDay() > 0;
+    return inMode.mRow != nullptr && inMode.IsTimecode() && !inMode.mBinary &&
+           inMode.mFormat.mForm == TimecodeForm::kTimecode && !inMode.mRow->IsSamples() &&
+           !inMode.mRow->IsMilliseconds() && inMode.LabelsPerDay() > 0;
 }
 
 void RequireListTimecodeMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand) {
@@ -207,6 +209,50 @@ void RequireListTimecodeMode(const TimeMode& inMode, std::string_view inOption, 
     throw UsageError(std::string(inOption) + " " + inMode.mName +
                          ": an edit decision list is written in HH:MM:SS:FF timecode, e.g. 25, 29.97df, 23.976",
                      std::string(inCommand));
+}
+
+bool IsListTargetMode(const TimeMode& inMode) {
+    return IsListTimecodeMode(inMode) && inMode.mFormat.mLastFieldWidth <= 2 && inMode.mFormat.mLabelsPerSecond < 100;
+}
+
+void RequireListTargetMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand) {
+    RequireListTimecodeMode(inMode, inOption, inCommand);
+    if (IsListTargetMode(inMode)) return;
+    throw UsageError(std::string(inOption) + " " + inMode.mName +
+                         ": a CMX 3600 list writes frames in two digits, for rates below 100 frames a second, and " +
+                         inMode.mName + " timecode counts " + UIntText(inMode.mFormat.mLabelsPerSecond) +
+                         " labels a second",
+                     std::string(inCommand));
+}
+
+std::string EdlSourceMode::Name() const { return mFrameCodeModeChooses ? RateName(mMode.mFrameRate) : mMode.mName; }
+
+EdlSourceMode ParseEdlSourceMode(std::string_view inText, std::string_view inOption, std::string_view inCommand) {
+    const std::string option(inOption);
+    const std::string command(inCommand);
+    if (EqualsIgnoringAsciiCase(Trim(inText), "auto")) {
+        throw UsageError(option + " auto: an edit decision list's FCM lines say drop-frame or not, never the rate; " +
+                             "name the rate (" + option + " 29.97 or " + option +
+                             " 59.94 reads drop-frame or not from the FCM lines)",
+                         command);
+    }
+    EdlSourceMode source;
+    try {
+        source.mMode = ParseTimeMode(inText, inOption, inCommand);
+    } catch (const UsageError&) {
+        // A rate that is drop-frame or not ("29.97"): the FCM lines choose.
+        std::optional<TimeMode> nonDrop;
+        try {
+            nonDrop = ParseTimeMode(std::string(Trim(inText)) + "ndf", inOption, inCommand);
+        } catch (const UsageError&) {
+        }
+        const std::optional<TimeMode> drop = nonDrop ? DropFrameCounterpart(*nonDrop) : std::nullopt;
+        if (!nonDrop || nonDrop->mFormat.IsDropFrame() || !drop || !IsListTimecodeMode(*nonDrop)) throw;
+        source.mMode = *nonDrop;
+        source.mFrameCodeModeChooses = true;
+    }
+    RequireListTimecodeMode(source.mMode, inOption, inCommand);
+    return source;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -225,10 +271,14 @@ struct EdlList::Reader {
     std::size_t mLineOffset = 0;
     std::vector<Word> mWords;  // of the current line
     bool mLineError = false;
-    std::optional<std::uint32_t> mMode;       // of the lines read now; none with auto reading before an FCM line
+    std::optional<std::uint32_t> mMode;       // of the lines read now; none before an FCM line when FCM lines choose
     std::size_t mLastEvent = kEdlIndex_None;  // the event comments and motion effects belong to
     std::size_t mPendingSplits = 0;           // splits at the end of mSplits waiting for their event
     std::vector<std::optional<ValueConverter>> mNoteTexts;  // by mode, made for the first lenient note
+    bool mSawListLine = false;                              // a TITLE, FCM or event line
+    bool mSawNul = false;
+    bool mSawMalformed = false;         // bytes that are not UTF-8 outside comments
+    std::vector<EdlMessage> mRefusals;  // why the text is no list, if it is none
 
     EdlSpan SpanOf(const Word& inWord) const {
         return {inWord.mOffset, inWord.mText.size(), mLineNumber, inWord.mOffset - mLineOffset + 1};
@@ -340,14 +390,15 @@ struct EdlList::Reader {
         } else {
             fcm.mRead = true;
             fcm.mDropFrame = key == "DROPFRAME";
-            if (!mList.mOptions.mMode) {
+            const EdlSourceMode& source = mList.mOptions.mSource;
+            if (source.mFrameCodeModeChooses) {
                 mMode = fcm.mDropFrame ? 1 : 0;
-            } else if (fcm.mDropFrame != IsDropFrameMode(*mList.mOptions.mMode)) {
+            } else if (fcm.mDropFrame != IsDropFrameMode(source.mMode)) {
                 Message(fcm.mValue.mColumn,
-                        "the list says " + Quote(value) + ", and --from " + mList.mOptions.mMode->mName + " is " +
-                            (fcm.mDropFrame ? "not drop-frame" : "drop-frame") +
-                            ": the timecodes are read as --from says",
-                        false);
+                        "the FCM line says " + Quote(value) + ", and the list is read as " + source.mMode.Describe() +
+                            ", which is " + (fcm.mDropFrame ? "not drop-frame" : "drop-frame") +
+                            ": name the list's own mode",
+                        true);
             }
         }
         fcm.mMode = mMode.value_or(0);
@@ -520,7 +571,9 @@ struct EdlList::Reader {
                            ioLine.mKind == EdlLineKind::kSplit;
         if (timed && !mMode) {
             Error(mWords[0],
-                  "with --from auto an FCM line must say DROP FRAME or NON-DROP FRAME before the first timecode");
+                  "an FCM line must say DROP FRAME or NON-DROP FRAME before the first timecode: the list "
+                  "is read at " +
+                      mList.mOptions.mSource.Name() + " fps, drop-frame or not as its FCM lines say");
             if (ioLine.mKind == EdlLineKind::kEvent) {
                 mLastEvent = kEdlIndex_None;
                 mPendingSplits = 0;
@@ -551,8 +604,42 @@ struct EdlList::Reader {
         }
     }
 
+    // An error of the current line that makes the text no list.
+    void Refuse(std::size_t inColumn, std::string inText) {
+        Message(inColumn, std::move(inText), true);
+        mRefusals.push_back(mList.mMessages.back());
+    }
+
+    // A NUL byte, and outside comments bytes that are not UTF-8: the first of each is an
+    // error, and the text is no list.
+    void CheckBytes(const EdlLine& inLine, std::string_view inBytes) {
+        if (!mSawNul) {
+            const std::size_t nul = inBytes.find('\0');
+            if (nul != std::string_view::npos) {
+                mSawNul = true;
+                Refuse(nul + 1, "a NUL byte: this is not the text of an edit decision list");
+            }
+        }
+        if (mSawMalformed || inLine.mKind == EdlLineKind::kComment) return;
+        for (std::size_t i = 0; i < inBytes.size();) {
+            if (static_cast<unsigned char>(inBytes[i]) < 0x80) {
+                ++i;
+                continue;
+            }
+            const std::size_t length = orlisk::utility::UTF8SequenceLength(inBytes.substr(i));
+            if (length == 0) {
+                mSawMalformed = true;
+                Refuse(i + 1, Quote(inBytes.substr(i, 1)) +
+                                  " is not UTF-8: an edit decision list is text, ASCII or UTF-8 outside comments");
+                return;
+            }
+            i += length;
+        }
+    }
+
     void Read() {
         const std::string_view text = mList.mText;
+        if (text.empty()) mRefusals.push_back({0, 0, "the input is empty: it is no edit decision list", true});
         std::size_t offset = 0;
         while (offset < text.size()) {
             const std::size_t feed = text.find('\n', offset);
@@ -571,10 +658,26 @@ struct EdlList::Reader {
             mLineOffset = begin;
             mLineError = false;
             line.mSpan = SpanOf(begin, end);
+            const std::size_t firstMessage = mList.mMessages.size();
             ReadLine(line, text.substr(begin, end - begin));
+            CheckBytes(line, text.substr(begin, end - begin));
+            std::stable_sort(mList.mMessages.begin() + static_cast<std::ptrdiff_t>(firstMessage), mList.mMessages.end(),
+                             [](const EdlMessage& a, const EdlMessage& b) { return a.mColumn < b.mColumn; });
             line.mHasError = mLineError;
+            mSawListLine |= line.mKind == EdlLineKind::kTitle || line.mKind == EdlLineKind::kFrameCodeMode ||
+                            line.mKind == EdlLineKind::kEvent;
             mList.mLines.push_back(line);
             offset = end + line.mEndSize;
+        }
+        if (!text.empty() && !mSawListLine)
+            mRefusals.push_back({0, 0, "no TITLE, FCM or event line: the input is no edit decision list", true});
+        mList.mIsList = !text.empty() && mSawListLine && !mSawNul && !mSawMalformed;
+        // Text that is no list is told why, and not what its lines would say as a list's.
+        if (!mList.mIsList) {
+            std::stable_sort(mRefusals.begin(), mRefusals.end(), [](const EdlMessage& a, const EdlMessage& b) {
+                return a.mLine != b.mLine ? a.mLine < b.mLine : a.mColumn < b.mColumn;
+            });
+            mList.mMessages = std::move(mRefusals);
         }
     }
 };
@@ -582,16 +685,24 @@ struct EdlList::Reader {
 EdlList ReadEdl(std::string_view inText, const EdlReadOptions& inOptions) {
     EdlList list;
     list.mOptions = inOptions;
-    if (inOptions.mMode) {
-        RequireListTimecodeMode(*inOptions.mMode, "--from", "edl");
-        list.mModes.push_back(*inOptions.mMode);
+    const EdlSourceMode& source = inOptions.mSource;
+    RequireListTimecodeMode(source.mMode, "--from", "edl");
+    if (source.mFrameCodeModeChooses) {
+        const std::optional<TimeMode> other = DropFrameCounterpart(source.mMode);
+        if (!other) {
+            throw UsageError("--from " + source.mMode.mName +
+                                 ": its rate has no drop-frame and non-drop timecode for FCM lines to choose from",
+                             "edl");
+        }
+        const bool drop = IsDropFrameMode(source.mMode);
+        list.mModes.push_back(drop ? *other : source.mMode);
+        list.mModes.push_back(drop ? source.mMode : *other);
     } else {
-        list.mModes.push_back(ParseTimeMode("29.97ndf", "--from", "edl"));
-        list.mModes.push_back(ParseTimeMode("29.97df", "--from", "edl"));
+        list.mModes.push_back(source.mMode);
     }
     list.mText = inText;
     EdlList::Reader reader(list);
-    if (inOptions.mMode) reader.mMode = 0;
+    if (!source.mFrameCodeModeChooses) reader.mMode = 0;
     reader.Read();
     return list;
 }
@@ -640,15 +751,18 @@ void EdlList::Replace(const EdlSpan& inSpan, std::string inText) {
     const auto edit =
         std::lower_bound(mEdits.begin(), mEdits.end(), inSpan.mOffset,
                          [](const Edit& inEdit, std::size_t inOffset) { return inEdit.mOffset < inOffset; });
-    const bool original = std::string_view(mText).substr(inSpan.mOffset, inSpan.mSize) == inText;
+    const std::string_view read = std::string_view(mText).substr(inSpan.mOffset, inSpan.mSize);
+    const bool original = read == inText;
     if (edit != mEdits.end() && edit->mOffset == inSpan.mOffset) {
-        if (original) {
-            mEdits.erase(edit);
-        } else {
-            edit->mText = std::move(inText);
-        }
+        // A value set back to its text as read keeps its entry, which then changes nothing:
+        // taking it out of the middle of the vector would make a conform back quadratic.
+        const bool wasOriginal = edit->mText == read;
+        if (wasOriginal && !original) ++mChangedEdits;
+        if (!wasOriginal && original) --mChangedEdits;
+        edit->mText = std::move(inText);
     } else if (!original) {
         mEdits.insert(edit, {inSpan.mOffset, inSpan.mSize, std::move(inText)});
+        ++mChangedEdits;
     }
 }
 

@@ -296,6 +296,15 @@ TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate) {
     return timeMode;
 }
 
+std::optional<TimeMode> DropFrameCounterpart(const TimeMode& inMode) {
+    if (inMode.mRow == nullptr || !inMode.IsTimecode() || inMode.mRow->TakesRate() || inMode.mBinary)
+        return std::nullopt;
+    for (const ModeRow* row : RowsAt(inMode.mFrameRate)) {
+        if (row->mFormat->IsDropFrame() != inMode.mFormat.IsDropFrame()) return MakeTimeMode(*row, inMode.mFrameRate);
+    }
+    return std::nullopt;
+}
+
 std::string ModeNamesList() {
     std::string names;
     const ListView<ModeRow> rows = ModeRows();

@@ -14,9 +14,13 @@
 namespace vemtari::conform::test {
 namespace {
 
-EdlConformer Conformer(const char* inFrom, const char* inTo, ConvertOptions inOptions = {}) {
-    return {std::string_view(inFrom) == "auto" ? std::nullopt : std::optional<TimeMode>(Mode(inFrom)), Mode(inTo),
-            inOptions};
+EdlConformer Conformer(const char* inFrom, const char* inTo, ConvertOptions inOptions = {},
+                       EdlDurations inDurations = EdlDurations::kKeepEdit, bool inKeepGoing = false) {
+    EdlConformOptions options;
+    options.mConvert = inOptions;
+    options.mDurations = inDurations;
+    options.mKeepGoing = inKeepGoing;
+    return {ParseEdlSourceMode(inFrom, "--from", "test"), Mode(inTo), options};
 }
 
 // The text of a README block: the lines after inHeading up to the closing fence.
@@ -45,9 +49,13 @@ TEST(EdlConform, ReadmeSamples) {
     EXPECT_TRUE(report.mMessages.empty());
     EXPECT_EQ(report.mFailedLines, 0u);
     EXPECT_EQ(list.Write(), ReadmeBlock(readme, "$ vemtari edl --from 29.97ndf --to 25 examples/conform.edl"));
-    // ... and after conform 20 s of record and 20 s 1 frame of source, each point on its own.
-    EXPECT_EQ(list.Events()[5].SourceFrames(), 501);
+    // ... and after conform 20 s on both sides: converted point by point, the source would
+    // last 20 s 1 frame.
+    EXPECT_EQ(list.Events()[5].SourceFrames(), 500);
     EXPECT_EQ(list.Events()[5].RecordFrames(), 500);
+    EdlList points = Conformer("29.97ndf", "25", {}, EdlDurations::kPoints).Read(sample);
+    Conformer("29.97ndf", "25", {}, EdlDurations::kPoints).Conform(points);
+    EXPECT_EQ(points.Events()[5].SourceFrames(), 501);
 
     const EdlConformer toDrop = Conformer("29.97ndf", "29.97df");
     EdlList drop = toDrop.Read(sample);
@@ -65,8 +73,9 @@ std::int64_t FrameAt(TickTime inTime, const FrameRate& inRate, bool inNearest) {
     return inNearest ? (2 * inTime.GetTicks() + length) / (2 * length) : inTime.ToFrame64(inRate);
 }
 
-// Every point comes out as the frame of the target its time falls in (the nearest with
-// mRound, the same frame number with mKeepFrames), in the target's mode.
+// Converted point by point, every point comes out as the frame of the target its time
+// falls in (the nearest with mRound, the same frame number with mKeepFrames), in the
+// target's mode.
 TEST(EdlConform, EveryPointIsTheFrameItsTimeFallsIn) {
     for (const char* to : {"25", "24", "23.976", "30", "59.94df", "50", "29.97df"}) {
         for (int way = 0; way < 3; ++way) {
@@ -75,7 +84,7 @@ TEST(EdlConform, EveryPointIsTheFrameItsTimeFallsIn) {
             options.mKeepFrames = way == 2;
             if (options.mRound && std::string_view(to) == "59.94df") continue;  // nothing falls between its frames
             if (options.mRound && std::string_view(to) == "29.97df") continue;
-            const EdlConformer conformer = Conformer("29.97ndf", to, options);
+            const EdlConformer conformer = Conformer("29.97ndf", to, options, EdlDurations::kPoints);
             const EdlList before = conformer.Read(kModelList);
             EdlList list = before;
             const EdlConformReport report = conformer.Conform(list);
@@ -107,16 +116,28 @@ TEST(EdlConform, EveryPointIsTheFrameItsTimeFallsIn) {
     }
 }
 
-// A line with an error keeps all its values, in the mode it was read in; the lines around
-// it are conformed, and the messages come in line and column order.
+// A list with a failing line is not conformed at all; with mKeepGoing the line with the
+// error keeps all its values, in the mode it was read in, the lines around it are
+// conformed, and the messages come in line and column order.
 TEST(EdlConform, LineWithAnErrorIsKeptWhole) {
     const std::string text =
         "001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
         "002  B  V  C  01:00:01:00 01:00:02:00 01:00:01:00 01:00:02:30\n"
         "003  C  V  D  015 01:00:02:00 01:00:03:00 01:00:02:00 01:00:03:00\n";
-    const EdlConformer conformer = Conformer("29.97ndf", "25");
+    {
+        const EdlConformer conformer = Conformer("29.97ndf", "25");
+        EdlList list = conformer.Read(text);
+        const EdlConformReport report = conformer.Conform(list);
+        EXPECT_FALSE(report.mApplied);
+        EXPECT_EQ(report.mFailedLines, 1u);
+        EXPECT_TRUE(report.mChanges.empty());
+        EXPECT_FALSE(list.IsChanged());
+        EXPECT_EQ(list.ModeOf(list.Events()[0].mPoints[0])->mName, "29.97ndf");
+    }
+    const EdlConformer conformer = Conformer("29.97ndf", "25", {}, EdlDurations::kKeepEdit, true);
     EdlList list = conformer.Read(text);
     const EdlConformReport report = conformer.Conform(list);
+    EXPECT_TRUE(report.mApplied);
     EXPECT_EQ(report.mFailedLines, 1u);
     const std::vector<std::string> in = TextLines(text);
     const std::vector<std::string> out = TextLines(list.Write());
@@ -142,7 +163,7 @@ TEST(EdlConform, MessagesComeInColumnOrder) {
     const std::string text = "001  A  V  C  23:59:59:29 00:00:00:30 00:00:00:00 00:00:01:00\n";
     ConvertOptions options;
     options.mLenient = true;
-    const EdlConformer conformer = Conformer("29.97ndf", "30", options);
+    const EdlConformer conformer = Conformer("29.97ndf", "30", options, EdlDurations::kPoints);
     EdlList list = conformer.Read(text);
     ASSERT_EQ(list.Messages().size(), 1u);
     EXPECT_EQ(list.Messages()[0].mColumn, 27u);

@@ -16,13 +16,14 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The readings every list is tried in: strict and lenient in a few modes, and auto.
+// The readings every list is tried in: strict and lenient in a few modes, and at 29.97 with
+// the FCM lines choosing.
 std::vector<EdlReadOptions> Readings() {
     std::vector<EdlReadOptions> readings;
     for (const char* name : {"29.97ndf", "29.97df", "25", "23.976", "60"}) {
         for (const bool lenient : {false, true}) readings.push_back(In(name, lenient));
     }
-    readings.emplace_back();
+    readings.push_back(In("29.97"));
     return readings;
 }
 
@@ -53,7 +54,7 @@ TEST(EdlList, ReadAndWrittenIsByteForByte) {
     for (const std::string& text : lists) {
         for (const EdlReadOptions& reading : Readings()) {
             const EdlList list = ReadEdl(text, reading);
-            ASSERT_EQ(list.Write(), text) << (reading.mMode ? reading.mMode->mName : "auto");
+            ASSERT_EQ(list.Write(), text) << reading.mSource.Name();
             EXPECT_FALSE(list.IsChanged());
             const std::vector<std::string> lines = TextLines(text);
             ASSERT_EQ(list.Lines().size(), lines.size()) << text;
@@ -245,7 +246,7 @@ TEST(EdlList, ChannelsAndTransitions) {
 // Drop-frame durations count frames, not labels: a minute's first two labels are skipped.
 TEST(EdlList, DropFrameDurationsCountFrames) {
     const std::string text = "FCM: DROP FRAME\n001  A  V  C  00:00:59;28 00:01:00;02 00:09:59;29 00:10:00;00\n";
-    for (const EdlReadOptions& reading : {In("29.97df"), EdlReadOptions{}}) {
+    for (const EdlReadOptions& reading : {In("29.97df"), In("29.97")}) {
         const EdlList list = ReadEdl(text, reading);
         ASSERT_EQ(list.Events().size(), 1u);
         EXPECT_EQ(list.ModeOf(list.Events()[0].mPoints[0])->mName, "29.97df");
@@ -264,7 +265,7 @@ TEST(EdlList, DropFrameDurationsCountFrames) {
 
 struct ReadCase {
     const char* mText;
-    const char* mMode;  // "auto" for none
+    const char* mMode;  // a mode, or a rate whose FCM lines choose
     bool mLenient;
     std::size_t mLine;
     std::size_t mColumn;
@@ -286,15 +287,16 @@ TEST(EdlList, MessagesNameLineAndColumn) {
          "never shows this label", true, 1},
         {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00\n* X\n", "25", false, 1, 1, "this line has 7 words", true,
          0},
-        {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n", "auto", false, 1, 1, "an FCM line must say",
-         true, 0},
-        {"FCM: DROP FRAME\n", "25", false, 1, 6, "and --from 25 is not drop-frame", false, 0},
-        {"* X\n\n>>> 00:00:00:00 SOURCE\n", "25", false, 3, 5, "no kind an edit decision list has", true, 0},
-        {"M2   A004     2X                04:30:00:00", "25", false, 1, 15, "is not a speed", true, 0},
+        {"001  A  V  C  00:00:00:00 00:00:00:01 00:00:00:00 00:00:00:01\n", "29.97", false, 1, 1,
+         "an FCM line must say", true, 0},
+        // An FCM line that contradicts a mode named in full is an error of its line.
+        {"FCM: DROP FRAME\n", "25", false, 1, 6, "which is not drop-frame", true, 0},
+        {"FCM: NON-DROP FRAME\n", "29.97df", false, 1, 6, "which is drop-frame", true, 0},
+        {"TITLE: X\n* X\n\n>>> 00:00:00:00 SOURCE\n", "25", false, 4, 5, "no kind an edit decision list has", true, 0},
+        {"TITLE: X\nM2   A004     2X                04:30:00:00", "25", false, 2, 15, "is not a speed", true, 0},
     };
     for (const ReadCase& c : cases) {
-        const EdlReadOptions reading = std::string_view(c.mMode) == "auto" ? EdlReadOptions{} : In(c.mMode, c.mLenient);
-        const EdlList list = ReadEdl(c.mText, reading);
+        const EdlList list = ReadEdl(c.mText, In(c.mMode, c.mLenient));
         ASSERT_EQ(list.Messages().size(), 1u) << c.mText;
         const EdlMessage& message = list.Messages()[0];
         EXPECT_EQ(message.mLine, c.mLine) << c.mText;
@@ -313,12 +315,12 @@ TEST(EdlList, MessagesNameLineAndColumn) {
     EXPECT_EQ(list.Motions()[0].mEvent, kEdlIndex_None);
 }
 
-// With auto reading each FCM line sets drop-frame or not for the lines after it.
-TEST(EdlList, AutoReadingFollowsEachFrameCodeMode) {
+// Read at a rate, each FCM line sets drop-frame or not for the lines after it.
+TEST(EdlList, FrameCodeModesChooseAtARate) {
     const EdlList list = ReadEdl(
         "FCM: NON-DROP FRAME\n001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
         "FCM: DROP FRAME\n002  B  V  C  01:00:03;18 01:00:04;18 01:00:03;18 01:00:04;18\n",
-        {});
+        In("29.97"));
     EXPECT_FALSE(list.HasError());
     ASSERT_EQ(list.Events().size(), 2u);
     EXPECT_EQ(list.ModeOf(list.Events()[0].mPoints[0])->mName, "29.97ndf");

@@ -16,9 +16,10 @@ namespace vemtari::conform::test {
 
 inline TimeMode Mode(std::string_view inName) { return ParseTimeMode(inName, "--from", "test"); }
 
+// A reading in a mode or, for a rate such as "29.97", with the FCM lines choosing.
 inline EdlReadOptions In(std::string_view inMode, bool inLenient = false) {
     EdlReadOptions options;
-    options.mMode = Mode(inMode);
+    options.mSource = ParseEdlSourceMode(inMode, "--from", "test");
     options.mLenient = inLenient;
     return options;
 }

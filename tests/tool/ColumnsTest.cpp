@@ -1,6 +1,7 @@
 // Columns: the record reader over every chunk size, the fields and CSV columns it finds,
 // and convert --field and --csv keeping every byte they do not convert.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -77,8 +78,18 @@ TEST(Columns, FieldsAndCsvColumns) {
         EXPECT_EQ(fields, c.mFields) << c.mRecord;
         EXPECT_EQ(missing, c.mMissing) << c.mRecord;
     }
-    EXPECT_EQ(ColumnSelection::CsvFields("tc, \"record in\",x"),
-              (std::vector<std::string_view>{"tc", "record in", "x"}));
+}
+
+// Header names: a quoted name loses its quotes and reads a doubled quote as one; plain
+// text keeps its quotes; blanks around a name, and a carriage return, go.
+TEST(Columns, CsvFieldsReadHeaderNames) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"tc, \"record in\",x", {"tc", "record in", "x"}},
+        {"\"a \"\"b\"\"\", c\"\"d ,\"\",", {"a \"b\"", "c\"\"d", "", ""}},
+        {"\"x\"y,\t\" q \"\r", {"\"x\"y", "q"}},
+        {"", {""}},
+    };
+    for (const auto& [record, names] : cases) EXPECT_EQ(ColumnSelection::CsvFields(record), names) << record;
 }
 
 TEST(Columns, ConvertKeepsEveryOtherByte) {
@@ -125,6 +136,96 @@ TEST(Columns, ConvertKeepsEveryOtherByte) {
     EXPECT_EQ(result.mStatus, 2);
     EXPECT_NE(result.mErr.find("has no column 'nothing' for --csv; it names 'a', 'b'"), std::string::npos)
         << result.mErr;
+}
+
+struct HeaderCase {
+    std::vector<std::string> mOptions;  // after convert --from 25 --to frames@25
+    std::string mInput;
+    std::string mOut;
+    int mStatus;
+    std::string mError;  // a part of standard error; empty: nothing on it
+};
+
+// The header is the first record that is not blank: it and the blank lines before it come
+// out byte for byte, and it holds no value, whether --csv names the column or numbers it
+// with --header.
+TEST(Columns, CsvHeaderIsKeptAsItIs) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const HeaderCase cases[] = {
+        {{"--csv", "tc"}, "\n \t\na,tc\n1,00:00:01:00\n", "\n \t\na,tc\n1,25\n", 0, ""},
+        {{"--csv", "2", "--header"}, "\n \t\na,tc\n1,00:00:01:00\n", "\n \t\na,tc\n1,25\n", 0, ""},
+        {{"--csv", "tc"}, "a,tc\r\n1,00:00:01:00\r\n", "a,tc\r\n1,25\r\n", 0, ""},
+        {{"--csv", "2", "--header"}, "\r\na,tc\r\n1,00:00:01:00\r\n", "\r\na,tc\r\n1,25\r\n", 0, ""},
+        {{"--csv", "tc"}, bom + "tc,a\n00:00:01:00,x\n", bom + "tc,a\n25,x\n", 0, ""},
+        {{"--csv", "1", "--header"}, bom + "tc\r\n00:00:00:10\r\n", bom + "tc\r\n10\r\n", 0, ""},
+        {{"--csv", " t \"c\" "}, "a, \"t \"\"c\"\"\" ,b\n1,00:00:00:10,x\n", "a, \"t \"\"c\"\"\" ,b\n1,10,x\n", 0, ""},
+        {{"--csv", "tc"}, "\"a\nb\",tc\n1,00:00:01:00\n", "\"a\nb\",tc\n1,25\n", 0, ""},
+        {{"--csv", "tc", "--header"}, "a,tc\n1,00:00:01:00\n", "a,tc\n1,25\n", 0, ""},
+        // A header alone.
+        {{"--csv", "tc"}, "a,tc", "a,tc", 0, ""},
+        {{"--csv", "2", "--header"}, "\na,tc\r\n", "\na,tc\r\n", 0, ""},
+        {{"--csv", "2", "--header"}, "", "", 0, ""},
+        // No header: a name finds no column, and without --header the header is a value.
+        {{"--csv", "tc"}, "\n\n", "\n\n", 1, "error: the input has no header line naming the column 'tc' for --csv"},
+        {{"--csv", "2"}, "a,tc\n1,00:00:01:00\n", "a,tc\n1,25\n", 1, "error: line 1, column 2: 'tc' does not read"},
+        // Arguments: the first is the header.
+        {{"--csv", "2", "--header", "a,tc", "1,00:00:01:00"}, "", "a,tc\n1,25\n", 0, ""},
+    };
+    for (const HeaderCase& c : cases) {
+        std::vector<std::string> arguments = {"convert", "--from", "25", "--to", "frames@25"};
+        arguments.insert(arguments.end(), c.mOptions.begin(), c.mOptions.end());
+        const ToolResult result = RunTool(arguments, c.mInput);
+        const std::string name = ::testing::PrintToString(c.mOptions) + " " + ::testing::PrintToString(c.mInput);
+        EXPECT_EQ(result.mStatus, c.mStatus) << name << "\n" << result.mErr;
+        EXPECT_EQ(result.mOut, c.mOut) << name;
+        if (c.mError.empty()) {
+            EXPECT_EQ(result.mErr, "") << name;
+        } else {
+            EXPECT_NE(result.mErr.find(c.mError), std::string::npos) << name << "\n" << result.mErr;
+        }
+    }
+
+    // A header without the named column is a usage error naming the header's line and its
+    // names as CSV reads them.
+    const ToolResult missing =
+        RunTool({"convert", "--from", "25", "--to", "frames@25", "--csv", "x"}, "\n\na,\"t\"\"c\"\n1,2\n");
+    EXPECT_EQ(missing.mStatus, 2);
+    EXPECT_NE(missing.mErr.find("the CSV header on line 3 has no column 'x' for --csv; it names 'a', 't\"c'"),
+              std::string::npos)
+        << missing.mErr;
+}
+
+// In JSON the header gives no result and counts as no line; line numbers count it and the
+// blank line before it.
+TEST(Columns, CsvHeaderIsNoJsonValue) {
+    const std::vector<std::string> columns[] = {{"--csv", "tc"}, {"--csv", "2", "--header"}};
+    for (const std::vector<std::string>& options : columns) {
+        std::vector<std::string> arguments = {"convert", "--from", "25", "--to", "frames@25", "--json"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const std::string name = ::testing::PrintToString(options);
+
+        ToolResult result = RunTool(arguments, "\r\nevent,\"tc\"\r\n1,00:00:01:00\r\n2,bad\r\n");
+        EXPECT_EQ(result.mStatus, 1) << name << "\n" << result.mErr;
+        boost::property_tree::ptree json = ParseJson(result.mOut);
+        const std::vector<boost::property_tree::ptree> results = Elements(json, "results");
+        ASSERT_EQ(results.size(), 2u) << name << "\n" << result.mOut;
+        EXPECT_EQ(JsonInt(results[0], "line"), 3) << name;
+        EXPECT_EQ(JsonInt(results[0], "column"), 2) << name;
+        EXPECT_EQ(results[0].get<std::string>("output", ""), "25") << name;
+        EXPECT_EQ(JsonInt(results[1], "line"), 4) << name;
+        EXPECT_EQ(results[1].get<std::string>("input", ""), "bad") << name;
+        EXPECT_TRUE(results[1].get_optional<std::string>("error")) << name;
+        EXPECT_EQ(JsonInt(json, "failed"), 1) << name;
+        ASSERT_FALSE(result.ErrLines().empty()) << name;
+        EXPECT_EQ(result.ErrLines().back(), "vemtari: error: 1 of 2 lines failed") << name;
+
+        result = RunTool(arguments, "event,tc\n");
+        EXPECT_EQ(result.mStatus, 0) << name << "\n" << result.mErr;
+        json = ParseJson(result.mOut);
+        EXPECT_TRUE(Elements(json, "results").empty()) << name << "\n" << result.mOut;
+        EXPECT_EQ(JsonInt(json, "failed"), 0) << name;
+        EXPECT_EQ(result.mErr, "") << name;
+    }
 }
 
 }  // namespace

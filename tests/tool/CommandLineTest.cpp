@@ -77,6 +77,8 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
         {{"convert", "--from", "25", "--to", "24", "--round", "--keep-frames", "1"}, 2, "do not go together"},
         {{"convert", "--from", "25", "--to", "24", "--field", "1", "--csv", "1"}, 2, "--field and --csv do not go"},
         {{"convert", "--from", "25", "--to", "24", "--field", "0"}, 2, "bad field '0' for --field"},
+        {{"convert", "--from", "25", "--to", "24", "--header", "1"}, 2, "--header needs --csv"},
+        {{"convert", "--from", "25", "--to", "24", "--field", "1", "--header", "1"}, 2, "--header needs --csv"},
         // Values: strict reading, columns.
         {{"convert", "--from", "25", "--to", "24", "00:00:00:25"}, 1, "'25' (character 10) is out of range"},
         {{"convert", "--from", "25", "--to", "24", "--field", "2", "00:00:01:00"},

@@ -24,7 +24,7 @@ const std::string kList =
     "* FROM CLIP NAME: SHOT_010.MOV 01:00:00:00\n"
     "002  A002     V     C        02:10:20:05 02:10:25:00 01:00:04:12 01:00:09:07\n"
     "002  A003     V     D    030 03:00:00:00 03:00:10:00 01:00:09:07 01:00:19:07\n"
-    "003  A004     AA/V  W001 015 04:30:00:00 04:30:02:20 01:00:19:07 01:00:21:27\n"
+    "003  A004     AA/V  W001 015 04:30:00:00 04:30:05:10 01:00:19:07 01:00:21:27\n"
     "M2   A004     060.0                04:30:00:00\n"
     "004  BL       V     C        00:00:00:00 00:00:01:00 01:00:21:27 01:00:22:27\n"
     "005\tA005\tA\tC\t05:59:50:00 06:00:10:00 01:00:22:27 01:00:42:27\n"
@@ -65,12 +65,13 @@ TEST(Edl, DropFrameRelabellingBothWays) {
     const ToolResult back = Conform(toDrop.mOut, {"--from", "29.97df", "--to", "29.97ndf"});
     ASSERT_EQ(back.mStatus, 0) << back.mErr;
     EXPECT_EQ(back.mOut, kList);
-    // --from auto reads drop-frame or not from the FCM lines.
-    EXPECT_EQ(Conform(toDrop.mOut, {"--from", "auto", "--to", "29.97ndf"}).mOut, kList);
+    // --from 29.97 reads drop-frame or not from the FCM lines.
+    EXPECT_EQ(Conform(toDrop.mOut, {"--from", "29.97", "--to", "29.97ndf"}).mOut, kList);
 }
 
-// Every point of a list spread over a day comes out as the library's own writer labels the
-// same frame (drop-frame, with ":" kept before the seconds) or the same instant (25, 23.976).
+// Converted point by point, every point of a list spread over a day comes out as the
+// library's own writer labels the same frame (drop-frame, with ":" kept before the seconds) or the same instant
+// (25, 23.976).
 TEST(Edl, EveryPointAgreesWithTheLibraryOverADay) {
     const TimecodeFormat& ndf = *FindTimecodeFormat("29.97ndf");
     const auto label = [](std::int64_t inFrame, const TimecodeFormat& inFormat, FrameRate inRate) {
@@ -90,7 +91,7 @@ TEST(Edl, EveryPointAgreesWithTheLibraryOverADay) {
     }
     for (const char* to : {"29.97df", "25", "23.976"}) {
         const TimecodeFormat& format = *FindTimecodeFormat(to);
-        const ToolResult result = Conform(list, {"--from", "29.97ndf", "--to", to});
+        const ToolResult result = Conform(list, {"--from", "29.97ndf", "--to", to, "--points"});
         ASSERT_EQ(result.mStatus, 0) << to << "\n" << result.mErr.substr(0, 500);
         const std::vector<std::string> lines = Lines(result.mOut);
         ASSERT_EQ(lines.size(), starts.size() + 1) << to;
@@ -172,28 +173,30 @@ TEST(Edl, SameModeIsByteForByte) {
     std::string crlf;
     for (const std::string& line : Lines(kList)) crlf += line + "\r\n";
     const std::string variants[] = {
-        kList,
-        crlf,
-        "\xEF\xBB\xBF" + kList,
-        kList.substr(0, kList.size() - 1),  // no line feed at the end
-        "FCM: DROP FRAME\n001  A  V  C  01:00:00;00 01:00:00;02 00:59:59:23 01:00:00:01  \n",
+        kList, crlf, "\xEF\xBB\xBF" + kList, kList.substr(0, kList.size() - 1),  // no line feed at the end
     };
     for (const std::string& list : variants) {
-        for (const char* mode : {"29.97ndf", "29.97df", "30", "60", "59.94ndf"}) {
+        for (const char* mode : {"29.97ndf", "30", "60", "59.94ndf"}) {
             const ToolResult result = Conform(list, {"--from", mode, "--to", mode});
             EXPECT_EQ(result.mStatus, 0) << mode << "\n" << result.mErr;
             EXPECT_EQ(result.mOut, list) << mode;
         }
     }
-    // Read strictly, frames 25 to 29 are no labels at 25 or 24: errors, and still every byte.
+    const std::string drop = "FCM: DROP FRAME\n001  A  V  C  01:00:00;00 01:00:00;02 00:59:59:23 01:00:00:01  \n";
+    for (const char* from : {"29.97df", "29.97"}) {
+        const ToolResult result = Conform(drop, {"--from", from, "--to", "29.97df"});
+        EXPECT_EQ(result.mStatus, 0) << from << "\n" << result.mErr;
+        EXPECT_EQ(result.mOut, drop) << from;
+    }
+    // Read strictly, frames 25 to 29 are no labels at 25 or 24: errors, and nothing written.
     for (const char* mode : {"25", "24", "23.976"}) {
         const ToolResult result = Conform(kList, {"--from", mode, "--to", mode});
         EXPECT_EQ(result.mStatus, 1) << mode;
         EXPECT_NE(result.mErr.find("line 8, column 75: '01:00:21:27'"), std::string::npos) << result.mErr;
-        EXPECT_EQ(result.mOut, kList) << mode;
+        EXPECT_EQ(result.mOut, "") << mode;
     }
     // "-" is standard input.
-    EXPECT_EQ(RunTool({"edl", "--from", "25", "--to", "25", "-"}, kList).mOut, kList);
+    EXPECT_EQ(RunTool({"edl", "--from", "30", "--to", "30", "-"}, kList).mOut, kList);
     // A CRLF list conformed keeps its line ends too.
     const ToolResult conformed = Conform(crlf, {"--from", "29.97ndf", "--to", "29.97df"});
     ASSERT_EQ(conformed.mStatus, 0) << conformed.mErr;
@@ -201,14 +204,15 @@ TEST(Edl, SameModeIsByteForByte) {
     EXPECT_EQ(Lines(conformed.mOut)[1], "FCM: DROP FRAME\r");
 }
 
-// --from auto follows each FCM line: drop-frame events stay, non-drop ones are relabelled.
-TEST(Edl, AutoFollowsEachFrameCodeMode) {
+// Read at 29.97 the FCM lines choose: drop-frame events stay, non-drop ones are relabelled.
+// The rate is never guessed: --from auto is refused with what to write instead.
+TEST(Edl, FrameCodeModesChooseAtARate) {
     const std::string list =
         "FCM: NON-DROP FRAME\n"
         "001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
         "FCM: DROP FRAME\n"
         "002  B  V  C  01:00:03;18 01:00:04;18 01:00:03;18 01:00:04;18\n";
-    const ToolResult result = Conform(list, {"--from", "auto", "--to", "29.97df"});
+    const ToolResult result = Conform(list, {"--from", "29.97", "--to", "29.97df"});
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
     EXPECT_EQ(result.mOut,
               "FCM: DROP FRAME\n"
@@ -216,10 +220,23 @@ TEST(Edl, AutoFollowsEachFrameCodeMode) {
               "FCM: DROP FRAME\n"
               "002  B  V  C  01:00:03;18 01:00:04;18 01:00:03;18 01:00:04;18\n");
     const ToolResult none =
-        Conform("001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n", {"--from", "auto", "--to", "25"});
+        Conform("001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n", {"--from", "59.94", "--to", "25"});
     EXPECT_EQ(none.mStatus, 1);
-    EXPECT_NE(none.mErr.find("line 1, column 1: with --from auto an FCM line must say"), std::string::npos)
+    EXPECT_EQ(none.mOut, "");
+    EXPECT_NE(none.mErr.find("line 1, column 1: an FCM line must say DROP FRAME or NON-DROP FRAME before the first "
+                             "timecode: the list is read at 59.94 fps"),
+              std::string::npos)
         << none.mErr;
+
+    const ToolResult guess = Conform(list, {"--from", "auto", "--to", "25"});
+    EXPECT_EQ(guess.mStatus, 2);
+    EXPECT_EQ(guess.mOut, "");
+    EXPECT_NE(guess.mErr.find("never the rate; name the rate (--from 29.97 or --from 59.94"), std::string::npos)
+        << guess.mErr;
+    // A PAL list is read at 25, whatever its FCM line says of drop-frame.
+    const std::string pal =
+        "TITLE: PAL\nFCM: NON-DROP FRAME\n001  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n";
+    EXPECT_EQ(Conform(pal, {"--from", "25", "--to", "25"}).mOut, pal);
 }
 
 struct ErrorCase {
@@ -228,8 +245,9 @@ struct ErrorCase {
     const char* mError;
 };
 
-// A line that cannot be read is kept as it is, its error names line and column, the other
-// lines are still converted and the exit status is 1.
+// A line that cannot be read fails the conform: its error names line and column, nothing
+// is written and the exit status is 1. With --keep-going the line is kept as it is and the
+// other lines are still converted.
 TEST(Edl, ErrorsNameLineAndColumn) {
     const ErrorCase cases[] = {
         {"001  A001  V  C  01:00:00:00 01:00:04:12 01:00:00:00", "line 2, column 1", "this line has 7 words"},
@@ -251,37 +269,49 @@ TEST(Edl, ErrorsNameLineAndColumn) {
         const std::string list = std::string("TITLE: X\n") + c.mLine + "\nFCM: NON-DROP FRAME\n";
         const ToolResult result = Conform(list, {"--from", "29.97ndf", "--to", "29.97df"});
         EXPECT_EQ(result.mStatus, 1) << c.mLine;
+        EXPECT_EQ(result.mOut, "") << c.mLine;
         const std::vector<std::string> errors = result.ErrLines();
-        ASSERT_EQ(errors.size(), 1u) << c.mLine << "\n" << result.mErr;
+        ASSERT_EQ(errors.size(), 2u) << c.mLine << "\n" << result.mErr;
         EXPECT_EQ(errors[0].rfind(std::string("vemtari: error: ") + c.mPlace + ": ", 0), 0u) << errors[0];
         EXPECT_NE(errors[0].find(c.mError), std::string::npos) << errors[0];
+        EXPECT_EQ(errors[1],
+                  "vemtari: error: nothing written: 1 line failed (--keep-going writes the list with "
+                  "each failing line as it was)");
+
         // The line stays; the lines after it are still conformed.
-        EXPECT_EQ(result.mOut, "TITLE: X\n" + std::string(c.mLine) + "\nFCM: DROP FRAME\n") << c.mLine;
+        const ToolResult kept = Conform(list, {"--from", "29.97ndf", "--to", "29.97df", "--keep-going"});
+        EXPECT_EQ(kept.mStatus, 1) << c.mLine;
+        EXPECT_EQ(kept.mOut, "TITLE: X\n" + std::string(c.mLine) + "\nFCM: DROP FRAME\n") << c.mLine;
+        EXPECT_NE(kept.mErr.find(
+                      "warning: the list is written with 1 line that failed as it was, not converted (--keep-going)"),
+                  std::string::npos)
+            << kept.mErr;
     }
 }
 
 // --lenient reads what strict reading refuses, with a warning for each such value.
 TEST(Edl, LenientReadsWithWarnings) {
-    const std::string list = "001  A  V  C  00:00:00:30 00:00:02:00 00:00:00:00 00:00:01:00\n";
+    const std::string list = "001  A  V  C  00:00:00:30 00:00:02:05 00:00:00:00 00:00:01:00\n";
     const ToolResult strict = Conform(list, {"--from", "25", "--to", "50"});
     EXPECT_EQ(strict.mStatus, 1);
-    EXPECT_EQ(strict.mOut, list);
+    EXPECT_EQ(strict.mOut, "");
     const ToolResult lenient = Conform(list, {"--from", "25", "--to", "50", "--lenient"});
     EXPECT_EQ(lenient.mStatus, 0) << lenient.mErr;
-    // 30 frames at 25 carry into 1 s 5 frames: 1 s 10 frames at 50.
-    EXPECT_EQ(lenient.mOut, "001  A  V  C  00:00:01:10 00:00:02:00 00:00:00:00 00:00:01:00\n");
+    // 30 frames at 25 carry into 1 s 5 frames: 1 s 10 frames at 50, and a second of source
+    // after it as of record.
+    EXPECT_EQ(lenient.mOut, "001  A  V  C  00:00:01:10 00:00:02:10 00:00:00:00 00:00:01:00\n");
     const std::vector<std::string> warnings = lenient.ErrLines();
     ASSERT_EQ(warnings.size(), 1u) << lenient.mErr;
     EXPECT_EQ(warnings[0].rfind("vemtari: warning: line 1, column 15: ", 0), 0u) << warnings[0];
 }
 
-// An FCM line that disagrees with --from is told, and the timecodes are read as --from says.
-TEST(Edl, FrameCodeModeDisagreeingWithFromIsTold) {
+// An FCM line that contradicts the mode named is an error of its line.
+TEST(Edl, FrameCodeModeDisagreeingWithFromFails) {
     const ToolResult result = Conform("FCM: DROP FRAME\n", {"--from", "25", "--to", "25"});
-    EXPECT_EQ(result.mStatus, 0);
-    EXPECT_EQ(result.mOut, "FCM: DROP FRAME\n");
-    EXPECT_NE(result.mErr.find(
-                  "warning: line 1, column 6: the list says 'DROP FRAME', and --from 25 is not drop-frame"),
+    EXPECT_EQ(result.mStatus, 1);
+    EXPECT_EQ(result.mOut, "");
+    EXPECT_NE(result.mErr.find("error: line 1, column 6: the FCM line says 'DROP FRAME', and the list is read as 25 "
+                               "fps timecode (25), which is not drop-frame"),
               std::string::npos)
         << result.mErr;
 }
@@ -296,6 +326,11 @@ TEST(Edl, BadCommandLines) {
         {"--from", "25", "--to", "24", "--keep-frames", "--round"},
         {"--from", "29.97df", "--to", "29.97ndf", "--round"},
         {"--from", "25", "--to", "24", "a.edl", "b.edl"},
+        {"--from", "auto", "--to", "25"},
+        {"--from", "25", "--to", "100"},
+        {"--from", "25", "--to", "119.88df"},
+        {"--from", "29.97", "--to", "120"},
+        {"--from", "25df", "--to", "25"},
     };
     for (const auto& options : cases) {
         const ToolResult result = Conform(kList, options);
@@ -314,6 +349,7 @@ TEST(Edl, Json) {
     const auto json = ParseJson(result.mOut);
     EXPECT_EQ(json.get<std::string>("to.name"), "29.97df");
     EXPECT_EQ(JsonInt(json, "failed_lines"), 0);
+    EXPECT_TRUE(json.get<bool>("written"));
     const auto lines = Elements(json, "lines");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(JsonInt(lines[0], "line"), 2);
@@ -337,7 +373,7 @@ TEST(Edl, MessagesComeInLineAndColumnOrder) {
         "001  A  V  C  23:59:59:29 00:00:00:30 00:00:00:00 00:00:01:00\n"
         "002  A  V  C  01:00:00:00 01:00:01:00 01:00:00:00 01:00:01:00\n"
         "003  A  V  C  00:00:00:31 00:00:01:00 23:59:59:29 00:00:01:00\n";
-    const std::vector<std::string> options = {"--from", "29.97ndf", "--to", "30", "--lenient"};
+    const std::vector<std::string> options = {"--from", "29.97ndf", "--to", "30", "--lenient", "--points"};
     const ToolResult result = Conform(list, options);
     EXPECT_EQ(result.mStatus, 0) << result.mErr;
     const std::vector<std::string> warnings = result.ErrLines();

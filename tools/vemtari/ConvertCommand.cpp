@@ -40,6 +40,7 @@ constexpr OptionSpec kOptions[] = {
     {"--lenient", "", "read text that is no label of SRC as the library's forgiving reader does"},
     {"--field", "N", "convert whitespace-separated field N of each line, keep the rest (repeatable)", true},
     {"--csv", "COLUMN", "convert column COLUMN (header name or number from 1) of CSV lines"},
+    {"--header", "", "with --csv N: the first line is a header, kept as it is"},
     {"--quiet", "", "print no warnings"},
     {"--user-bits", "HEX", "binary DST (st12:, ltc:): the 32 user bits, binary group 1 lowest"},
     {"--color-frame", "", "binary DST: set the color-frame flag"},
@@ -55,7 +56,9 @@ constexpr std::string_view kDescription =
     "reads standard input, one value a line, so a list of millions converts in one call.\n"
     "--field N converts whitespace-separated field N of each line instead (--field 2 --field 4,\n"
     "or --field 2,4), and --csv COLUMN one column of CSV lines, named in the header line or\n"
-    "numbered from 1 (RFC 4180 quoting); every other byte of the line is kept.\n"
+    "numbered from 1 (RFC 4180 quoting); every other byte of the line is kept. The header line\n"
+    "is the first line that is not blank and is written as it is; with a column number, --header\n"
+    "says there is one.\n"
     "\n"
     "By default the time is kept: the same instant, relabelled in DST. A time between two frames\n"
     "of DST is written as the frame it falls in (truncated toward zero), so frame 17982 of 29.97\n"
@@ -181,14 +184,19 @@ public:
         if (fields && inArguments.Has("--csv"))
             throw UsageError("--field and --csv do not go together: choose whitespace fields or CSV",
                              std::string(kName));
+        if (inArguments.Has("--header") && !inArguments.Has("--csv"))
+            throw UsageError("--header needs --csv: it says the CSV input begins with a header line",
+                             std::string(kName));
         if (fields) {
             mSelection = ColumnSelection::Fields(FieldNumbers(inArguments));
         } else if (const std::string* column = inArguments.Value("--csv"); column != nullptr) {
             if (const std::optional<std::size_t> number = FieldNumber(Trim(*column)); number) {
                 mSelection = ColumnSelection::Csv(*number);
+                mHeaderPending = inArguments.Has("--header");
             } else {
                 mCsvHeaderName = Trim(*column);
                 mSelection = ColumnSelection::Csv(1);  // until the header names the column
+                mHeaderPending = true;
             }
         }
         SetQuiet(inArguments.Has("--quiet"));
@@ -225,7 +233,7 @@ public:
             return;
         }
         if (!mJson) WriteOut(stdout, mark);
-        if (!mCsvHeaderName.empty() && !mHeaderRead) {
+        if (mHeaderPending && !Trim(record).empty()) {
             Header(record, inNumber);
         } else {
             Columns(record, inPlaceKey, inNumber);
@@ -234,8 +242,9 @@ public:
     }
 
     int End() {
-        if (!mCsvHeaderName.empty() && !mHeaderRead)
-            Fail("line 1", "the input has no header line naming the column " + Quote(mCsvHeaderName) + " for --csv");
+        const bool noHeader = !mCsvHeaderName.empty() && mHeaderPending;
+        if (noHeader)
+            PrintError("the input has no header line naming the column " + Quote(mCsvHeaderName) + " for --csv");
         for (std::size_t bit = 0; bit < kConvertNote_Count; ++bit) {
             if (mNoteCounts[bit] > 1) {
                 PrintWarning(IntText(mNoteCounts[bit]) + " values in all: " +
@@ -252,7 +261,7 @@ public:
         if (mFailedRecords > 0 && mRecords > 1) {
             PrintError(IntText(mFailedRecords) + " of " + IntText(mRecords) + " " + mPlaceKey + "s failed");
         }
-        return mFailedRecords == 0 ? kExitStatus_Success : kExitStatus_ValueFailed;
+        return mFailedRecords == 0 && !noHeader ? kExitStatus_Success : kExitStatus_ValueFailed;
     }
 
 private:
@@ -281,18 +290,21 @@ private:
         if (!Value(text, inPlaceKey, inNumber, 0)) ++mFailedRecords;
     }
 
+    // The header record: it holds no value and is written as it is; with --csv by name it
+    // gives the column.
     void Header(std::string_view inRecord, std::int64_t inNumber) {
-        mHeaderRead = true;
-        const std::vector<std::string_view> names = ColumnSelection::CsvFields(inRecord);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == mCsvHeaderName) {
-                mSelection = ColumnSelection::Csv(i + 1);
-                if (!mJson) WriteOut(stdout, inRecord);
-                return;
-            }
-        }
+        mHeaderPending = false;
+        if (!mCsvHeaderName.empty()) mSelection = ColumnSelection::Csv(NamedColumn(inRecord, inNumber));
+        if (!mJson) WriteOut(stdout, inRecord);
+    }
+
+    // The number of the column of the header inRecord that --csv names.
+    std::size_t NamedColumn(std::string_view inRecord, std::int64_t inNumber) const {
+        const std::vector<std::string> names = ColumnSelection::CsvFields(inRecord);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == mCsvHeaderName) return i + 1;
         std::string known;
-        for (const std::string_view name : names) known += (known.empty() ? "" : ", ") + Quote(name);
+        for (const std::string& name : names) known += (known.empty() ? "" : ", ") + Quote(name);
         throw UsageError("the CSV header on line " + IntText(inNumber) + " has no column " + Quote(mCsvHeaderName) +
                              " for --csv; it names " + (known.empty() ? std::string("none") : known),
                          std::string(kName));
@@ -419,8 +431,8 @@ private:
 
     ValueConverter mConverter;
     ColumnSelection mSelection = ColumnSelection::WholeLine();
-    std::string mCsvHeaderName;  // --csv by name: the header line gives the column
-    bool mHeaderRead = false;
+    std::string mCsvHeaderName;   // --csv by name: the header line gives the column
+    bool mHeaderPending = false;  // the next record that is not blank is the header
     std::optional<JsonWriter> mJson;
     std::int64_t mRecords = 0;
     std::int64_t mFailedRecords = 0;

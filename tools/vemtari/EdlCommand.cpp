@@ -24,18 +24,21 @@ namespace {
 constexpr std::string_view kName = "edl";
 
 constexpr OptionSpec kOptions[] = {
-    {"--from", "SRC", "the timecode mode of the list, or auto (29.97, as its FCM lines say)"},
+    {"--from", "SRC", "the timecode mode of the list, or its rate (29.97, 59.94) for its FCM lines to choose"},
     {"--to", "DST", "the timecode mode to write it in"},
+    {"--points", "", "convert every point on its own, to its nearest time, instead of keeping each edit"},
     {"--keep-frames", "", "keep every frame count instead of the time"},
     {"--round", "", "the nearest frame of DST, not the one a time falls in"},
     {"--lenient", "", "read text that is no label of SRC as the library's forgiving reader does"},
+    {"--keep-going", "", "write the list when lines fail, each failing line as it was"},
 };
 
 constexpr std::string_view kDescription =
     "Reads a CMX 3600 edit decision list from FILE (from standard input without FILE or for\n"
     "\"-\") and writes it to standard output with every timecode converted from SRC to DST: a\n"
     "rate conform (23.976, 24, 25, ...) or drop-frame to non-drop and back. SRC and DST are\n"
-    "HH:MM:SS:FF modes ('vemtari modes').\n"
+    "HH:MM:SS:FF modes ('vemtari modes'); DST's frames must fit the list's two digits (not 100,\n"
+    "119.88 or 120).\n"
     "\n"
     "Converted: the source in and out and record in and out of each event, a transition's\n"
     "duration in frames (D 030, W001 015), the source timecode of an M2 motion effect and its\n"
@@ -44,26 +47,39 @@ constexpr std::string_view kDescription =
     "reel names, spacing and line ends. A timecode's text keeps its length and place, so the\n"
     "columns stay aligned. With SRC and DST the same the output equals the input.\n"
     "\n"
-    "By default the time is kept: each timecode is the same instant in DST, truncated to the\n"
-    "frame it falls in (--round: the nearest frame), and durations keep their length in time.\n"
-    "Points are converted one by one, so equal points stay equal and the record side stays\n"
-    "without gaps, but an event's source and record durations can then differ by a frame. With\n"
-    "--keep-frames frame N stays frame N, as a 23.976 <-> 24 film conform or a drop-frame\n"
-    "relabelling needs, and every duration stays the same number of frames. A motion effect's\n"
-    "speed stays the same multiple of normal speed (050.0 at 25 is 048.0 at 24).\n"
+    "By default each edit is kept whole. Record in and out points are the same instant in DST,\n"
+    "truncated to the frame it falls in (--round: the nearest frame), so the record side stays\n"
+    "without gaps; the source in point is converted the same way, and the source out is the\n"
+    "source in plus the converted record duration, so an event at normal speed keeps a source\n"
+    "duration equal to its record duration (a list whose two durations differed keeps the\n"
+    "difference, with a warning). An event with an M2 motion effect gets the source duration\n"
+    "of its record duration times the speed, whose value stays the same multiple of normal speed\n"
+    "(050.0 at 25 is 048.0 at 24). A transition keeps its length in time, within its event.\n"
+    "--points converts every point on its own instead. With --keep-frames frame N stays frame\n"
+    "N, as a 23.976 <-> 24 film conform or a drop-frame relabelling needs, and every duration\n"
+    "stays the same number of frames.\n"
     "\n"
-    "--from auto reads 29.97 timecode, drop-frame or not as the last FCM line said; an event\n"
-    "before any FCM line is an error.\n"
+    "An out point earlier than its in point crosses midnight: the duration runs across the day\n"
+    "boundary, and the converted out point is the converted in point plus that duration. The\n"
+    "record side is one timeline that can run past midnight into the next day.\n"
     "\n"
-    "Timecodes are read strictly: a label SRC never shows (frame 25 at 25, a label drop-frame\n"
-    "skips, hours of 24) is an error that names the line and column and keeps that line as it\n"
-    "was; the other lines are still converted, and the exit status is 1. --lenient reads such\n"
-    "text as the library's forgiving reader does, with a warning for each value.\n";
+    "SRC names the rate: FCM lines say drop-frame or not, never the rate. With --from 29.97 or\n"
+    "--from 59.94 the FCM lines choose drop-frame or non-drop, and an event before any FCM line\n"
+    "is an error; with a mode named in full (25, 29.97df) an FCM line that says otherwise is an\n"
+    "error.\n"
+    "\n"
+    "All or nothing: timecodes are read strictly, and a label SRC never shows (frame 25 at 25, a\n"
+    "label drop-frame skips, hours of 24), or any other failure, is an error that names the line\n"
+    "and column; when any line fails nothing is written and the exit status is 1. --keep-going\n"
+    "writes the list with each failing line as it was (exit status 1 still). Input that is no\n"
+    "edit decision list (empty, binary, no TITLE, FCM or event line) is refused. --lenient reads\n"
+    "text that is no label of SRC as the library's forgiving reader does, with a warning for\n"
+    "each value.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari edl --from 29.97ndf --to 29.97df examples/conform.edl > conform-df.edl\n"
     "  $ vemtari edl --from 23.976 --to 24 --keep-frames film.edl > film-24.edl\n"
-    "  $ vemtari edl --from auto --to 25 --round < ntsc.edl > pal.edl\n";
+    "  $ vemtari edl --from 29.97 --to 25 --round < ntsc.edl > pal.edl\n";
 
 class EdlRun {
 public:
@@ -77,10 +93,10 @@ public:
         if (!mJson) return;
         mJson->BeginObject();
         mJson->Key("from");
-        if (mConformer.From()) {
-            WriteTimeModeJson(*mJson, *mConformer.From());
+        if (mConformer.From().mFrameCodeModeChooses) {
+            mJson->String(mConformer.From().Name());
         } else {
-            mJson->String("auto");
+            WriteTimeModeJson(*mJson, mConformer.From().mMode);
         }
         mJson->Key("to");
         WriteTimeModeJson(*mJson, mConformer.To());
@@ -93,8 +109,10 @@ public:
         EdlList list = mConformer.Read(inText);
         const EdlConformReport report = mConformer.Conform(list);
         for (const EdlMessage& message : report.mMessages) {
-            std::string place = "line " + IntText(static_cast<std::int64_t>(message.mLine));
-            if (message.mColumn != 0) place += ", column " + IntText(static_cast<std::int64_t>(message.mColumn));
+            std::string place;
+            if (message.mLine != 0) place = "line " + IntText(static_cast<std::int64_t>(message.mLine));
+            if (message.mLine != 0 && message.mColumn != 0)
+                place += ", column " + IntText(static_cast<std::int64_t>(message.mColumn));
             const ValueScope scope(place);
             if (message.mIsError) {
                 PrintError(message.mText);
@@ -103,8 +121,20 @@ public:
             }
         }
         mFailed += static_cast<std::int64_t>(report.mFailedLines);
+        mApplied = report.mApplied;
+        if (!list.IsList()) {
+            mFailed = std::max<std::int64_t>(mFailed, 1);
+            PrintError("nothing written: the input is no edit decision list");
+        } else if (!report.mApplied) {
+            PrintError("nothing written: " + LinesText(report.mFailedLines) +
+                       " failed (--keep-going writes the list with each failing line as it was)");
+        } else if (report.mFailedLines != 0) {
+            PrintWarning("the list is written with " + LinesText(report.mFailedLines) +
+                         (report.mFailedLines == 1 ? " that failed as it was" : " that failed as they were") +
+                         ", not converted (--keep-going)");
+        }
         if (!mJson) {
-            WriteOut(stdout, list.Write());
+            if (report.mApplied) WriteOut(stdout, list.Write());
             return;
         }
         const std::vector<EdlChange>& changes = report.mChanges;
@@ -142,6 +172,7 @@ public:
         if (mJson) {
             mJson->EndArray();
             mJson->Field("failed_lines", mFailed);
+            mJson->Field("written", mApplied);
             mJson->EndObject();
             mJson->Finish();
         }
@@ -149,23 +180,30 @@ public:
     }
 
 private:
-    static std::optional<TimeMode> FromMode(const Arguments& inArguments) {
+    static EdlSourceMode FromMode(const Arguments& inArguments) {
         const std::string* from = inArguments.Value("--from");
-        if (from != nullptr && ToLowerAscii(*from) == "auto") return std::nullopt;
-        return RequiredTimeMode(inArguments, "--from", kName);
+        if (from == nullptr) return {RequiredTimeMode(inArguments, "--from", kName)};  // says what is missing
+        return ParseEdlSourceMode(*from, "--from", kName);
     }
 
-    static ConvertOptions OptionsOf(const Arguments& inArguments) {
-        ConvertOptions options;
-        options.mKeepFrames = inArguments.Has("--keep-frames");
-        options.mRound = inArguments.Has("--round");
-        options.mLenient = inArguments.Has("--lenient");
+    static EdlConformOptions OptionsOf(const Arguments& inArguments) {
+        EdlConformOptions options;
+        options.mConvert.mKeepFrames = inArguments.Has("--keep-frames");
+        options.mConvert.mRound = inArguments.Has("--round");
+        options.mConvert.mLenient = inArguments.Has("--lenient");
+        options.mDurations = inArguments.Has("--points") ? EdlDurations::kPoints : EdlDurations::kKeepEdit;
+        options.mKeepGoing = inArguments.Has("--keep-going");
         return options;
+    }
+
+    static std::string LinesText(std::size_t inLines) {
+        return IntText(static_cast<std::int64_t>(inLines)) + (inLines == 1 ? " line" : " lines");
     }
 
     EdlConformer mConformer;
     std::optional<JsonWriter> mJson;
     std::int64_t mFailed = 0;
+    bool mApplied = false;
 };
 
 int RunEdl(const Arguments& inArguments) {
@@ -204,7 +242,7 @@ int RunEdl(const Arguments& inArguments) {
 const Command kCommand_Edl{
     kName,
     "conform an edit decision list to another timecode mode",
-    "vemtari edl --from SRC|auto --to DST [--keep-frames] [--round] [--lenient] [FILE]",
+    "vemtari edl --from SRC --to DST [--points] [--keep-frames] [--round] [--lenient] [--keep-going] [FILE]",
     kDescription,
     kOptions,
     kExamples,

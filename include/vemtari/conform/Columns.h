@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -88,9 +89,10 @@ public:
     template <typename Visit>
     std::size_t ForEach(std::string_view inRecord, Visit&& inVisit) const;
 
-    // The fields of a CSV record as their texts (quotes removed, doubled quotes kept as
-    // they are), for reading a header.
-    static std::vector<std::string_view> CsvFields(std::string_view inRecord);
+    // The fields of a CSV record as their texts, for reading a header: without blanks
+    // around them, and a quoted field without its quotes and with each doubled quote
+    // inside it read as one.
+    static std::vector<std::string> CsvFields(std::string_view inRecord);
 
 private:
     // Where the search for fields has got to in a record.

@@ -92,6 +92,13 @@ public:
     // kConvertTextCapacity bytes; the text is not terminated. Allocates nothing.
     ConvertResult Convert(std::string_view inText, char* outText) const noexcept;
 
+    // The second half of Convert, for a value already read: the time to write for a value
+    // of SRC read as inTime (frame inFrame of SRC's timecode, which only mKeepFrames uses),
+    // as the options say, in mTarget and mWritten, with the notes of writing it (past a day,
+    // before zero); kFrameTooLarge when that leaves 64-bit ticks. Nothing is written (mSize
+    // 0). Allocates nothing.
+    ConvertResult ConvertTime(TickTime inTime, std::int64_t inFrame) const noexcept;
+
     // The one-line message for a refused value inText (its result inResult), naming the
     // text, what is wrong and where: "'00:00:00:30' is not 25 fps timecode: ...".
     std::string ErrorText(std::string_view inText, const ConvertResult& inResult) const;
@@ -111,6 +118,8 @@ public:
     const ConvertOptions& Options() const noexcept { return mOptions; }
 
 private:
+    bool Retarget(ConvertResult& ioResult) const noexcept;
+
     TimeMode mFrom;
     TimeMode mTo;
     ConvertOptions mOptions;

@@ -3,7 +3,7 @@
 // written, so that a program can look at a list, change values and write it back with every
 // other byte as it was.
 //
-//   EdlList list = ReadEdl(text, {ParseTimeMode("29.97ndf", "--from", "edl")});
+//   EdlList list = ReadEdl(text, {ParseEdlSourceMode("29.97", "--from", "edl")});  // FCM lines choose
 //   const EdlEvent& event = list.Events()[0];          // 001  A001  V  C  01:00:00:00 ...
 //   event.RecordFrames();                               // 132: record out minus record in
 //   list.SetPoint(0, EdlPoint::kRecordOut, time, *list.ModeOf(event.Point(EdlPoint::kRecordOut)));
@@ -53,13 +53,21 @@
 // Reading is strict by default: a timecode that is not a label the list's mode shows (frame
 // 25 at 25 fps, a label drop-frame skips, hours of 24) is an error naming its line and
 // column; lenient reading reads it as the library's forgiving reader does, with a warning.
-// With a fixed mode an FCM line that says otherwise is a warning, and the mode stays; with
-// auto reading (29.97, drop-frame or not as the last FCM line said) an event, M2 or SPLIT:
-// line before any FCM line is an error of the line, which then has no element. A value that
-// does not read leaves its field unread (mRead false) and the rest of the line read; a line
-// that does not read as its kind (an event of seven words) has no element. Nothing in the
-// reading allocates in proportion to a number in the text, and no text makes it fail: every
+// The mode is always named: an FCM line says drop-frame or not, never the rate. With a
+// mode of a rate that has both (EdlSourceMode: "29.97", "59.94") the FCM lines choose,
+// and an event, M2 or SPLIT: line before any FCM line is an error of the line, which then
+// has no element; with a mode named in full ("25", "29.97df") an FCM line that says
+// otherwise is an error of the FCM line, and the mode stays. A value that does not read
+// leaves its field unread (mRead false) and the rest of the line read; a line that does
+// not read as its kind (an event of seven words) has no element. Nothing in the reading
+// allocates in proportion to a number in the text, and no text makes it fail: every
 // problem is a message.
+//
+// Text that is no edit decision list is refused as a whole (IsList() false): an empty
+// text, a NUL byte, bytes that are not UTF-8 outside comments (clip names in comments are
+// often in another encoding), or no TITLE, FCM or event line at all. Its messages are then
+// the errors that say why (the first NUL byte, the first bytes that are not UTF-8), not
+// what its lines would say as a list's.
 //
 // Writing gives the text as read with the changed values in place of theirs: a list read
 // and written unchanged comes back byte for byte, line ends, tabs, trailing blanks and
@@ -266,16 +274,30 @@ struct EdlFrameCodeMode {
 
 // One thing a reader of a list should be told.
 struct EdlMessage {
-    std::size_t mLine = 0;    // from 1
+    std::size_t mLine = 0;    // from 1; 0 for the text as a whole
     std::size_t mColumn = 0;  // from 1; 0 for the line as a whole
     std::string mText;
     bool mIsError = false;  // an error: the value did not read (or convert); else a warning
 };
 
+// The mode a list is read in, as a user names it: a timecode mode ("25", "29.97df"), or
+// the rate of a pair of drop-frame and non-drop modes ("29.97", "59.94"), whose FCM lines
+// then choose.
+struct EdlSourceMode {
+    TimeMode mMode;                      // the mode named; of a rate, its non-drop mode
+    bool mFrameCodeModeChooses = false;  // FCM lines choose mMode or its DropFrameCounterpart
+    // "25", "29.97df"; the rate's name ("29.97") when the FCM lines choose.
+    std::string Name() const;
+};
+
+// Reads a list's mode given to inOption of inCommand: a timecode mode ParseTimeMode takes,
+// or a rate ParseTimeMode refuses as drop-frame or not ("29.97", "2997", "59.94"). Throws
+// UsageError for anything else, for a mode that is no list timecode mode, and for "auto",
+// saying that a list's FCM lines never give the rate.
+EdlSourceMode ParseEdlSourceMode(std::string_view inText, std::string_view inOption, std::string_view inCommand);
+
 struct EdlReadOptions {
-    // The list's timecode mode; nullopt: 29.97, drop-frame or non-drop as the last FCM line
-    // said, and an event, M2 or SPLIT: line before any FCM line is an error.
-    std::optional<TimeMode> mMode;
+    EdlSourceMode mSource;  // the list's mode, which must be a list timecode mode
     bool mLenient = false;  // read labels the mode never shows as the library's forgiving reader does
     TimecodeFlags mFlags;   // of the flags only kTimecodeFlag_AdjustOneFrame matters in reading
 };
@@ -285,6 +307,14 @@ bool IsListTimecodeMode(const TimeMode& inMode);
 
 // Throws UsageError naming inOption and inCommand when inMode is no list timecode mode.
 void RequireListTimecodeMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand);
+
+// Whether a list can be written in inMode: a list timecode mode of fewer than 100 labels a
+// second, whose frames take the two digits of CMX 3600's frame field (not 100, 119.88 or
+// 120 fps).
+bool IsListTargetMode(const TimeMode& inMode);
+
+// Throws UsageError naming inOption and inCommand when inMode is no list target mode.
+void RequireListTargetMode(const TimeMode& inMode, std::string_view inOption, std::string_view inCommand);
 
 class EdlList {
 public:
@@ -301,15 +331,20 @@ public:
     ListView<EdlTitle> Titles() const noexcept { return mTitles; }
     ListView<EdlFrameCodeMode> FrameCodeModes() const noexcept { return mFrameCodeModes; }
 
-    // The modes the timecodes are in: the one read in (two with auto reading: 29.97ndf and
-    // 29.97df), and each mode a value was written in since.
+    // The modes the timecodes are in: the one read in (two when the FCM lines choose: the
+    // non-drop one, then the drop-frame one), and each mode a value was written in since.
     ListView<TimeMode> Modes() const noexcept { return mModes; }
     // The mode of one of the list's timecodes (its mMode); nullptr for an index out of range.
     const TimeMode* ModeOf(const EdlTimecode& inTimecode) const noexcept;
 
-    // What the reading found, in line order and within a line in column order.
+    // What the reading found, in line order and within a line in column order; a message
+    // of the text as a whole has line 0 and comes first.
     ListView<EdlMessage> Messages() const noexcept { return mMessages; }
     bool HasError() const noexcept;
+
+    // Whether the text reads as an edit decision list at all (see above); false for a
+    // list of no lines.
+    bool IsList() const noexcept { return mIsList; }
 
     // The text of a value now: as read, or as last set. Empty for a span outside the text.
     std::string_view TextOf(const EdlSpan& inSpan) const noexcept;
@@ -350,7 +385,7 @@ public:
     bool SetFrameCodeMode(std::size_t inFrameCodeMode, bool inDropFrame);
 
     // Whether any value's text is not the one read.
-    bool IsChanged() const noexcept { return !mEdits.empty(); }
+    bool IsChanged() const noexcept { return mChangedEdits != 0; }
 
     // The list's text with every change in place; WriteTo appends it to ioText.
     std::string Write() const;
@@ -383,11 +418,14 @@ private:
     std::vector<EdlFrameCodeMode> mFrameCodeModes;
     std::vector<TimeMode> mModes;
     std::vector<EdlMessage> mMessages;
-    std::vector<Edit> mEdits;  // by offset
+    std::vector<Edit> mEdits;       // by offset; an entry may hold the text as read again
+    std::size_t mChangedEdits = 0;  // the entries whose text is not the one read
+    bool mIsList = false;
 };
 
-// Reads a whole list (see above). Throws UsageError for an inOptions.mMode that is no list
-// timecode mode; every problem of the text is a message of the list.
-EdlList ReadEdl(std::string_view inText, const EdlReadOptions& inOptions = {});
+// Reads a whole list (see above). Throws UsageError for a mode that is no list timecode
+// mode, or FCM lines to choose at a rate without drop-frame; every problem of the text is
+// a message of the list.
+EdlList ReadEdl(std::string_view inText, const EdlReadOptions& inOptions);
 
 }  // namespace vemtari::conform

@@ -101,6 +101,11 @@ std::optional<TimecodeFormat> FindTimecodeFormatNamed(std::string_view inName, s
 // The time mode of a row at inFrameRate (ignored when the row has its own rate).
 TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate);
 
+// The timecode mode at inMode's rate that differs from it only in dropping labels: 29.97df
+// for 29.97ndf and 29.97ndf for 29.97df; nullopt where the rate has one timecode mode (25)
+// and for other modes.
+std::optional<TimeMode> DropFrameCounterpart(const TimeMode& inMode);
+
 // The names of all modes for a message: "24, 25, ..., seconds or ticks".
 std::string ModeNamesList();
 
