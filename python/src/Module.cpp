@@ -338,7 +338,7 @@ void BindDiagnostics(py::module_& ioModule) {
                  "turns every report into an exception raised from the call that made it.");
     objects.mContractError =
         NewClass("vemtari.ContractError", PyExc_ValueError,
-                 "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
+                 "A broken input contract (a zero rate where frames are counted): the call had\n"
                  "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
     objects.mTimecodeError =
         NewClass("vemtari.TimecodeError", PyExc_ValueError,
