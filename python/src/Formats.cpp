@@ -52,16 +52,6 @@ bool SameFormat(const TimecodeFormat& inLHS, const TimecodeFormat& inRHS) {
            inLHS.mFramesPerFoot == inRHS.mFramesPerFoot && inLHS.mDays == inRHS.mDays;
 }
 
-[[noreturn]] void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount) {
-    py::handle type(Objects().mFrameRateError);
-    py::object error = type(inMessage);
-    py::tuple candidates(inCount);
-    for (std::size_t i = 0; i < inCount; ++i) candidates[i] = inCandidates[i];
-    error.attr("candidates") = candidates;
-    PyErr_SetObject(type.ptr(), error.ptr());
-    throw py::error_already_set();
-}
-
 std::string RateText(FrameRate inRate) { return py::repr(py::cast(inRate)).cast<std::string>(); }
 
 TimecodeFormat ForRate(FrameRate inRate, bool inDropFrame, bool inLinear) {
@@ -120,6 +110,16 @@ PythonText TextOf(const py::str& inText) {
 }
 
 }  // namespace
+
+void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount) {
+    py::handle type(Objects().mFrameRateError);
+    py::object error = type(inMessage);
+    py::tuple candidates(inCount);
+    for (std::size_t i = 0; i < inCount; ++i) candidates[i] = inCandidates[i];
+    error.attr("candidates") = candidates;
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
 
 std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition) {
     std::size_t index = 0;
@@ -257,10 +257,28 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             "The format a name of the mode grammar names ('29.97df', '29.97DF', 'frames@25', 'feet35@24', "
             "'samples@48000', 'ms'), the row completed with its rate, or the table's row of a TimeDisplay; "
             "KeyError saying why for others.")
-        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false,
-                    Guard(),
-                    "The timecode format of a rate: the table's row where it has one, else non-drop labelled n to "
-                    "the second; FrameRateError for a rate without one, or drop-frame where it has none.")
+        .def_static(
+            "for_rate",
+            [](const py::object& inRate, bool inDropFrame, bool inLinear) {
+                return ForRate(RateOf(inRate), inDropFrame, inLinear);
+            },
+            py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false, Guard(),
+            R"(The timecode format of a rate: the table's row where it has one, else non-drop labelled n to
+the second; FrameRateError for a rate without one, or drop-frame where it has none.
+
+rate is a FrameRate, or a number as FrameRate() takes it: an int, a Fraction or a Decimal
+exactly, a float exactly when it is a whole number of ticks per frame, else the production
+rate it is near, with a FrameRateWarning.
+
+>>> vemtari.TimecodeFormat.for_rate(Fraction(30000, 1001), drop_frame=True).name
+'29.97df'
+>>> import warnings
+>>> with warnings.catch_warnings(record=True) as caught:
+...     warnings.simplefilter("always")
+...     vemtari.TimecodeFormat.for_rate(23.976).name
+'23.976'
+>>> caught[0].message.rate == vemtari.FrameRate.FPS_23976
+True)")
         .def(
             "at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"), Guard(),
             "A row that counts in the caller's rate completed with rate; other formats unchanged.")

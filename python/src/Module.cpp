@@ -260,6 +260,16 @@ void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::i
     if (overflow) throw py::value_error("the fraction's numerator or denominator does not fit 64 bits");
 }
 
+void RaiseOverflow(const std::string& inMessage) {
+    PyErr_SetString(PyExc_OverflowError, inMessage.c_str());
+    throw py::error_already_set();
+}
+
+void RaiseZeroDivision(const std::string& inMessage) {
+    PyErr_SetString(PyExc_ZeroDivisionError, inMessage.c_str());
+    throw py::error_already_set();
+}
+
 py::object MakeEnum(py::module_& ioModule, const char* inName, const EnumMembers& inMembers, const char* inDoc,
                     bool inFlag) {
     py::list members;
@@ -318,6 +328,7 @@ void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPo
 void BindDiagnostics(py::module_& ioModule) {
     ModuleObjects& objects = Objects();
     objects.mFraction = py::object(py::module_::import("fractions").attr("Fraction")).release().ptr();
+    objects.mDecimal = py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
     objects.mWarn = py::object(py::module_::import("warnings").attr("warn")).release().ptr();
     objects.mAssertionWarning =
         NewClass("vemtari.AssertionWarning", PyExc_RuntimeWarning,
@@ -327,7 +338,7 @@ void BindDiagnostics(py::module_& ioModule) {
                  "turns every report into an exception raised from the call that made it.");
     objects.mContractError =
         NewClass("vemtari.ContractError", PyExc_ValueError,
-                 "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
+                 "A broken input contract (a zero rate where frames are counted): the call had\n"
                  "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
     objects.mTimecodeError =
         NewClass("vemtari.TimecodeError", PyExc_ValueError,
@@ -347,6 +358,11 @@ void BindDiagnostics(py::module_& ioModule) {
         NewClass("vemtari.ConvertWarning", PyExc_UserWarning,
                  "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
                  "what a lenient reading changed), as the command line warns.");
+    objects.mFrameRateWarning =
+        NewClass("vemtari.FrameRateWarning", PyExc_UserWarning,
+                 "A float given as a rate that is no whole number of ticks per frame (29.97, 23.976) was taken\n"
+                 "as the production rate it is near. Attributes: rate (the FrameRate taken), value (the float).\n"
+                 "Pass the exact rate (a FrameRate, a Fraction, or numerator and denominator) to avoid it.");
     ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
     ioModule.attr("ContractError") = py::handle(objects.mContractError);
     ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);
@@ -354,6 +370,7 @@ void BindDiagnostics(py::module_& ioModule) {
     ioModule.attr("ModeError") = py::handle(objects.mModeError);
     ioModule.attr("FrameRateError") = py::handle(objects.mFrameRateError);
     ioModule.attr("ConvertWarning") = py::handle(objects.mConvertWarning);
+    ioModule.attr("FrameRateWarning") = py::handle(objects.mFrameRateWarning);
 
     py::register_exception_translator([](std::exception_ptr inError) {
         try {

@@ -22,6 +22,7 @@ namespace py = pybind11;
 // the library may call back (reports, localizer) from any thread until the very end.
 struct ModuleObjects {
     PyObject* mFraction = nullptr;             // fractions.Fraction
+    PyObject* mDecimal = nullptr;              // decimal.Decimal
     PyObject* mWarn = nullptr;                 // warnings.warn
     PyObject* mAssertionWarning = nullptr;     // vemtari.AssertionWarning
     PyObject* mContractError = nullptr;        // vemtari.ContractError
@@ -30,6 +31,7 @@ struct ModuleObjects {
     PyObject* mModeError = nullptr;            // vemtari.ModeError
     PyObject* mFrameRateError = nullptr;       // vemtari.FrameRateError
     PyObject* mConvertWarning = nullptr;       // vemtari.ConvertWarning
+    PyObject* mFrameRateWarning = nullptr;     // vemtari.FrameRateWarning
     PyObject* mTimecodeErrorReason = nullptr;  // vemtari.TimecodeErrorReason
 };
 ModuleObjects& Objects();
@@ -84,6 +86,22 @@ py::object ReasonObject(int inReason);
 // for a single value).
 [[noreturn]] void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition,
                                      std::string_view inText, std::int64_t inIndex);
+
+// Raises OverflowError or ZeroDivisionError with inMessage.
+[[noreturn]] void RaiseOverflow(const std::string& inMessage);
+[[noreturn]] void RaiseZeroDivision(const std::string& inMessage);
+
+// Raises vemtari.FrameRateError with inMessage and the candidates (inCount of them).
+[[noreturn]] void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount);
+
+// The rate a number stands for, as FrameRate() and TimecodeFormat.for_rate take it (Values.cpp):
+// a FrameRate itself; 0 the zero rate; an int, a Fraction or a Decimal exactly, when one
+// frame is a whole number of ticks; a float exactly when it is a whole number of ticks per
+// frame (25.0, 12.5), else the production rate NearestFrameRate finds near it, with a
+// FrameRateWarning naming the rate taken. FrameRateError for other values (with the
+// candidates: the production rate near an exact value, or the two a float is near),
+// OverflowError for a frame beyond 64-bit ticks, TypeError for other objects.
+FrameRate RateOf(const py::handle& inValue);
 
 // Timecode formats (Formats.cpp) and their bulk calls (Bulk.cpp).
 // ValueError unless inFormat has its counting rate.
