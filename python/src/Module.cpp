@@ -402,4 +402,6 @@ PYBIND11_MODULE(_vemtari, m) {
     BindFormats(m);
     BindBulk(m);
     BindConvert(m);
+    BindEdl(m);
+    BindCalc(m);
 }
