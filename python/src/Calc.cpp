@@ -153,10 +153,12 @@ vemtari.ExpressionError: column 10: '01:00:00:25' is not 25 timecode: a field be
     landingClass.attr("__module__") = "vemtari";
     landingClass.def_readonly("video", &conform::PulldownLanding::mVideo)
         .def_readonly("marked", &conform::PulldownLanding::mMarked)
-        .def("__eq__",
-             [](const conform::PulldownLanding& inLHS, const conform::PulldownLanding& inRHS) {
-                 return inLHS.mVideo == inRHS.mVideo && inLHS.mMarked == inRHS.mMarked;
-             })
+        .def(
+            "__eq__",
+            [](const conform::PulldownLanding& inLHS, const conform::PulldownLanding& inRHS) {
+                return inLHS.mVideo == inRHS.mVideo && inLHS.mMarked == inRHS.mMarked;
+            },
+            py::is_operator())
         .def("__hash__",
              [](const conform::PulldownLanding& inLanding) {
                  return py::hash(py::make_tuple(inLanding.mVideo, inLanding.mMarked));
@@ -174,10 +176,12 @@ vemtari.ExpressionError: column 10: '01:00:00:25' is not 25 timecode: a field be
     shownClass.def_readonly("film", &conform::PulldownShown::mFilm)
         .def_readonly("marked", &conform::PulldownShown::mMarked)
         .def_property_readonly("is_added", &conform::PulldownShown::IsAdded)
-        .def("__eq__",
-             [](const conform::PulldownShown& inLHS, const conform::PulldownShown& inRHS) {
-                 return inLHS.mFilm == inRHS.mFilm && inLHS.mMarked == inRHS.mMarked;
-             })
+        .def(
+            "__eq__",
+            [](const conform::PulldownShown& inLHS, const conform::PulldownShown& inRHS) {
+                return inLHS.mFilm == inRHS.mFilm && inLHS.mMarked == inRHS.mMarked;
+            },
+            py::is_operator())
         .def("__hash__",
              [](const conform::PulldownShown& inShown) {
                  return py::hash(py::make_tuple(inShown.mFilm, inShown.mMarked));

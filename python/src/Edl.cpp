@@ -230,6 +230,21 @@ TimecodeValue TimecodeOf(const EdlList& inList, const conform::EdlTimecode& inTi
     return {inTimecode, std::string(inList.TextOf(inTimecode.mSpan)), mode ? mode->mName : std::string()};
 }
 
+// Views are equal when they view the same element of the same list.
+template <Kind K>
+void DefineViewEquality(py::class_<Ref<K>>& ioClass) {
+    ioClass
+        .def(
+            "__eq__",
+            [](const Ref<K>& inRef, const Ref<K>& inOther) {
+                return inRef.mHolder == inOther.mHolder && inRef.mIndex == inOther.mIndex;
+            },
+            py::is_operator())
+        .def("__hash__", [](const Ref<K>& inRef) {
+            return py::hash(py::make_tuple(reinterpret_cast<std::uintptr_t>(inRef.mHolder.get()), inRef.mIndex));
+        });
+}
+
 std::string RefRepr(const char* inType, std::size_t inLine, std::string_view inText) {
     std::string text = "<vemtari." + std::string(inType) + " line " + std::to_string(inLine);
     if (!inText.empty()) text += ": " + py::repr(Decode(inText)).cast<std::string>();
@@ -432,11 +447,13 @@ void BindEdl(py::module_& ioModule) {
         .def_readonly("line", &conform::EdlSpan::mLine)
         .def_readonly("column", &conform::EdlSpan::mColumn)
         .def("__bool__", &conform::EdlSpan::IsPresent)
-        .def("__eq__",
-             [](const conform::EdlSpan& inSpan, const conform::EdlSpan& inOther) {
-                 return inSpan.mOffset == inOther.mOffset && inSpan.mSize == inOther.mSize &&
-                        inSpan.mLine == inOther.mLine && inSpan.mColumn == inOther.mColumn;
-             })
+        .def(
+            "__eq__",
+            [](const conform::EdlSpan& inSpan, const conform::EdlSpan& inOther) {
+                return inSpan.mOffset == inOther.mOffset && inSpan.mSize == inOther.mSize &&
+                       inSpan.mLine == inOther.mLine && inSpan.mColumn == inOther.mColumn;
+            },
+            py::is_operator())
         .def("__hash__",
              [](const conform::EdlSpan& inSpan) {
                  return py::hash(py::make_tuple(inSpan.mOffset, inSpan.mSize, inSpan.mLine, inSpan.mColumn));
@@ -458,11 +475,13 @@ void BindEdl(py::module_& ioModule) {
         .def_property_readonly("text", [](const conform::EdlMessage& inMessage) { return Decode(inMessage.mText); })
         .def_readonly("is_error", &conform::EdlMessage::mIsError)
         .def("__str__", [](const conform::EdlMessage& inMessage) { return Decode(Placed(inMessage)); })
-        .def("__eq__",
-             [](const conform::EdlMessage& inMessage, const conform::EdlMessage& inOther) {
-                 return inMessage.mLine == inOther.mLine && inMessage.mColumn == inOther.mColumn &&
-                        inMessage.mText == inOther.mText && inMessage.mIsError == inOther.mIsError;
-             })
+        .def(
+            "__eq__",
+            [](const conform::EdlMessage& inMessage, const conform::EdlMessage& inOther) {
+                return inMessage.mLine == inOther.mLine && inMessage.mColumn == inOther.mColumn &&
+                       inMessage.mText == inOther.mText && inMessage.mIsError == inOther.mIsError;
+            },
+            py::is_operator())
         .def("__hash__",
              [](const conform::EdlMessage& inMessage) {
                  return py::hash(
@@ -609,6 +628,13 @@ every change in place and every other byte as read.)");
                                      "An FCM: line: text (\"NON-DROP FRAME\"), read, drop_frame (None unless read) and "
                                      "mode, the name of the mode of the lines after it. A view of the list.");
     fcm.attr("__module__") = "vemtari";
+    DefineViewEquality(line);
+    DefineViewEquality(event);
+    DefineViewEquality(motion);
+    DefineViewEquality(split);
+    DefineViewEquality(comment);
+    DefineViewEquality(title);
+    DefineViewEquality(fcm);
 
     const auto eventAt = [](const Holder& inHolder, std::size_t inIndex) -> py::object {
         if (inIndex == conform::kEdlIndex_None) return py::none();

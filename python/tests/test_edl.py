@@ -174,6 +174,7 @@ def test_reads_every_kind_of_line():
 
     T = vemtari.EdlTransitionKind
     one, out, dissolve, wipe, key = edl.events
+    event = edl.lines[2].element
     assert [e.number for e in edl.events] == [1, 2, 2, 3, 4]
     assert [e.reel for e in edl.events] == ["A001", "A002", "A003", "A004", "A005"]
     assert [(e.channels.video, e.channels.audio) for e in edl.events] == [
@@ -187,7 +188,8 @@ def test_reads_every_kind_of_line():
     assert (wipe.source_frames, wipe.record_frames) == (80, 50)
     assert wipe.record_duration == vemtari.TickTime.from_frames(50, vemtari.FrameRate.VIDEO_NTSC)
     # The two lines of the dissolve know each other; the outgoing side takes the FROM name.
-    assert dissolve.outgoing.index == out.index and out.incoming.index == dissolve.index
+    assert dissolve.outgoing == out and out.incoming == dissolve and dissolve.outgoing != dissolve
+    assert len({event, *edl.events}) == len(edl.events)  # a view of the same event is the same view
     assert one.outgoing is None and one.incoming is None
     assert [e.clip_name for e in edl.events] == ["SHOT_010.MOV", "SHOT_020.MOV", "SHOT_030.MOV", "", ""]
     C = vemtari.EdlCommentKind
@@ -319,7 +321,8 @@ def test_setters_rewrite_only_their_own_bytes():
     assert written == expected.encode()
     # The views show the values as they are now: the point read back, its duration with it.
     assert one.record_out.text == "01:00:04:20" and one.record_frames == 140
-    assert one.record_out.span == record_out.span and dissolve.transition.frames == 25
+    assert one.record_out.span == record_out.span and one.record_out.span != None  # noqa: E711
+    assert dissolve.transition.frames == 25
     assert dissolve.motions[0].speed == Fraction(50)
     # A value set back to what it read as is no change.
     one.set_point(vemtari.EdlPoint.RECORD_OUT, record_out.time)
