@@ -419,4 +419,6 @@ PYBIND11_MODULE(_vemtari, m) {
     BindFormats(m);
     BindBulk(m);
     BindConvert(m);
+    BindEdl(m);
+    BindCalc(m);
 }

@@ -122,5 +122,7 @@ void BindPixels(py::module_& ioModule);
 void BindFormats(py::module_& ioModule);
 void BindBulk(py::module_& ioModule);
 void BindConvert(py::module_& ioModule);
+void BindEdl(py::module_& ioModule);
+void BindCalc(py::module_& ioModule);
 
 }  // namespace vemtari::python
