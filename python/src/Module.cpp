@@ -274,6 +274,14 @@ long long IntegerIn(const py::handle& inValue, long long inMin, long long inMax,
     return value;
 }
 
+void RaiseBufferRefused() {
+    if (PyErr_ExceptionMatches(PyExc_BufferError)) {
+        PyErr_Clear();
+        throw py::type_error("expected a C-contiguous buffer (copy a strided view with bytes() or .tobytes())");
+    }
+    throw py::error_already_set();
+}
+
 namespace {
 
 // The allocation every class of the module starts from (pybind11's), kept behind the

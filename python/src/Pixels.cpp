@@ -238,7 +238,8 @@ vemtari.PixelAspectRatio(10, 11)
         .def_property_readonly("numerator", [](const PixelAspectRatio& inRatio) { return inRatio.GetNumerator(); })
         .def_property_readonly("denominator", [](const PixelAspectRatio& inRatio) { return inRatio.GetDenominator(); })
         .def_property_readonly(
-            "value", [](const PixelAspectRatio& inRatio) { return inRatio.ToDouble(); }, Guard(),
+            // A call guard goes on the getter itself: def_property drops one given beside it.
+            "value", py::cpp_function([](const PixelAspectRatio& inRatio) { return inRatio.ToDouble(); }, Guard()),
             "numerator / denominator as a float; a zero term warns (0.0, or the largest float).")
         .def(
             "to_fraction",
@@ -254,7 +255,8 @@ vemtari.PixelAspectRatio(10, 11)
         .def(py::self > py::self, Guard())
         .def(py::self >= py::self, Guard())
         .def("__repr__", &RatioRepr)
-        .def("__str__", [](PixelAspectRatio inRatio) { return ToPython(inRatio.GetDisplayString()); })
+        .def(
+            "__str__", [](PixelAspectRatio inRatio) { return ToPython(inRatio.GetDisplayString()); }, Guard())
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
             "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));

@@ -56,6 +56,10 @@ T IntegerFrom(const py::handle& inValue, const char* inWhat) {
                                     static_cast<long long>(std::numeric_limits<T>::max()), inWhat));
 }
 
+// Throws the error a refused PyObject_GetBuffer left: BufferError (a view that is not
+// C-contiguous, ...) becomes TypeError, as any argument of the wrong shape; others stay.
+[[noreturn]] void RaiseBufferRefused();
+
 // Makes the instances of a class of the module come only from its constructors and
 // factories: cls.__new__(cls) on its own, which would leave the C++ value unmade for the
 // next call to read, raises TypeError. The class then pickles through __reduce__.
