@@ -221,11 +221,13 @@ RaiseDeferred::~RaiseDeferred() noexcept(false) {
 }
 
 void DeferCurrentError() {
-    if (tBindingDepth == 0 || tDeferred.IsSet()) {
+    if (tBindingDepth == 0) {
         PyErr_WriteUnraisable(nullptr);
-        return;
+    } else if (tDeferred.IsSet()) {
+        PyErr_Clear();  // the call fails with the first error; Python code would have stopped there
+    } else {
+        tDeferred.Take();
     }
-    tDeferred.Take();
 }
 
 py::str ToPython(const UTF16String& inText) {

@@ -105,7 +105,8 @@ private:
 using Guard = py::call_guard<RaiseDeferred>;
 
 // Keeps the Python error that is set now for the binding call running on this thread
-// (the first one wins), or writes it as unraisable when no binding call is running here.
+// (the first one wins: a later one is dropped, as Python code would have stopped at the
+// first), or writes it as unraisable when no binding call is running here.
 // REQUIRES: the GIL is held and an error is set.
 void DeferCurrentError();
 

@@ -12,11 +12,14 @@ it: when the child dies, the calls it had started and not finished are the repor
 Run alone, this file is that child: python3 test_adversarial.py each|threads|crash LOG."""
 
 import array
+import copy
 import ctypes
 import decimal
 import enum
+import operator
 import os
 import pathlib
+import pickle
 import re
 import subprocess
 import sys
@@ -25,6 +28,8 @@ import time
 import warnings
 from decimal import Decimal
 from fractions import Fraction
+
+import pytest
 
 import vemtari
 
@@ -322,13 +327,47 @@ class Draws:
         return self._keywords[names]
 
 
+def made_only_by_its_class(cls):
+    """Raises unless cls.__new__(cls), an instance with no value in it, is refused."""
+    try:
+        cls.__new__(cls)
+    except TypeError:
+        return
+    raise AssertionError(f"{cls.__name__}.__new__ made an instance without its value")
+
+
+def pickles_back(value, protocol):
+    """Raises unless value pickles back to an equal value of its type (a TypeError says
+    the class does not pickle)."""
+    back = pickle.loads(pickle.dumps(value, protocol))
+    if type(back) is not type(value) or back != value:
+        raise AssertionError(f"pickled at protocol {protocol}, {value!r} came back as {back!r}")
+
+
+def value_protocol_faults(child, values):
+    """Python's object protocols on each value of the module's classes: no bare __new__,
+    pickling at every protocol (back to an equal value, or TypeError), __reduce__ and
+    __reduce_ex__ themselves, copying, hashing, equality, str."""
+    compiled = {type(v) for v in values if type(v).__module__ == "vemtari" and type(type(v)) is not enum.EnumMeta
+                and not isinstance(v, BaseException)}
+    checks = [(f"{cls.__name__}.__new__ alone", made_only_by_its_class, [cls]) for cls in sorted(compiled, key=str)]
+    for value in (v for v in values if type(v) in compiled):
+        checks += [(f"pickling at protocol {p}", pickles_back, [value, p]) for p in range(pickle.HIGHEST_PROTOCOL + 1)]
+        checks += [(f"{type(value).__name__}.__reduce_ex__", type(value).__reduce_ex__, [value, p]) for p in range(6)]
+        checks += [(f"{type(value).__name__}.__reduce__", type(value).__reduce__, [value]),
+                   ("copy.copy", copy.copy, [value]), ("copy.deepcopy", copy.deepcopy, [value]),
+                   ("hash", hash, [value]), ("operator.eq", operator.eq, [value, value]), ("str", str, [value])]
+    return list(filter(None, (child.call(name, function, args, {}) for name, function, args in checks)))
+
+
 def run_each(child):
-    """Every callable on its own, EXAMPLES_PER_NAME x CALLS_PER_EXAMPLE arbitrary calls each."""
+    """The object protocols of the module's values, then every callable on its own,
+    EXAMPLES_PER_NAME x CALLS_PER_EXAMPLE arbitrary calls each."""
     from hypothesis import HealthCheck, given, settings
     from hypothesis import strategies as st
 
     draws = Draws()
-    faults = []
+    faults = value_protocol_faults(child, draws.values)
     for name, function in public_callables():
         # First every odd value alone, after one of the class's values for a class's
         # callable (self, for a method), and after it the callable's own value twice.
@@ -450,6 +489,19 @@ def run_child(phase, tmp_path):
         report = [f"the child ended with status {done.returncode} during: " + " | ".join(started or ["no call"]),
                   done.stderr[-3000:]]
     return done.returncode, report
+
+
+def test_a_subclass_constructs_and_pickles_but_has_no_bare_new():
+    class Rate(vemtari.FrameRate):
+        pass
+
+    rate = Rate(25)
+    assert rate == vemtari.FrameRate.VIDEO_PAL and pickle.loads(pickle.dumps(rate)) == rate
+    for cls in (Rate, vemtari.FrameRate):
+        with pytest.raises(TypeError):
+            cls.__new__(cls)
+        with pytest.raises(TypeError):
+            cls.__mro__[-2].__new__(cls)  # pybind11's base class, below object
 
 
 def test_a_crash_is_reported_naming_the_call(tmp_path):
