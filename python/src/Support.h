@@ -1,6 +1,7 @@
-// What the binding units of the Python module share: text conversion, fractions, the
-// module's exception and warning classes, and the guard that raises what the library's
-// report handler or an installed localizer could not raise itself.
+// What the binding units of the Python module share: text conversion, fractions, checked
+// integers, the value classes' construction and pickling, the module's exception and
+// warning classes, and the guard that raises what the library's report handler or an
+// installed localizer could not raise itself.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,7 @@ UTF16String ToUTF16(const py::str& inText);
 // fractions.Fraction(inNumerator, inDenominator).
 py::object MakeFraction(std::int64_t inNumerator, std::int64_t inDenominator);
 // The numerator and denominator of a fractions.Fraction or an int, each within 64 bits;
-// raises OverflowError beyond them and TypeError for other objects.
+// raises ValueError beyond them and TypeError for other objects.
 void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::int64_t& outDenominator);
 
 // The value of a Python int (or an object with __index__) as T: TypeError for other

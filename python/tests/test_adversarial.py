@@ -26,10 +26,13 @@ import sys
 import threading
 import time
 import warnings
+from concurrent.futures import ThreadPoolExecutor
 from decimal import Decimal
 from fractions import Fraction
 
 import pytest
+from hypothesis import HealthCheck, given, settings
+from hypothesis import strategies as st
 
 import vemtari
 
@@ -53,10 +56,10 @@ ACCEPTED = (TypeError, ValueError, KeyError, OverflowError, ZeroDivisionError, v
 ACCEPTED_FROM_REPR = (vemtari.AssertionWarning, vemtari.ConvertWarning)
 
 # Hypothesis's own work is most of the time an example takes: each makes several calls.
-EXAMPLES_PER_NAME = int(os.environ.get("N", 10))
+EXAMPLES_PER_NAME = 10
 CALLS_PER_EXAMPLE = 5
 THREADS = 4
-THREADED_EXAMPLES = int(os.environ.get("T", 150))
+THREADED_EXAMPLES = 150
 CALLS_PER_THREAD = 8
 
 
@@ -248,14 +251,14 @@ class Child:
             result = function(*args, **kwargs)
         except ACCEPTED:
             result = None
-        except BaseException as error:  # noqa: B902 - anything else is what this test looks for
+        except BaseException as error:  # anything else is what this test looks for
             fault = f"{text} raised {type(error).__module__}.{type(error).__qualname__}: {error}"
         else:
             try:
                 repr(result)
             except ACCEPTED_FROM_REPR:
                 pass
-            except BaseException as error:  # noqa: B902
+            except BaseException as error:
                 fault = f"repr() of what {text} returned raised {type(error).__qualname__}: {error}"
         self.write(f"{ident} <")
         mine = [message for thread, message in self.unraisable if thread == ident]
@@ -271,7 +274,7 @@ def describe(name, args, kwargs):
     def shown(value):
         try:
             text = repr(value)
-        except BaseException:  # noqa: B902 - a value of the module whose repr fails is shown by type
+        except BaseException:  # shown by its type instead
             text = f"<{type(value).__name__} whose repr raises>"
         return text if len(text) <= 160 else text[:150] + f"...<{len(text)} chars>"
 
@@ -284,8 +287,6 @@ class Draws:
     pools above or hypothesis's own, alone or in lists and tuples."""
 
     def __init__(self):
-        from hypothesis import strategies as st
-
         self.values = module_values()
         self.pool = WEIRD + self.values + [SHARED_LIST, SHARED_BYTES]
         leaf = st.one_of(st.sampled_from(self.pool), st.integers(), st.floats(), st.text(max_size=20),
@@ -308,8 +309,6 @@ class Draws:
     def first(self, name):
         """The first argument of name: for a class's callable, half the time one of its
         values (self, for a method)."""
-        from hypothesis import strategies as st
-
         key = name.split(".")[0] if "." in name else ""
         if key not in self._firsts:
             own = self.own(name)
@@ -318,8 +317,6 @@ class Draws:
 
     def keywords(self, function):
         """Up to two of the function's own keyword arguments."""
-        from hypothesis import strategies as st
-
         names = tuple(parameter_names(function))
         if names not in self._keywords:
             self._keywords[names] = (st.dictionaries(st.sampled_from(names), self.argument, max_size=2) if names
@@ -363,20 +360,19 @@ def value_protocol_faults(child, values):
 def run_each(child):
     """The object protocols of the module's values, then every callable on its own,
     EXAMPLES_PER_NAME x CALLS_PER_EXAMPLE arbitrary calls each."""
-    from hypothesis import HealthCheck, given, settings
-    from hypothesis import strategies as st
-
     draws = Draws()
     faults = value_protocol_faults(child, draws.values)
     for name, function in public_callables():
-        # First every odd value alone, after one of the class's values for a class's
-        # callable (self, for a method), and after it the callable's own value twice.
+        # First the plain calls: no argument, four Nones, each odd value alone, each after
+        # one of the class's own values for a class's callable (self, for a method), and
+        # that value twice; then hypothesis's.
         own = draws.own(name)[:1]
         fixed = [[], [None] * 4, *([v] for v in WEIRD), *([*own, v] for v in WEIRD if own), own * 2]
         fault = next(filter(None, (child.call(name, function, args, {}) for args in fixed)), None)
         if fault:
             faults.append(fault)
             continue
+
         @settings(max_examples=EXAMPLES_PER_NAME, deadline=None, database=None,
                   suppress_health_check=list(HealthCheck), report_multiple_bugs=False)
         @given(st.lists(st.tuples(draws.first(name), draws.rest, draws.count, draws.keywords(function)),
@@ -396,11 +392,6 @@ def run_each(child):
 def run_threads(child):
     """Calls of every callable from THREADS threads at once, while another thread changes
     a list and a buffer that the calls are given."""
-    from concurrent.futures import ThreadPoolExecutor
-
-    from hypothesis import HealthCheck, given, settings
-    from hypothesis import strategies as st
-
     sys.setswitchinterval(1e-6)  # switch threads as often as the interpreter can
     draws = Draws()
     targets = public_callables()
