@@ -33,8 +33,7 @@ constexpr std::size_t kChunk = 16384;
 class IntegerBuffer {
 public:
     explicit IntegerBuffer(const py::handle& inObject) {
-        if (PyObject_GetBuffer(inObject.ptr(), &mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0)
-            throw py::error_already_set();
+        if (PyObject_GetBuffer(inObject.ptr(), &mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) RaiseBufferRefused();
         mHeld = true;
         std::string_view format = mView.format ? mView.format : "B";
         if (!format.empty() &&
@@ -179,7 +178,7 @@ py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, b
 
     if (PyObject_CheckBuffer(inTexts.ptr()) && !PyUnicode_Check(inTexts.ptr())) {
         Py_buffer view;
-        if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+        if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) RaiseBufferRefused();
         {
             py::gil_scoped_release released;
             const std::string_view all(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));

@@ -205,12 +205,9 @@ void BindFormats(py::module_& ioModule) {
              })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](const TimecodeReadResult& r) { return ReadKey(r); },
-                        [](py::tuple inState) {
-                            return MakeReadResult(TickTime::TicksToTime(inState[0].cast<std::int64_t>()),
-                                                  inState[1].cast<std::int64_t>(), inState[2].cast<std::uint32_t>());
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(read, nullptr,
+               [](const TimecodeReadResult& r) { return py::make_tuple(r.mTime, r.mFrame, r.mNormalizations); });
 
     // TimecodeFormat -------------------------------------------------------------------
     const py::object display = ioModule.attr("TimeDisplay");
@@ -242,14 +239,19 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                 if (PyUnicode_Check(inKey.ptr())) {
                     // A row by its own name ("frames", a row of the caller's rate, included), else every
                     // name of the conform library's grammar that names timecode text.
-                    const std::string name = inKey.cast<std::string>();
+                    const std::string name(TextOf(py::reinterpret_borrow<py::str>(inKey)).mBytes);
                     if (const TimecodeFormat* row = FindTimecodeFormat(std::string_view(name))) return *row;
                     std::string why;
                     const std::optional<TimecodeFormat> named = conform::FindTimecodeFormatNamed(name, &why);
                     if (!named) throw py::key_error(why);
                     return *named;
                 }
-                const TimecodeFormat* row = FindTimecodeFormat(static_cast<TimeDisplay>(inKey.cast<std::int32_t>()));
+                if (!PyLong_Check(inKey.ptr())) throw py::type_error("a format is found by a str or a TimeDisplay");
+                int overflow = 0;
+                const long long key = PyLong_AsLongLongAndOverflow(inKey.ptr(), &overflow);
+                const TimecodeFormat* row = !overflow && key >= INT32_MIN && key <= INT32_MAX
+                                                ? FindTimecodeFormat(static_cast<TimeDisplay>(key))
+                                                : nullptr;
                 if (!row) throw py::key_error(py::repr(inKey).cast<std::string>());
                 return *row;
             },
@@ -305,14 +307,15 @@ True)")
         .def_property_readonly(
             "ticks_per_frame", [](const TimecodeFormat& f) { return f.mTicksPerFrame; },
             "The counting rate's frame length; 0 while it counts in the caller's rate.")
-        .def_property_readonly("rate", &TimecodeFormat::GetFrameRate,
-                               "The counting rate (FrameRate.ZERO while it counts in the caller's rate).")
+        .def_property_readonly(
+            "rate", [](const TimecodeFormat& f) { return f.GetFrameRate(); },
+            "The counting rate (FrameRate.ZERO while it counts in the caller's rate).")
         .def_property_readonly("labels_per_second", [](const TimecodeFormat& f) { return f.mLabelsPerSecond; })
         .def_property_readonly(
             "dropped_labels", [](const TimecodeFormat& f) { return f.mDroppedLabels; },
             "Labels left out at the start of each minute not divisible by ten; 0 for non-drop.")
-        .def_property_readonly("is_drop_frame", &TimecodeFormat::IsDropFrame)
-        .def_property_readonly("counts_callers_rate", &TimecodeFormat::CountsCallersRate)
+        .def_property_readonly("is_drop_frame", [](const TimecodeFormat& f) { return f.IsDropFrame(); })
+        .def_property_readonly("counts_callers_rate", [](const TimecodeFormat& f) { return f.CountsCallersRate(); })
         .def_property_readonly("separator",
                                [](const TimecodeFormat& f) {
                                    return f.mSeparator ? std::string(1, f.mSeparator) : std::string();
@@ -324,8 +327,9 @@ True)")
         .def_property_readonly("last_field_width", [](const TimecodeFormat& f) { return f.mLastFieldWidth; })
         .def_property_readonly("frames_per_foot", [](const TimecodeFormat& f) { return f.mFramesPerFoot; })
         .def_property_readonly("days", [days](const TimecodeFormat& f) { return days(static_cast<int>(f.mDays)); })
-        .def_property_readonly("labels_per_day", &TimecodeFormat::LabelsPerDay,
-                               "Frame labels in 24 hours (2589408 at 29.97 drop-frame); 0 without hours.")
+        .def_property_readonly(
+            "labels_per_day", [](const TimecodeFormat& f) { return f.LabelsPerDay(); },
+            "Frame labels in 24 hours (2589408 at 29.97 drop-frame); 0 without hours.")
         .def_property_readonly(
             "display_key", [](const TimecodeFormat& f) { return py::str(f.mDisplayKey.data(), f.mDisplayKey.size()); },
             "The localisation key of the display name ('' for rows without a mode).")
@@ -411,15 +415,12 @@ runs without the GIL.)")
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
             "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle(
-            [](const TimecodeFormat& f) {
-                return py::make_tuple(std::string(f.mName), f.mTicksPerFrame, f.IsDropFrame(),
-                                      f.mDays == TimecodeDays::kLinear);
-            },
-            [](py::tuple inState) {
-                return Rebuild(inState[0].cast<std::string>(), inState[1].cast<std::int64_t>(), inState[2].cast<bool>(),
-                               inState[3].cast<bool>());
-            }));
+        .def_static("_rebuild", &Rebuild, py::arg("name"), py::arg("ticks_per_frame"), py::arg("drop_frame"),
+                    py::arg("linear"), Guard(), "The format a pickle holds (see __reduce__).");
+    BindPickle(format, "_rebuild", [](const TimecodeFormat& f) {
+        return py::make_tuple(py::str(f.mName.data(), f.mName.size()), f.mTicksPerFrame, f.IsDropFrame(),
+                              f.mDays == TimecodeDays::kLinear);
+    });
 
     // TimecodeLabel --------------------------------------------------------------------
     py::class_<TimecodeLabel> label(ioModule, "TimecodeLabel",
@@ -451,13 +452,8 @@ runs without the GIL.)")
              })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](const TimecodeLabel& l) { return LabelKey(l); },
-                        [](py::tuple inState) {
-                            return TimecodeLabel{inState[0].cast<std::uint64_t>(), inState[1].cast<std::uint32_t>(),
-                                                 inState[2].cast<std::uint32_t>(), inState[3].cast<std::uint64_t>(),
-                                                 inState[4].cast<bool>()};
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(label, nullptr, [](const TimecodeLabel& l) { return LabelKey(l); });
     format
         .def(
             "frame_to_label",

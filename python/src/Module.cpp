@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include <pybind11/pybind11.h>
@@ -220,11 +221,13 @@ RaiseDeferred::~RaiseDeferred() noexcept(false) {
 }
 
 void DeferCurrentError() {
-    if (tBindingDepth == 0 || tDeferred.IsSet()) {
+    if (tBindingDepth == 0) {
         PyErr_WriteUnraisable(nullptr);
-        return;
+    } else if (tDeferred.IsSet()) {
+        PyErr_Clear();  // the call fails with the first error; Python code would have stopped there
+    } else {
+        tDeferred.Take();
     }
-    tDeferred.Take();
 }
 
 py::str ToPython(const UTF16String& inText) {
@@ -268,6 +271,59 @@ void RaiseOverflow(const std::string& inMessage) {
 void RaiseZeroDivision(const std::string& inMessage) {
     PyErr_SetString(PyExc_ZeroDivisionError, inMessage.c_str());
     throw py::error_already_set();
+}
+
+long long IntegerIn(const py::handle& inValue, long long inMin, long long inMax, const char* inWhat) {
+    if (!PyIndex_Check(inValue.ptr())) throw py::type_error(std::string(inWhat) + " is an int");
+    const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(inValue.ptr()));
+    if (!number) throw py::error_already_set();
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow || value < inMin || value > inMax)
+        throw py::value_error(std::string(inWhat) + " is an int from " + std::to_string(inMin) + " to " +
+                              std::to_string(inMax));
+    return value;
+}
+
+void RaiseBufferRefused() {
+    if (PyErr_ExceptionMatches(PyExc_BufferError)) {
+        PyErr_Clear();
+        throw py::type_error("expected a C-contiguous buffer (copy a strided view with bytes() or .tobytes())");
+    }
+    throw py::error_already_set();
+}
+
+namespace {
+
+// The allocation every class of the module starts from (pybind11's), kept behind the
+// module's own slot so that Python tells the two apart.
+newfunc sPybindNew = nullptr;
+
+PyObject* SealedNew(PyTypeObject* inType, PyObject* inArgs, PyObject* inKeywords) {
+    return sPybindNew(inType, inArgs, inKeywords);
+}
+
+}  // namespace
+
+void SealConstruction(const py::handle& inClass) {
+    // cls(...) calls the class's own slot, which allocates as before and lets __init__ make
+    // the value. cls.__new__ is pybind11's base class's __new__, and Python refuses that
+    // for a class whose slot is not the base's own ("is not safe"): a value cannot be
+    // allocated without being made.
+    auto* type = reinterpret_cast<PyTypeObject*>(inClass.ptr());
+    if (type->tp_new == &SealedNew) return;
+    if (sPybindNew && type->tp_new != sPybindNew) throw std::logic_error("a class with its own allocation");
+    sPybindNew = type->tp_new;
+    type->tp_new = &SealedNew;
+    PyType_Modified(type);
+}
+
+py::tuple RebuildWith(const py::handle& inClass, const char* inFactory, py::tuple inArgs) {
+    if (!inFactory) return py::make_tuple(inClass, inArgs);
+    // operator.methodcaller(factory, *args)(cls) is cls.factory(*args), and pickles by name.
+    const py::object caller = py::module_::import("operator").attr("methodcaller")(inFactory, *inArgs);
+    return py::make_tuple(caller, py::make_tuple(inClass));
 }
 
 py::object MakeEnum(py::module_& ioModule, const char* inName, const EnumMembers& inMembers, const char* inDoc,
@@ -385,6 +441,18 @@ void BindDiagnostics(py::module_& ioModule) {
             instance.attr("key") = error.Key();
             instance.attr("condition") = condition;
             PyErr_SetObject(type.ptr(), instance.ptr());
+        }
+    });
+
+    // An argument pybind11 could not convert inside a binding (obj.cast<T>() of a value of
+    // another type or beyond T's range) is the caller's fault: TypeError, not RuntimeError.
+    py::register_local_exception_translator([](std::exception_ptr inError) {
+        try {
+            if (inError) std::rethrow_exception(inError);
+        } catch (const py::cast_error& error) {
+            PyErr_SetString(PyExc_TypeError, error.what());
+        } catch (const py::reference_cast_error& error) {
+            PyErr_SetString(PyExc_TypeError, error.what());
         }
     });
 

@@ -1,11 +1,14 @@
-// What the binding units of the Python module share: text conversion, fractions, the
-// module's exception and warning classes, and the guard that raises what the library's
-// report handler or an installed localizer could not raise itself.
+// What the binding units of the Python module share: text conversion, fractions, checked
+// integers, the value classes' construction and pickling, the module's exception and
+// warning classes, and the guard that raises what the library's report handler or an
+// installed localizer could not raise itself.
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -43,8 +46,40 @@ UTF16String ToUTF16(const py::str& inText);
 // fractions.Fraction(inNumerator, inDenominator).
 py::object MakeFraction(std::int64_t inNumerator, std::int64_t inDenominator);
 // The numerator and denominator of a fractions.Fraction or an int, each within 64 bits;
-// raises OverflowError beyond them and TypeError for other objects.
+// raises ValueError beyond them and TypeError for other objects.
 void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::int64_t& outDenominator);
+
+// The value of a Python int (or an object with __index__) as T: TypeError for other
+// objects, ValueError naming inWhat for an int beyond T's range.
+long long IntegerIn(const py::handle& inValue, long long inMin, long long inMax, const char* inWhat);
+template <typename T>
+T IntegerFrom(const py::handle& inValue, const char* inWhat) {
+    static_assert(sizeof(T) < sizeof(long long) || std::is_signed_v<T>, "T fits a long long");
+    return static_cast<T>(IntegerIn(inValue, static_cast<long long>(std::numeric_limits<T>::min()),
+                                    static_cast<long long>(std::numeric_limits<T>::max()), inWhat));
+}
+
+// Throws the error a refused PyObject_GetBuffer left: BufferError (a view that is not
+// C-contiguous, ...) becomes TypeError, as any argument of the wrong shape; others stay.
+[[noreturn]] void RaiseBufferRefused();
+
+// Makes the instances of a class of the module come only from its constructors and
+// factories: cls.__new__(cls) on its own, which would leave the C++ value unmade for the
+// next call to read, raises TypeError. The class then pickles through __reduce__.
+void SealConstruction(const py::handle& inClass);
+
+// Gives a sealed value class its pickling: __reduce__ rebuilds the value by calling the
+// class's static method inFactory (nullptr: the class itself) with the arguments inArgs
+// makes of it, which must give back an equal value.
+py::tuple RebuildWith(const py::handle& inClass, const char* inFactory, py::tuple inArgs);
+template <typename T, typename MakeArgs>
+void BindPickle(py::class_<T>& ioClass, const char* inFactory, MakeArgs inArgs) {
+    SealConstruction(ioClass);
+    ioClass.def(
+        "__reduce__",
+        [inFactory, inArgs](const T& inValue) { return RebuildWith(py::type::of<T>(), inFactory, inArgs(inValue)); },
+        "How pickle rebuilds this value: by its class's factory.");
+}
 
 // Makes an enum.IntEnum (or IntFlag) of the module from (name, value) pairs, named
 // vemtari.<inName> so that its members pickle, and sets it as the module's attribute.
@@ -73,7 +108,8 @@ private:
 using Guard = py::call_guard<RaiseDeferred>;
 
 // Keeps the Python error that is set now for the binding call running on this thread
-// (the first one wins), or writes it as unraisable when no binding call is running here.
+// (the first one wins: a later one is dropped, as Python code would have stopped at the
+// first), or writes it as unraisable when no binding call is running here.
 // REQUIRES: the GIL is held and an error is set.
 void DeferCurrentError();
 

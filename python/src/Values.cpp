@@ -406,8 +406,11 @@ True
             "The rate of exactly fps frames a second (a Fraction or an int); FrameRateError (a ValueError) unless "
             "one frame is a whole number of ticks.\n\n>>> vemtari.FrameRate.from_fraction(Fraction(24000, 1001)) == "
             "vemtari.FrameRate.FPS_23976\nTrue")
-        .def_property_readonly("ticks_per_frame", &FrameRate::GetTicksPerFrame, "Ticks in one frame.")
-        .def_property_readonly("value", &FrameRate::GetValue, "Frames per second as a float; 0.0 for the zero rate.")
+        .def_property_readonly(
+            "ticks_per_frame", [](const FrameRate& inRate) { return inRate.GetTicksPerFrame(); }, "Ticks in one frame.")
+        .def_property_readonly(
+            "value", [](const FrameRate& inRate) { return inRate.GetValue(); },
+            "Frames per second as a float; 0.0 for the zero rate.")
         .def(
             "to_fraction",
             [](FrameRate inRate) -> py::object {
@@ -435,9 +438,9 @@ True
         .def("__str__", [](FrameRate inRate) { return StreamText(inRate) + " fps"; })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](FrameRate inRate) { return py::make_tuple(inRate.GetTicksPerFrame()); },
-                        [](py::tuple inState) { return FrameRate::Create(inState[0].cast<std::int64_t>()); }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(rate, "from_ticks_per_frame",
+               [](const FrameRate& inRate) { return py::make_tuple(inRate.GetTicksPerFrame()); });
     for (const NamedFrameRate& named : NamedFrameRates())
         rate.attr(PythonName(RateSuffix(named), "FPS_").c_str()) = *named.mRate;
 
@@ -483,7 +486,8 @@ Fraction(3003, 1000))");
             py::arg("seconds"), Guard(),
             "The nearest tick to seconds (a Fraction or an int), exactly; halves round up. Beyond 64 bits "
             "saturates.\n\n>>> vemtari.TickTime.from_fraction(Fraction(1001, 30000)).ticks\n8475667200")
-        .def_property_readonly("ticks", &TickTime::GetTicks, "The count of ticks.")
+        .def_property_readonly(
+            "ticks", [](const TickTime& inTime) { return inTime.GetTicks(); }, "The count of ticks.")
         .def_property_readonly("seconds", &Seconds, "Seconds as a float (inexact beyond 2**53 ticks); float(time) too.")
         .def(
             "to_fraction", [](TickTime inTime) { return RatioToFraction(TimeToRatioTime(inTime)); },
@@ -495,10 +499,12 @@ Fraction(3003, 1000))");
                 return py::make_tuple(seconds.numerator(), seconds.denominator());
             },
             "The exact seconds as (numerator, denominator) in lowest terms.")
-        .def("to_frame", &TickTime::ToFrame64, py::arg("rate"), Guard(),
-             "The frame this time falls in, truncated toward zero; 0 for the zero rate.")
-        .def("to_frame32", &TickTime::ToFrame32, py::arg("rate"), Guard(),
-             "The low 32 bits of to_frame, signed; frames of 2**31-1 or more warn first.")
+        .def(
+            "to_frame", [](const TickTime& inTime, FrameRate inRate) { return inTime.ToFrame64(inRate); },
+            py::arg("rate"), Guard(), "The frame this time falls in, truncated toward zero; 0 for the zero rate.")
+        .def(
+            "to_frame32", [](const TickTime& inTime, FrameRate inRate) { return inTime.ToFrame32(inRate); },
+            py::arg("rate"), Guard(), "The low 32 bits of to_frame, signed; frames of 2**31-1 or more warn first.")
         .def(
             "align_to_frame",
             [](TickTime inTime, FrameRate inRate) {
@@ -521,7 +527,7 @@ Fraction(3003, 1000))");
                 return result;
             },
             py::arg("frame_count"), "The rate at which this time is frame_count frames long.")
-        .def("__int__", &TickTime::GetTicks)
+        .def("__int__", [](const TickTime& inTime) { return inTime.GetTicks(); })
         .def("__bool__", [](TickTime inTime) { return inTime.GetTicks() != 0; })
         .def(py::self == py::self)
         .def(py::self != py::self)
@@ -547,9 +553,8 @@ Fraction(3003, 1000))");
         .def("__str__", [](TickTime inTime) { return StreamText(inTime) + " s"; })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](TickTime inTime) { return py::make_tuple(inTime.GetTicks()); },
-                        [](py::tuple inState) { return TickTime::TicksToTime(inState[0].cast<std::int64_t>()); }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(time, "from_ticks", [](const TickTime& inTime) { return py::make_tuple(inTime.GetTicks()); });
     time.attr("ZERO") = kTime_Zero;
     time.attr("MAX") = kTime_Max;
     time.attr("MIN") = kTime_Min;
