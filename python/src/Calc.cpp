@@ -175,7 +175,7 @@ vemtari.ExpressionError: column 10: '01:00:00:25' is not 25 timecode: a field be
     shownClass.attr("__module__") = "vemtari";
     shownClass.def_readonly("film", &conform::PulldownShown::mFilm)
         .def_readonly("marked", &conform::PulldownShown::mMarked)
-        .def_property_readonly("is_added", &conform::PulldownShown::IsAdded)
+        .def_property_readonly("is_added", [](const conform::PulldownShown& inShown) { return inShown.IsAdded(); })
         .def(
             "__eq__",
             [](const conform::PulldownShown& inLHS, const conform::PulldownShown& inRHS) {

@@ -60,6 +60,11 @@ struct ListHolder {
 };
 using Holder = std::shared_ptr<ListHolder>;
 
+// A list's holder as a method got it: a holder type takes None as an empty one.
+void RequireList(const Holder& inList) {
+    if (!inList) throw py::type_error("expected an EdlList, not None");
+}
+
 // A view of element mIndex of one of the list's vectors; Kind tells the views apart.
 enum class Kind { kLine, kEvent, kMotion, kSplit, kComment, kTitle, kFrameCodeMode };
 template <Kind K>
@@ -446,7 +451,7 @@ void BindEdl(py::module_& ioModule) {
         .def_readonly("size", &conform::EdlSpan::mSize)
         .def_readonly("line", &conform::EdlSpan::mLine)
         .def_readonly("column", &conform::EdlSpan::mColumn)
-        .def("__bool__", &conform::EdlSpan::IsPresent)
+        .def("__bool__", [](const conform::EdlSpan& inSpan) { return inSpan.IsPresent(); })
         .def(
             "__eq__",
             [](const conform::EdlSpan& inSpan, const conform::EdlSpan& inOther) {
@@ -669,6 +674,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "lines",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple lines(inList->mList.Lines().size());
                 for (std::size_t i = 0; i < lines.size(); ++i) lines[i] = py::cast(LineRef{inList, i});
                 return lines;
@@ -677,6 +683,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "events",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple events(inList->mList.Events().size());
                 for (std::size_t i = 0; i < events.size(); ++i) events[i] = py::cast(EventRef{inList, i});
                 return events;
@@ -685,6 +692,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "motions",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple motions(inList->mList.Motions().size());
                 for (std::size_t i = 0; i < motions.size(); ++i) motions[i] = py::cast(MotionRef{inList, i});
                 return motions;
@@ -693,6 +701,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "splits",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple splits(inList->mList.Splits().size());
                 for (std::size_t i = 0; i < splits.size(); ++i) splits[i] = py::cast(SplitRef{inList, i});
                 return splits;
@@ -701,6 +710,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "comments",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple comments(inList->mList.Comments().size());
                 for (std::size_t i = 0; i < comments.size(); ++i) comments[i] = py::cast(CommentRef{inList, i});
                 return comments;
@@ -709,6 +719,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "titles",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple titles(inList->mList.Titles().size());
                 for (std::size_t i = 0; i < titles.size(); ++i) titles[i] = py::cast(TitleRef{inList, i});
                 return titles;
@@ -717,6 +728,7 @@ every change in place and every other byte as read.)");
         .def_property_readonly(
             "frame_code_modes",
             [](const Holder& inList) {
+                RequireList(inList);
                 py::tuple modes(inList->mList.FrameCodeModes().size());
                 for (std::size_t i = 0; i < modes.size(); ++i) modes[i] = py::cast(FrameCodeModeRef{inList, i});
                 return modes;
