@@ -9,6 +9,8 @@
 // agree with each other and with C++.
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -455,7 +457,8 @@ from_fraction), and OverflowError beyond 64-bit ticks. A float factor or divisor
 library's double arithmetic (truncating toward zero, saturating). time / time is a float;
 time // time, time % time and divmod(time, time) work on the ticks as on ints (// floors,
 % takes the divisor's sign), and time // int floors. Division by zero raises
-ZeroDivisionError. + and - of two times wrap modulo 2**64 as in C++. int(time) is the
+ZeroDivisionError. +, - and abs() are exact, with OverflowError beyond 64-bit ticks (the
+C++ operators wrap; a Python number does not). int(time) is the
 ticks, float(time) the seconds. Equality, order and hash follow the ticks.
 
 >>> half = vemtari.TickTime.from_ticks(3) * Fraction(1, 2)
@@ -536,11 +539,37 @@ Fraction(3003, 1000))");
         .def(py::self > py::self)
         .def(py::self >= py::self)
         .def("__hash__", [](TickTime inTime) { return py::hash(py::int_(inTime.GetTicks())); })
-        .def(py::self + py::self)
-        .def(py::self - py::self)
-        .def(-py::self)
+        .def(
+            "__add__",
+            [](TickTime inTime, TickTime inOther) {
+                std::int64_t ticks = 0;
+                if (__builtin_add_overflow(inTime.GetTicks(), inOther.GetTicks(), &ticks))
+                    RaiseOverflow("the sum of the two times is beyond 64-bit ticks");
+                return TickTime::TicksToTime(ticks);
+            },
+            py::is_operator())
+        .def(
+            "__sub__",
+            [](TickTime inTime, TickTime inOther) {
+                std::int64_t ticks = 0;
+                if (__builtin_sub_overflow(inTime.GetTicks(), inOther.GetTicks(), &ticks))
+                    RaiseOverflow("the difference of the two times is beyond 64-bit ticks");
+                return TickTime::TicksToTime(ticks);
+            },
+            py::is_operator())
+        .def("__neg__",
+             [](TickTime inTime) {
+                 std::int64_t ticks = 0;
+                 if (__builtin_sub_overflow(std::int64_t{0}, inTime.GetTicks(), &ticks))
+                     RaiseOverflow("the negated time is beyond 64-bit ticks");
+                 return TickTime::TicksToTime(ticks);
+             })
         .def("__pos__", [](TickTime inTime) { return inTime; })
-        .def("__abs__", [](TickTime inTime) { return inTime.Abs(); })
+        .def("__abs__",
+             [](TickTime inTime) {
+                 if (inTime.GetTicks() == std::numeric_limits<std::int64_t>::min()) RaiseOverflow("the size of the time is beyond 64-bit ticks");
+                 return inTime.Abs();
+             })
         .def("__mul__", &TimeTimes, py::is_operator(), Guard())
         .def("__rmul__", &TimeTimes, py::is_operator(), Guard())
         .def("__truediv__", &TimeDividedBy, py::is_operator(), Guard())

@@ -84,11 +84,15 @@ def test_time_order_equality_and_hash_follow_the_ticks(a, b):
 
 
 @given(TIMES, TIMES)
-def test_time_addition_wraps_like_the_library(a, b):
+def test_time_addition_is_exact_or_overflows(a, b):
     # Scaling is exact and checked: test_exact_arithmetic.py.
-    assert (a + b).ticks == wrap64(a.ticks + b.ticks)
-    assert (a - b).ticks == wrap64(a.ticks - b.ticks)
-    assert (-a).ticks == wrap64(-a.ticks)
+    for result, exact in ((lambda: a + b, a.ticks + b.ticks), (lambda: a - b, a.ticks - b.ticks),
+                          (lambda: -a, -a.ticks), (lambda: abs(a), abs(a.ticks))):
+        if wrap64(exact) == exact:
+            assert result().ticks == exact
+        else:
+            with pytest.raises(OverflowError):
+                result()
 
 
 @given(TIMES)
