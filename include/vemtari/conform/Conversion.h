@@ -31,11 +31,22 @@
 
 namespace vemtari::conform {
 
+// How a host names the options in the hints of its messages ("--lenient reads it as a
+// neighbour"): the command line's flags unless told otherwise; the Python module names its
+// keyword arguments ("lenient=True").
+struct OptionSpelling {
+    std::string_view mLenient = "--lenient";
+    std::string_view mShowSign = "--show-sign";
+    std::string_view mKeepFrames = "--keep-frames";
+    std::string_view mRound = "--round";
+};
+
 struct ConvertOptions {
     bool mKeepFrames = false;  // frame N of SRC becomes frame N of DST, instead of the same instant
     bool mRound = false;       // the nearest frame of DST, instead of the frame the time falls in
     bool mLenient = false;     // read as the library's forgiving reader does, noting what it changed
     TimecodeFlags mFlags;      // writing: omit hours, no leading zeros, show sign; reading: adjust one frame
+    OptionSpelling mSpelling;  // how the messages (errors, notes, UsageError) name the options above
 };
 
 // What a reader of a converted value should be told (bits of ConvertResult::mNotes).
