@@ -1,25 +1,38 @@
 // Bulk timecode calls: many values written or read in one call, the library's work done
 // without the GIL.
 //
-// Writing ten million labels is bound by making ten million Python str objects, so the
-// work goes in chunks: without the GIL, the library writes a chunk of labels packed into
-// one scratch buffer (ASCII, no terminators, one size byte each); with the GIL, each
-// label becomes a compact ASCII str made with PyUnicode_New and filled by one memcpy, with
-// no intermediate std::string or UTF-8 decoding. Reading goes the other way: with the
-// GIL, the chunk's texts are located (an ASCII str is read in place, other text through
-// its cached UTF-8 form); without it, the library reads them into an int64 array.
+// The work goes in chunks. Writing: with the GIL, a chunk of a sequence's ints is read
+// into an int64 array (a buffer's integers are read without it); without the GIL, the
+// library writes the chunk's labels packed into one scratch buffer (ASCII, no
+// terminators, one size byte each); with the GIL again, the labels go where they are
+// asked for: each into a compact ASCII str made with PyUnicode_New and filled by one
+// memcpy, or all into one bytes or bytearray, each followed by the separator. Reading goes
+// the other way: with the GIL, the chunk's texts are located (an ASCII str is read in
+// place, other text through its UTF-8 form); without it, the library reads them straight
+// into the array.array('q') that is returned. A buffer of lines is read without the GIL
+// throughout: its records are counted, then read.
 //
-// A sequence is read from a snapshot (a tuple of its items), so another thread changing
-// a list while the GIL is released cannot free a text being read. A buffer stays exported
-// for the whole call, so its owner cannot resize it meanwhile.
+// Nothing is copied whole: a list or tuple is read in place, item by item, and no int64
+// or label copy of all the values is made. While the GIL is released another thread may
+// change a list, so each chunk holds a reference to every text it reads, and a list is
+// checked for its size before each item is taken. A buffer stays exported for the whole
+// call, so its owner cannot resize it meanwhile.
+//
+// A value is refused as the single-value calls refuse it, with its index in the exception:
+// a frame whose ticks leave 64 bits, or a number beyond 64 bits, is TimecodeError
+// TOO_LARGE (position None, text the number); a text the format does not read is the
+// TimecodeError TimecodeFormat.read raises; an item of the wrong type is TypeError.
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 #include <pybind11/pybind11.h>
+
+#include <vemtari/TimeText.h>
 
 #include "Support.h"
 
@@ -28,6 +41,29 @@ namespace vemtari::python {
 namespace {
 
 constexpr std::size_t kChunk = 16384;
+
+std::string IndexPrefix(std::size_t inIndex) { return "index " + std::to_string(inIndex) + ": "; }
+
+// TimecodeError TOO_LARGE for the value at inIndex, whose decimal text is inText.
+[[noreturn]] void RaiseTooLarge(const char* inWhat, const py::str& inText, std::size_t inIndex) {
+    py::handle type(Objects().mTimecodeError);
+    const std::string reason = TimecodeErrorText(TimecodeError::kTooLarge);
+    const std::string text = inText.cast<std::string>();
+    py::object error = type(IndexPrefix(inIndex) + inWhat + " " + text + ": " + reason);
+    error.attr("reason") = ReasonObject(static_cast<int>(TimecodeError::kTooLarge));
+    error.attr("position") = py::none();
+    error.attr("text") = inText;
+    error.attr("index") = py::int_(inIndex);
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+[[noreturn]] void RaiseItemType(const char* inExpected, PyObject* inItem, std::size_t inIndex) {
+    throw py::type_error(IndexPrefix(inIndex) + inExpected + ", not " + Py_TYPE(inItem)->tp_name);
+}
+
+// A list that another thread shortened while the GIL was released.
+[[noreturn]] void RaiseResized() { throw py::value_error("the list changed size during the call"); }
 
 // A buffer's integers converted to int64 one by one, whatever their C type.
 class IntegerBuffer {
@@ -57,22 +93,47 @@ public:
 
     std::size_t Size() const noexcept { return mCount; }
 
-    // Values [inBegin, inBegin + inCount) into outValues; no Python calls (GIL not needed).
-    void Read(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+    // Values [inBegin, inBegin + inCount) into outValues, up to the first that int64 cannot
+    // hold (an unsigned value past 2^63 - 1); returns how many were read. No Python calls
+    // (GIL not needed).
+    std::size_t Read(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
         switch (mFormat) {
-            case 'b': Copy<signed char>(inBegin, inCount, outValues); break;
-            case 'B': Copy<unsigned char>(inBegin, inCount, outValues); break;
-            case 'h': Copy<short>(inBegin, inCount, outValues); break;
-            case 'H': Copy<unsigned short>(inBegin, inCount, outValues); break;
-            case 'i': Copy<int>(inBegin, inCount, outValues); break;
-            case 'I': Copy<unsigned int>(inBegin, inCount, outValues); break;
-            case 'l': Copy<long>(inBegin, inCount, outValues); break;
-            case 'L': Copy<unsigned long>(inBegin, inCount, outValues); break;
-            case 'q': Copy<long long>(inBegin, inCount, outValues); break;
-            case 'Q': Copy<unsigned long long>(inBegin, inCount, outValues); break;
-            case 'n': Copy<Py_ssize_t>(inBegin, inCount, outValues); break;
-            default: Copy<std::size_t>(inBegin, inCount, outValues); break;
+            case 'b': return Copy<signed char>(inBegin, inCount, outValues);
+            case 'B': return Copy<unsigned char>(inBegin, inCount, outValues);
+            case 'h': return Copy<short>(inBegin, inCount, outValues);
+            case 'H': return Copy<unsigned short>(inBegin, inCount, outValues);
+            case 'i': return Copy<int>(inBegin, inCount, outValues);
+            case 'I': return Copy<unsigned int>(inBegin, inCount, outValues);
+            case 'l': return Copy<long>(inBegin, inCount, outValues);
+            case 'L': return Copy<unsigned long>(inBegin, inCount, outValues);
+            case 'q': return Copy<long long>(inBegin, inCount, outValues);
+            case 'Q': return Copy<unsigned long long>(inBegin, inCount, outValues);
+            case 'n': return Copy<Py_ssize_t>(inBegin, inCount, outValues);
+            default: return Copy<std::size_t>(inBegin, inCount, outValues);
         }
+    }
+
+    // The decimal text of value inIndex, exactly as the buffer holds it.
+    py::str Text(std::size_t inIndex) const {
+        const auto* at = static_cast<const unsigned char*>(mView.buf) + inIndex * NativeSize(mFormat);
+        if (std::string_view("BHILQN").find(mFormat) != std::string_view::npos) {
+            std::uint64_t value = 0;
+            switch (NativeSize(mFormat)) {
+                case 1: value = Load<std::uint8_t>(at); break;
+                case 2: value = Load<std::uint16_t>(at); break;
+                case 4: value = Load<std::uint32_t>(at); break;
+                default: value = Load<std::uint64_t>(at); break;
+            }
+            return py::str(std::to_string(value));
+        }
+        std::int64_t value = 0;
+        switch (NativeSize(mFormat)) {
+            case 1: value = Load<std::int8_t>(at); break;
+            case 2: value = Load<std::int16_t>(at); break;
+            case 4: value = Load<std::int32_t>(at); break;
+            default: value = Load<std::int64_t>(at); break;
+        }
+        return py::str(std::to_string(value));
     }
 
 private:
@@ -92,6 +153,13 @@ private:
         }
     }
 
+    template <typename T>
+    static T Load(const unsigned char* inAt) noexcept {
+        T value;
+        std::memcpy(&value, inAt, sizeof(T));
+        return value;
+    }
+
     [[noreturn]] void Fail(const char* inMessage) {
         PyBuffer_Release(&mView);
         mHeld = false;
@@ -100,14 +168,16 @@ private:
 
     // The constructor checked that the items are T's size.
     template <typename T>
-    void Copy(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+    std::size_t Copy(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
         const auto* base = static_cast<const unsigned char*>(mView.buf) + inBegin * sizeof(T);
         for (std::size_t i = 0; i < inCount; ++i) {
-            T value;
-            std::memcpy(&value, base + i * sizeof(T), sizeof(T));
-            // Unsigned values past 2^63 wrap, as the library's tick arithmetic does.
+            const T value = Load<T>(base + i * sizeof(T));
+            if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+                if (value > static_cast<T>(std::numeric_limits<std::int64_t>::max())) return i;
+            }
             outValues[i] = static_cast<std::int64_t>(value);
         }
+        return inCount;
     }
 
     Py_buffer mView{};
@@ -116,142 +186,483 @@ private:
     std::size_t mCount = 0;
 };
 
-}  // namespace
+// The integers of a buffer, or of a sequence read in place (a list or tuple as it is,
+// another iterable as a list of its items), a chunk at a time.
+class Integers {
+public:
+    // inTicks: the values are ticks, else frame numbers (for the messages).
+    Integers(const py::handle& inValues, bool inTicks)
+        : mWhat(inTicks ? "ticks are ints" : "frames are ints"), mNoun(inTicks ? "ticks" : "frame") {
+        if (PyObject_CheckBuffer(inValues.ptr())) {
+            mBuffer = std::make_unique<IntegerBuffer>(inValues);
+            mCount = mBuffer->Size();
+            return;
+        }
+        if (PyUnicode_Check(inValues.ptr())) throw py::type_error(std::string(mWhat) + ", not one str");
+        mSequence = py::reinterpret_steal<py::object>(PySequence_Fast(inValues.ptr(), "expected a sequence of ints"));
+        if (!mSequence) throw py::error_already_set();
+        mCount = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(mSequence.ptr()));
+    }
 
-py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks) {
-    std::vector<std::int64_t> fromSequence;
-    std::unique_ptr<IntegerBuffer> buffer;
-    std::size_t count = 0;
-    if (PyObject_CheckBuffer(inValues.ptr())) {
-        buffer = std::make_unique<IntegerBuffer>(inValues);
-        count = buffer->Size();
-    } else {
-        const py::sequence values = py::reinterpret_borrow<py::sequence>(inValues);
-        const py::object fast = py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "expected integers"));
-        if (!fast) throw py::error_already_set();
-        count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()));
-        PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
-        fromSequence.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            fromSequence[i] = PyLong_AsLongLong(items[i]);
-            if (fromSequence[i] == -1 && PyErr_Occurred()) throw py::error_already_set();
+    std::size_t Size() const noexcept { return mCount; }
+    bool IsBuffer() const noexcept { return mBuffer != nullptr; }
+    const char* Noun() const noexcept { return mNoun; }
+
+    // A sequence's values [inBegin, inBegin + inCount) into outValues, raising for an item
+    // that is no int (TypeError) or beyond 64 bits (TimecodeError). REQUIRES: the GIL.
+    void ReadItems(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const {
+        PyObject* sequence = mSequence.ptr();
+        for (std::size_t i = 0; i < inCount; ++i) {
+            // A list may have been shortened, even by an item's __index__ below.
+            if (inBegin + i >= static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence))) RaiseResized();
+            PyObject* item = PySequence_Fast_GET_ITEM(sequence, static_cast<Py_ssize_t>(inBegin + i));
+            int overflow = 0;
+            if (PyLong_CheckExact(item)) {
+                outValues[i] = PyLong_AsLongLongAndOverflow(item, &overflow);
+            } else {
+                if (!PyIndex_Check(item)) RaiseItemType(mWhat, item, inBegin + i);
+                const py::object held = py::reinterpret_borrow<py::object>(item);
+                const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(item));
+                if (!index) throw py::error_already_set();
+                outValues[i] = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+                if (overflow != 0) RaiseTooLarge(mNoun, py::str(index), inBegin + i);
+            }
+            if (overflow != 0) RaiseTooLarge(mNoun, py::str(item), inBegin + i);
+            if (outValues[i] == -1 && PyErr_Occurred()) throw py::error_already_set();
         }
     }
 
-    py::list result(count);
+    // A buffer's values, up to the first int64 cannot hold; how many were read. Needs no GIL.
+    std::size_t ReadBuffer(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+        return mBuffer->Read(inBegin, inCount, outValues);
+    }
+
+    // The decimal text of a buffer's value. REQUIRES: the GIL.
+    py::str BufferText(std::size_t inIndex) const { return mBuffer->Text(inIndex); }
+
+private:
+    const char* mWhat;
+    const char* mNoun;
+    std::unique_ptr<IntegerBuffer> mBuffer;
+    py::object mSequence;
+    std::size_t mCount = 0;
+};
+
+// One chunk's labels, packed.
+struct Labels {
+    std::vector<char> mText = std::vector<char>(kChunk * kTimecodeTextCapacity);
+    std::vector<std::uint8_t> mSizes = std::vector<std::uint8_t>(kChunk);
+    std::size_t mBytes = 0;  // of mText in use
+};
+
+// Writes the label of each value of inValues, a chunk at a time, and hands each chunk to
+// inTake(begin, labels, count) with the GIL held.
+template <typename Take>
+void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
+                 Take&& inTake) {
+    const std::size_t count = inValues.Size();
     std::vector<std::int64_t> values(std::min(count, kChunk));
-    std::vector<char> text(kChunk * kTimecodeTextCapacity);
-    std::vector<std::uint8_t> sizes(kChunk);
+    Labels labels;
     const FrameRate rate = inFormat.GetFrameRate();
     for (std::size_t begin = 0; begin < count; begin += kChunk) {
         const std::size_t n = std::min(kChunk, count - begin);
+        if (!inValues.IsBuffer()) inValues.ReadItems(begin, n, values.data());
+        std::size_t written = 0;  // labels written: n unless a value was refused
+        TimecodeError failed = TimecodeError::kNone;
         {
             py::gil_scoped_release released;
-            const std::int64_t* chunk = fromSequence.empty() ? values.data() : fromSequence.data() + begin;
-            if (buffer) buffer->Read(begin, n, values.data());
-            char* out = text.data();
-            for (std::size_t i = 0; i < n; ++i) {
-                const TickTime time = inTicks ? TickTime::TicksToTime(chunk[i]) : TickTime(chunk[i], rate);
-                const TimecodeWriteResult written = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
-                sizes[i] = static_cast<std::uint8_t>(written.mSize);
-                out += written.mSize;
-            }
-        }
-        const char* in = text.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            PyObject* label = PyUnicode_New(sizes[i], 127);
-            if (!label) throw py::error_already_set();
-            std::memcpy(PyUnicode_1BYTE_DATA(label), in, sizes[i]);
-            in += sizes[i];
-            PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(begin + i), label);
-        }
-    }
-    return result;
-}
-
-py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks) {
-    const TimecodeReading reading = inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict;
-    std::vector<std::int64_t> values;
-    // The first refused text: its index, reading and text.
-    std::int64_t failedIndex = -1;
-    TimecodeReadResult failed{};
-    std::string failedText;
-
-    if (PyObject_CheckBuffer(inTexts.ptr()) && !PyUnicode_Check(inTexts.ptr())) {
-        Py_buffer view;
-        if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
-        {
-            py::gil_scoped_release released;
-            const std::string_view all(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
-            values.reserve(all.size() / 8);
-            std::size_t start = 0;
-            while (start < all.size()) {
-                std::size_t end = all.find('\n', start);
-                if (end == std::string_view::npos) end = all.size();
-                std::string_view line = all.substr(start, end - start);
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                const TimecodeReadResult r = ReadTimecode(line, inFormat, reading);
-                if (!r) {
-                    failedIndex = static_cast<std::int64_t>(values.size());
-                    failed = r;
-                    failedText = std::string(line);
+            // A buffer's value beyond int64 ends the chunk early, refused below.
+            const std::size_t valid = inValues.IsBuffer() ? inValues.ReadBuffer(begin, n, values.data()) : n;
+            char* out = labels.mText.data();
+            for (; written < valid; ++written) {
+                TickTime time = TickTime::TicksToTime(values[written]);
+                if (!inTicks && !FrameStart(values[written], rate, time)) {
+                    failed = TimecodeError::kTooLarge;
                     break;
                 }
-                values.push_back(inTicks ? r.mTime.GetTicks() : r.mFrame);
-                start = end + 1;
-            }
-        }
-        PyBuffer_Release(&view);
-        if (failedIndex >= 0) {
-            // Bytes are reported as Latin-1 text, so the position counts bytes.
-            RaiseReadError(failed, failedText, true, failedIndex);
-        }
-    } else {
-        const py::object snapshot = py::reinterpret_steal<py::object>(PySequence_Tuple(inTexts.ptr()));
-        if (!snapshot) throw py::error_already_set();
-        const std::size_t count = static_cast<std::size_t>(PyTuple_GET_SIZE(snapshot.ptr()));
-        values.resize(count);
-        std::vector<std::string_view> texts(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count && failedIndex < 0; begin += kChunk) {
-            const std::size_t n = std::min(kChunk, count - begin);
-            for (std::size_t i = 0; i < n; ++i) {
-                PyObject* item = PyTuple_GET_ITEM(snapshot.ptr(), static_cast<Py_ssize_t>(begin + i));
-                if (!PyUnicode_Check(item)) throw py::type_error("read_frames reads str values (or one bytes buffer)");
-                if (PyUnicode_IS_ASCII(item)) {
-                    texts[i] = {static_cast<const char*>(PyUnicode_DATA(item)),
-                                static_cast<std::size_t>(PyUnicode_GET_LENGTH(item))};
-                } else {
-                    Py_ssize_t size = 0;
-                    const char* bytes = PyUnicode_AsUTF8AndSize(item, &size);
-                    if (!bytes) throw py::error_already_set();
-                    texts[i] = {bytes, static_cast<std::size_t>(size)};
+                const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
+                if (!label) {
+                    failed = label.mError;
+                    break;
                 }
+                labels.mSizes[written] = static_cast<std::uint8_t>(label.mSize);
+                out += label.mSize;
             }
+            labels.mBytes = static_cast<std::size_t>(out - labels.mText.data());
+        }
+        if (failed == TimecodeError::kTooLarge)
+            RaiseTooLarge(inValues.Noun(), py::str(std::to_string(values[written])), begin + written);
+        if (failed != TimecodeError::kNone)
+            throw py::value_error(IndexPrefix(begin + written) + TimecodeErrorText(failed));
+        if (written < n) RaiseTooLarge(inValues.Noun(), inValues.BufferText(begin + written), begin + written);
+        inTake(begin, labels, n);
+    }
+}
+
+// The output of WriteMany: one bytes, or a caller's bytearray, holding each label followed
+// by the separator, grown as the labels come and cut to size at the end.
+class RecordSink {
+public:
+    RecordSink(const py::object& inOut, std::string_view inSeparator, std::size_t inCount)
+        : mSeparator(inSeparator), mCount(inCount) {
+        if (inOut.is_none()) {
+            mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
+            if (!mObject) throw py::error_already_set();
+        } else if (PyByteArray_CheckExact(inOut.ptr())) {
+            mObject = inOut;
+            mByteArray = true;
+        } else {
+            throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
+                                 Py_TYPE(inOut.ptr())->tp_name);
+        }
+    }
+
+    // Appends a chunk's labels; inDone counts the values written before it.
+    void Append(std::size_t inDone, const Labels& inLabels, std::size_t inN) {
+        const std::size_t needed = mSize + inLabels.mBytes + inN * mSeparator.size();
+        if (needed > mCapacity) {
+            // Enough for the rest at the chunk's bytes a label (timecode labels are one
+            // width, so usually exactly enough), and never less than a quarter more.
+            const std::size_t perLabel = (inLabels.mBytes + inN - 1) / inN + mSeparator.size();
+            const std::size_t rest = (mCount - inDone - inN) * perLabel;
+            Resize(std::max(needed + rest, mCapacity + mCapacity / 4));
+        }
+        char* out = Data() + mSize;
+        const char* in = inLabels.mText.data();
+        for (std::size_t i = 0; i < inN; ++i) {
+            std::memcpy(out, in, inLabels.mSizes[i]);
+            out += inLabels.mSizes[i];
+            in += inLabels.mSizes[i];
+            std::memcpy(out, mSeparator.data(), mSeparator.size());
+            out += mSeparator.size();
+        }
+        mSize = static_cast<std::size_t>(out - Data());
+    }
+
+    py::object Finish() {
+        Resize(mSize);
+        return mObject;
+    }
+
+private:
+    char* Data() const noexcept {
+        return mByteArray ? PyByteArray_AS_STRING(mObject.ptr()) : PyBytes_AS_STRING(mObject.ptr());
+    }
+
+    void Resize(std::size_t inSize) {
+        const auto size = static_cast<Py_ssize_t>(inSize);
+        if (mByteArray) {
+            if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
+        } else {
+            PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
+            if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
+            mObject = py::reinterpret_steal<py::object>(bytes);
+        }
+        mCapacity = inSize;
+    }
+
+    py::object mObject;
+    bool mByteArray = false;
+    std::string_view mSeparator;
+    std::size_t mCount;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
+// A new array.array('q') of inCount zeros, and its items to write while it is held.
+class FrameArray {
+public:
+    explicit FrameArray(std::size_t inCount) {
+        const py::object array = py::module_::import("array").attr("array");
+        mArray = array("q", py::make_tuple(0)) * py::int_(inCount);
+        if (PyObject_GetBuffer(mArray.ptr(), &mView, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0)
+            throw py::error_already_set();
+    }
+    ~FrameArray() { PyBuffer_Release(&mView); }
+    FrameArray(const FrameArray&) = delete;
+    FrameArray& operator=(const FrameArray&) = delete;
+
+    std::int64_t* Items() const noexcept { return static_cast<std::int64_t*>(mView.buf); }
+    py::object Release() {
+        PyBuffer_Release(&mView);
+        mView = Py_buffer{};
+        return std::move(mArray);
+    }
+
+private:
+    py::object mArray;
+    Py_buffer mView{};
+};
+
+// The records of a byte buffer: pieces between separators, the last one kept only when
+// not empty (a separator may end every record, or only separate them); with the
+// separator "\n", a "\r" that ends a record is dropped.
+class Records {
+public:
+    Records(std::string_view inAll, std::string_view inSeparator) : mAll(inAll), mSeparator(inSeparator) {}
+
+    // The next record from ioStart on, moving ioStart past it; false at the end.
+    bool Next(std::size_t& ioStart, std::string_view& outRecord) const noexcept {
+        if (ioStart >= mAll.size()) return false;
+        std::size_t end = mAll.find(mSeparator, ioStart);
+        const std::size_t next = end == std::string_view::npos ? mAll.size() : end + mSeparator.size();
+        if (end == std::string_view::npos) end = mAll.size();
+        outRecord = mAll.substr(ioStart, end - ioStart);
+        if (mSeparator == "\n" && !outRecord.empty() && outRecord.back() == '\r') outRecord.remove_suffix(1);
+        ioStart = next;
+        return true;
+    }
+
+    std::size_t Count() const noexcept {
+        std::size_t count = 0;
+        std::size_t start = 0;
+        std::string_view record;
+        while (Next(start, record)) ++count;
+        return count;
+    }
+
+private:
+    std::string_view mAll;
+    std::string_view mSeparator;
+};
+
+// The record's text as a str: its UTF-8 when it is that, else a character a byte
+// (Latin-1); the position of a refusal counts those characters.
+[[noreturn]] void RaiseRecordError(const TimecodeReadResult& inResult, std::string_view inRecord, std::size_t inIndex) {
+    PyObject* text = PyUnicode_DecodeUTF8(inRecord.data(), static_cast<Py_ssize_t>(inRecord.size()), "strict");
+    std::size_t position = inResult.mPosition;
+    if (text) {
+        position = CharacterIndex(inRecord, inResult.mPosition);
+    } else {
+        PyErr_Clear();
+        text = PyUnicode_DecodeLatin1(inRecord.data(), static_cast<Py_ssize_t>(inRecord.size()), nullptr);
+        if (!text) throw py::error_already_set();
+    }
+    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position + 1,
+                       py::reinterpret_steal<py::str>(text), static_cast<std::int64_t>(inIndex));
+}
+
+py::object ReadBuffer(const TimecodeFormat& inFormat, const py::handle& inTexts, TimecodeReading inReading,
+                      bool inTicks, std::string_view inSeparator) {
+    Py_buffer view;
+    if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+    const std::unique_ptr<Py_buffer, void (*)(Py_buffer*)> held(&view, PyBuffer_Release);
+    const Records records(std::string_view(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len)),
+                          inSeparator);
+    std::size_t count = 0;
+    {
+        py::gil_scoped_release released;
+        count = records.Count();
+    }
+    FrameArray array(count);
+    std::int64_t* values = array.Items();
+    std::size_t failedIndex = count;
+    TimecodeReadResult failed{};
+    std::string_view failedRecord;
+    {
+        py::gil_scoped_release released;
+        std::size_t start = 0;
+        std::string_view record;
+        for (std::size_t i = 0; records.Next(start, record); ++i) {
+            const TimecodeReadResult r = ReadTimecode(record, inFormat, inReading);
+            if (!r) {
+                failedIndex = i;
+                failed = r;
+                failedRecord = record;
+                break;
+            }
+            values[i] = inTicks ? r.mTime.GetTicks() : r.mFrame;
+        }
+    }
+    if (failedIndex < count) RaiseRecordError(failed, failedRecord, failedIndex);
+    return array.Release();
+}
+
+py::object ReadSequence(const TimecodeFormat& inFormat, const py::handle& inTexts, TimecodeReading inReading,
+                        bool inTicks) {
+    const py::object fast =
+        py::reinterpret_steal<py::object>(PySequence_Fast(inTexts.ptr(), "expected a sequence of str"));
+    if (!fast) throw py::error_already_set();
+    const std::size_t count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()));
+    FrameArray array(count);
+    std::int64_t* values = array.Items();
+    std::vector<std::string_view> texts(std::min(count, kChunk));
+    std::vector<py::object> held(texts.size());  // each str of the chunk, alive without the GIL
+    std::vector<py::object> encoded;             // the bytes of a chunk's texts that have no UTF-8 form
+    for (std::size_t begin = 0; begin < count; begin += kChunk) {
+        const std::size_t n = std::min(kChunk, count - begin);
+        encoded.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (begin + i >= static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()))) RaiseResized();
+            PyObject* item = PySequence_Fast_GET_ITEM(fast.ptr(), static_cast<Py_ssize_t>(begin + i));
+            if (!PyUnicode_Check(item)) RaiseItemType("texts are str (or one bytes buffer)", item, begin + i);
+            held[i] = py::reinterpret_borrow<py::object>(item);
+            if (PyUnicode_IS_ASCII(item)) {
+                texts[i] = {static_cast<const char*>(PyUnicode_DATA(item)),
+                            static_cast<std::size_t>(PyUnicode_GET_LENGTH(item))};
+                continue;
+            }
+            Py_ssize_t size = 0;
+            const char* bytes = PyUnicode_AsUTF8AndSize(item, &size);
+            if (!bytes) {
+                // Text with a lone surrogate has no UTF-8 form: its bytes with the surrogates
+                // encoded as they stand, which the reader refuses where they are.
+                PyErr_Clear();
+                encoded.push_back(
+                    py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(item, "utf-8", "surrogatepass")));
+                if (!encoded.back()) throw py::error_already_set();
+                bytes = PyBytes_AS_STRING(encoded.back().ptr());
+                size = PyBytes_GET_SIZE(encoded.back().ptr());
+            }
+            texts[i] = {bytes, static_cast<std::size_t>(size)};
+        }
+        std::size_t failedAt = n;
+        TimecodeReadResult failed{};
+        {
             py::gil_scoped_release released;
             for (std::size_t i = 0; i < n; ++i) {
-                const TimecodeReadResult r = ReadTimecode(texts[i], inFormat, reading);
+                const TimecodeReadResult r = ReadTimecode(texts[i], inFormat, inReading);
                 if (!r) {
-                    failedIndex = static_cast<std::int64_t>(begin + i);
+                    failedAt = i;
                     failed = r;
-                    failedText = std::string(texts[i]);
                     break;
                 }
                 values[begin + i] = inTicks ? r.mTime.GetTicks() : r.mFrame;
             }
         }
-        if (failedIndex >= 0) {
-            PyObject* item = PyTuple_GET_ITEM(snapshot.ptr(), static_cast<Py_ssize_t>(failedIndex));
-            RaiseReadError(failed, failedText, PyUnicode_IS_ASCII(item) != 0, failedIndex);
+        if (failedAt < n) {
+            RaiseReadError(failed, py::reinterpret_borrow<py::str>(held[failedAt]), texts[failedAt],
+                           static_cast<std::int64_t>(begin + failedAt));
         }
     }
-
-    py::object array = py::module_::import("array").attr("array")("q");
-    if (!values.empty())
-        array.attr("frombytes")(
-            py::memoryview::from_memory(values.data(), static_cast<py::ssize_t>(values.size() * sizeof(std::int64_t))));
-    return array;
+    return array.Release();
 }
 
-void BindBulk(py::module_&) {}
+py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks) {
+    const Integers values(inValues, inTicks);
+    py::list result(values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, [&](std::size_t inBegin, const Labels& inLabels, std::size_t inN) {
+        const char* in = inLabels.mText.data();
+        for (std::size_t i = 0; i < inN; ++i) {
+            PyObject* label = PyUnicode_New(inLabels.mSizes[i], 127);
+            if (!label) throw py::error_already_set();
+            std::memcpy(PyUnicode_1BYTE_DATA(label), in, inLabels.mSizes[i]);
+            in += inLabels.mSizes[i];
+            PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(inBegin + i), label);
+        }
+    });
+    return result;
+}
+
+py::object WriteMany(const TimecodeFormat& inFormat, const py::handle& inValues, const py::object& inOut,
+                     std::uint32_t inFlags, const py::bytes& inSeparator, bool inTicks) {
+    const std::string_view separator = inSeparator;
+    const Integers values(inValues, inTicks);
+    RecordSink sink(inOut, separator, values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, [&](std::size_t inBegin, const Labels& inLabels, std::size_t inN) {
+        sink.Append(inBegin, inLabels, inN);
+    });
+    return sink.Finish();
+}
+
+py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks,
+                    const py::bytes& inSeparator) {
+    const TimecodeReading reading = inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict;
+    if (PyUnicode_Check(inTexts.ptr()))
+        throw py::type_error("texts are a sequence of str or one bytes buffer of lines, not one str");
+    if (PyObject_CheckBuffer(inTexts.ptr())) {
+        const std::string_view separator = inSeparator;
+        if (separator.empty()) throw py::value_error("the separator of a buffer's records is not empty");
+        return ReadBuffer(inFormat, inTexts, reading, inTicks, separator);
+    }
+    return ReadSequence(inFormat, inTexts, reading, inTicks);
+}
+
+}  // namespace
+
+void BindBulk(py::module_& ioModule) {
+    auto format = py::reinterpret_borrow<py::class_<TimecodeFormat>>(ioModule.attr("TimecodeFormat"));
+    format
+        .def(
+            "format_frames",
+            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags) {
+                RequireRate(f);
+                return FormatMany(f, inFrames, inFlags, false);
+            },
+            py::arg("frames"), py::arg("flags") = 0u, Guard(),
+            R"(The label of each frame number (counted in the format's rate), as a list of str:
+what format gives for each frame's start.
+
+frames is a list or tuple of ints (read in place), any other iterable of ints, or a
+buffer of integers (array.array, memoryview, numpy arrays); the library's work runs
+without the GIL. A frame whose start leaves 64-bit ticks (about 420 days) or a number
+beyond 64 bits raises TimecodeError with reason TOO_LARGE and the value's index; an item
+that is no int raises TypeError.
+
+>>> vemtari.TimecodeFormat.find("25").format_frames(array.array("q", [0, 25, 90000]))
+['00:00:00:00', '00:00:01:00', '01:00:00:00'])")
+        .def(
+            "format_ticks",
+            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags) {
+                RequireRate(f);
+                return FormatMany(f, inTicks, inFlags, true);
+            },
+            py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
+        .def(
+            "write_frames",
+            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags, const py::bytes& inSeparator,
+               const py::object& inOut) {
+                RequireRate(f);
+                return WriteMany(f, inFrames, inOut, inFlags, inSeparator, false);
+            },
+            py::arg("frames"), py::arg("flags") = 0u, py::kw_only(), py::arg("separator") = py::bytes("\n"),
+            py::arg("out") = py::none(), Guard(),
+            R"(The labels of format_frames in one bytes, each (ASCII) followed by separator; with out,
+a bytearray, its contents are replaced by them instead and out is returned.
+
+A wrapping timecode format writes every label at one width (unless flags ask for
+NO_LEADING_ZEROS or SHOW_SIGN), so label i starts at byte i * (width + len(separator)).
+read_frames reads the records back. Refusals are those of format_frames.
+
+>>> vemtari.TimecodeFormat.find("25").write_frames([0, 25, 90000])
+b'00:00:00:00\n00:00:01:00\n01:00:00:00\n')")
+        .def(
+            "write_ticks",
+            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags, const py::bytes& inSeparator,
+               const py::object& inOut) {
+                RequireRate(f);
+                return WriteMany(f, inTicks, inOut, inFlags, inSeparator, true);
+            },
+            py::arg("ticks"), py::arg("flags") = 0u, py::kw_only(), py::arg("separator") = py::bytes("\n"),
+            py::arg("out") = py::none(), Guard(), "write_frames for times given in ticks.")
+        .def(
+            "read_frames",
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient, const py::bytes& inSeparator) {
+                RequireRate(f);
+                return ReadMany(f, inTexts, inLenient, false, inSeparator);
+            },
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, py::arg("separator") = py::bytes("\n"),
+            Guard(),
+            R"(The frame number of each text, as an array.array('q'): what read gives for each.
+
+texts is a list or tuple of str (read in place), another iterable of str, or one byte
+buffer (bytes, bytearray, memoryview, mmap) of records, each ended (or separated) by
+separator; with b"\n", a "\r" that ends a record is dropped, so "\r\n" lines read too.
+The library's work runs without the GIL. The first text refused raises TimecodeError
+with its index; a record's text is its UTF-8, or a character a byte (Latin-1) when it is
+no UTF-8, and the position counts its characters.
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> fmt.read_frames(fmt.write_frames([0, 25, 90000]))
+array('q', [0, 25, 90000]))")
+        .def(
+            "read_ticks",
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient, const py::bytes& inSeparator) {
+                RequireRate(f);
+                return ReadMany(f, inTexts, inLenient, true, inSeparator);
+            },
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, py::arg("separator") = py::bytes("\n"),
+            Guard(), "read_frames giving times in ticks.");
+}
 
 }  // namespace vemtari::python
