@@ -24,6 +24,10 @@
 // TimecodeError TimecodeFormat.read raises; an item of the wrong type is TypeError.
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -248,62 +252,224 @@ private:
     std::size_t mCount = 0;
 };
 
-// One chunk's labels, packed.
-struct Labels {
-    std::vector<char> mText = std::vector<char>(kChunk * kTimecodeTextCapacity);
-    std::vector<std::uint8_t> mSizes = std::vector<std::uint8_t>(kChunk);
-    std::size_t mBytes = 0;  // of mText in use
+// Runs work on one helper thread, a chunk at a time, while the caller's thread (holding
+// the GIL) makes the Python objects of the chunk before. The work never needs the GIL:
+// Wait releases it, and so does the destructor, which lets the chunk in hand finish.
+class Helper {
+public:
+    explicit Helper(std::function<void(std::size_t)> inWork)
+        : mWork(std::move(inWork)), mThread([this] { Run(); }) {}
+    ~Helper() {
+        py::gil_scoped_release released;
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mChanged.notify_all();
+        mThread.join();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    // Starts chunk inChunk. REQUIRES: the chunk started before is done (Wait).
+    void Start(std::size_t inChunk) {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mPosted = inChunk;
+            mBusy = true;
+        }
+        mChanged.notify_all();
+    }
+
+    // Until the chunk started last is done.
+    void Wait() {
+        py::gil_scoped_release released;
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return !mBusy; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mChanged.wait(lock, [this] { return mBusy || mStop; });
+            if (!mBusy) return;
+            const std::size_t chunk = mPosted;
+            lock.unlock();
+            mWork(chunk);
+            lock.lock();
+            mBusy = false;
+            mChanged.notify_all();
+        }
+    }
+
+    std::function<void(std::size_t)> mWork;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::size_t mPosted = 0;
+    bool mBusy = false;
+    bool mStop = false;
+    std::thread mThread;  // last: started once the rest is ready
 };
 
-// Writes the label of each value of inValues, a chunk at a time, and hands each chunk to
-// inTake(begin, labels, count) with the GIL held.
-template <typename Take>
+// Writes the label of each value of inValues, a chunk at a time, each followed by the
+// target's separator, where ioTarget.Reserve(begin, n) says (room for n labels of
+// kTimecodeTextCapacity bytes and their separators); ioTarget.Commit(begin, n, text, end,
+// sizes) then takes them, with the size of each label. Both are called with the GIL held.
+// A target with kAhead takes a chunk's labels while a Helper writes the next, and so
+// gives room for two chunks at once.
+template <typename Target>
 void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
-                 Take&& inTake) {
+                 Target& ioTarget) {
+    // A chunk's values and labels, and how its writing ended.
+    struct Slot {
+        std::vector<std::int64_t> mValues;
+        std::vector<std::uint8_t> mSizes;
+        char* mOut = nullptr;
+        char* mEnd = nullptr;
+        std::size_t mWritten = 0;  // n unless a value was refused
+        TimecodeError mFailed = TimecodeError::kNone;
+    };
     const std::size_t count = inValues.Size();
-    std::vector<std::int64_t> values(std::min(count, kChunk));
-    Labels labels;
+    const std::size_t chunks = (count + kChunk - 1) / kChunk;
+    const std::string_view separator = ioTarget.Separator();
     const FrameRate rate = inFormat.GetFrameRate();
-    for (std::size_t begin = 0; begin < count; begin += kChunk) {
-        const std::size_t n = std::min(kChunk, count - begin);
-        if (!inValues.IsBuffer()) inValues.ReadItems(begin, n, values.data());
-        std::size_t written = 0;  // labels written: n unless a value was refused
-        TimecodeError failed = TimecodeError::kNone;
-        {
-            py::gil_scoped_release released;
-            // A buffer's value beyond int64 ends the chunk early, refused below.
-            const std::size_t valid = inValues.IsBuffer() ? inValues.ReadBuffer(begin, n, values.data()) : n;
-            char* out = labels.mText.data();
-            for (; written < valid; ++written) {
-                TickTime time = TickTime::TicksToTime(values[written]);
-                if (!inTicks && !FrameStart(values[written], rate, time)) {
-                    failed = TimecodeError::kTooLarge;
-                    break;
-                }
-                const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
-                if (!label) {
-                    failed = label.mError;
-                    break;
-                }
-                labels.mSizes[written] = static_cast<std::uint8_t>(label.mSize);
-                out += label.mSize;
+    Slot slots[2];
+    for (Slot& slot : slots) {
+        slot.mValues.resize(std::min(count, kChunk));
+        slot.mSizes.resize(slot.mValues.size());
+    }
+    const auto size = [&](std::size_t inChunk) { return std::min(kChunk, count - inChunk * kChunk); };
+    // With the GIL: a sequence's values, and the room.
+    const auto prepare = [&](std::size_t inChunk) {
+        Slot& slot = slots[inChunk % 2];
+        if (!inValues.IsBuffer()) inValues.ReadItems(inChunk * kChunk, size(inChunk), slot.mValues.data());
+        slot.mOut = ioTarget.Reserve(inChunk * kChunk, size(inChunk));
+    };
+    // Without the GIL: the labels.
+    const auto write = [&](std::size_t inChunk) noexcept {
+        Slot& slot = slots[inChunk % 2];
+        const std::size_t n = size(inChunk);
+        // A buffer's value beyond int64 ends the chunk early, refused below.
+        const std::size_t valid = inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot.mValues.data()) : n;
+        char* out = slot.mOut;
+        slot.mFailed = TimecodeError::kNone;
+        std::size_t written = 0;
+        for (; written < valid; ++written) {
+            TickTime time = TickTime::TicksToTime(slot.mValues[written]);
+            if (!inTicks && !FrameStart(slot.mValues[written], rate, time)) {
+                slot.mFailed = TimecodeError::kTooLarge;
+                break;
             }
-            labels.mBytes = static_cast<std::size_t>(out - labels.mText.data());
+            const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
+            if (!label) {
+                slot.mFailed = label.mError;
+                break;
+            }
+            slot.mSizes[written] = static_cast<std::uint8_t>(label.mSize);
+            out += label.mSize;
+            if (separator.size() == 1) {
+                *out++ = separator[0];
+            } else {
+                std::memcpy(out, separator.data(), separator.size());
+                out += separator.size();
+            }
         }
-        if (failed == TimecodeError::kTooLarge)
-            RaiseTooLarge(inValues.Noun(), py::str(std::to_string(values[written])), begin + written);
-        if (failed != TimecodeError::kNone)
-            throw py::value_error(IndexPrefix(begin + written) + TimecodeErrorText(failed));
-        if (written < n) RaiseTooLarge(inValues.Noun(), inValues.BufferText(begin + written), begin + written);
-        inTake(begin, labels, n);
+        slot.mWritten = written;
+        slot.mEnd = out;
+    };
+    // With the GIL: the first refusal, else the labels to the target.
+    const auto check = [&](std::size_t inChunk) {
+        const Slot& slot = slots[inChunk % 2];
+        const std::size_t index = inChunk * kChunk + slot.mWritten;
+        if (slot.mFailed == TimecodeError::kTooLarge)
+            RaiseTooLarge(inValues.Noun(), py::str(std::to_string(slot.mValues[slot.mWritten])), index);
+        if (slot.mFailed != TimecodeError::kNone)
+            throw py::value_error(IndexPrefix(index) + TimecodeErrorText(slot.mFailed));
+        if (slot.mWritten < size(inChunk)) RaiseTooLarge(inValues.Noun(), inValues.BufferText(index), index);
+    };
+    const auto take = [&](std::size_t inChunk) {
+        const Slot& slot = slots[inChunk % 2];
+        ioTarget.Commit(inChunk * kChunk, size(inChunk), slot.mOut, slot.mEnd, slot.mSizes.data());
+    };
+
+    if (!Target::kAhead || chunks < 2) {
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            prepare(chunk);
+            {
+                py::gil_scoped_release released;
+                write(chunk);
+            }
+            check(chunk);
+            take(chunk);
+        }
+        return;
+    }
+    prepare(0);
+    Helper helper(write);
+    helper.Start(0);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        helper.Wait();
+        check(chunk);
+        if (chunk + 1 < chunks) {
+            prepare(chunk + 1);
+            helper.Start(chunk + 1);
+        }
+        take(chunk);  // meanwhile the helper writes the next chunk
     }
 }
 
-// The output of WriteMany: one bytes, or a caller's bytearray, holding each label followed
-// by the separator, grown as the labels come and cut to size at the end.
-class RecordSink {
+// Copies a label: a few fixed-size moves, which are faster for a dozen bytes than the
+// string instructions a compiler may choose for memcpy of an unknown size.
+inline void CopyShort(void* outTo, const char* inFrom, std::size_t inSize) noexcept {
+    auto* to = static_cast<unsigned char*>(outTo);
+    if (inSize >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= inSize; at += 8) std::memcpy(to + at, inFrom + at, 8);
+        if (at < inSize) std::memcpy(to + inSize - 8, inFrom + inSize - 8, 8);
+    } else if (inSize >= 4) {
+        std::memcpy(to, inFrom, 4);
+        std::memcpy(to + inSize - 4, inFrom + inSize - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < inSize; ++i) to[i] = static_cast<unsigned char>(inFrom[i]);
+    }
+}
+
+// The labels as a list of str, each made from a chunk's scratch text.
+class LabelList {
 public:
-    RecordSink(const py::object& inOut, std::string_view inSeparator, std::size_t inCount)
+    static constexpr bool kAhead = true;
+
+    explicit LabelList(std::size_t inCount) : mList(inCount) {
+        for (std::vector<char>& text : mText) text.resize(std::min(inCount, kChunk) * kTimecodeTextCapacity);
+    }
+
+    std::string_view Separator() const noexcept { return {}; }
+    char* Reserve(std::size_t inBegin, std::size_t) noexcept { return mText[(inBegin / kChunk) % 2].data(); }
+    void Commit(std::size_t inBegin, std::size_t inN, const char* inText, const char*, const std::uint8_t* inSizes) {
+        const char* in = inText;
+        for (std::size_t i = 0; i < inN; ++i) {
+            PyObject* label = PyUnicode_New(inSizes[i], 127);
+            if (!label) throw py::error_already_set();
+            CopyShort(PyUnicode_1BYTE_DATA(label), in, inSizes[i]);
+            in += inSizes[i];
+            PyList_SET_ITEM(mList.ptr(), static_cast<Py_ssize_t>(inBegin + i), label);
+        }
+    }
+    py::list Finish() { return std::move(mList); }
+
+private:
+    py::list mList;
+    std::vector<char> mText[2];
+};
+
+// The labels in one bytes, or in a caller's bytearray, each followed by the separator:
+// written in place, the object grown as they come and cut to size at the end. A
+// bytearray stays exported while the labels are written without the GIL, so that no
+// other thread can resize it meanwhile.
+class LabelBytes {
+public:
+    LabelBytes(const py::object& inOut, std::string_view inSeparator, std::size_t inCount)
         : mSeparator(inSeparator), mCount(inCount) {
         if (inOut.is_none()) {
             mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
@@ -316,43 +482,51 @@ public:
                                  Py_TYPE(inOut.ptr())->tp_name);
         }
     }
+    ~LabelBytes() { Unexport(); }
+    LabelBytes(const LabelBytes&) = delete;
+    LabelBytes& operator=(const LabelBytes&) = delete;
 
-    // Appends a chunk's labels; inDone counts the values written before it.
-    void Append(std::size_t inDone, const Labels& inLabels, std::size_t inN) {
-        const std::size_t needed = mSize + inLabels.mBytes + inN * mSeparator.size();
-        if (needed > mCapacity) {
-            // Enough for the rest at the chunk's bytes a label (timecode labels are one
-            // width, so usually exactly enough), and never less than a quarter more.
-            const std::size_t perLabel = (inLabels.mBytes + inN - 1) / inN + mSeparator.size();
-            const std::size_t rest = (mCount - inDone - inN) * perLabel;
-            Resize(std::max(needed + rest, mCapacity + mCapacity / 4));
+    static constexpr bool kAhead = false;
+
+    std::string_view Separator() const noexcept { return mSeparator; }
+
+    char* Reserve(std::size_t inDone, std::size_t inN) {
+        const std::size_t most = inN * (kTimecodeTextCapacity + mSeparator.size());
+        if (mSize + most > mCapacity) {
+            // Room for the rest at the bytes a label so far (timecode labels have one
+            // width, so this is usually the last growth), never less than a quarter more.
+            std::size_t capacity = std::max(mSize + most, mCapacity + mCapacity / 4);
+            if (inDone > 0) capacity = std::max(capacity, mSize + (mCount - inDone) * ((mSize + inDone - 1) / inDone) + most);
+            Resize(capacity);
         }
-        char* out = Data() + mSize;
-        const char* in = inLabels.mText.data();
-        for (std::size_t i = 0; i < inN; ++i) {
-            std::memcpy(out, in, inLabels.mSizes[i]);
-            out += inLabels.mSizes[i];
-            in += inLabels.mSizes[i];
-            std::memcpy(out, mSeparator.data(), mSeparator.size());
-            out += mSeparator.size();
-        }
-        mSize = static_cast<std::size_t>(out - Data());
+        return Data() + mSize;
     }
-
+    void Commit(std::size_t, std::size_t, const char*, const char* inEnd, const std::uint8_t*) noexcept {
+        mSize = static_cast<std::size_t>(inEnd - Data());
+    }
     py::object Finish() {
         Resize(mSize);
+        Unexport();
         return mObject;
     }
 
 private:
     char* Data() const noexcept {
-        return mByteArray ? PyByteArray_AS_STRING(mObject.ptr()) : PyBytes_AS_STRING(mObject.ptr());
+        return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
+    }
+
+    void Unexport() noexcept {
+        if (mExported) PyBuffer_Release(&mView);
+        mExported = false;
     }
 
     void Resize(std::size_t inSize) {
         const auto size = static_cast<Py_ssize_t>(inSize);
         if (mByteArray) {
+            Unexport();
             if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
+            if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+            mExported = true;
         } else {
             PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
             if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
@@ -363,6 +537,8 @@ private:
 
     py::object mObject;
     bool mByteArray = false;
+    Py_buffer mView{};
+    bool mExported = false;
     std::string_view mSeparator;
     std::size_t mCount;
     std::size_t mSize = 0;
@@ -399,31 +575,43 @@ private:
 // separator "\n", a "\r" that ends a record is dropped.
 class Records {
 public:
-    Records(std::string_view inAll, std::string_view inSeparator) : mAll(inAll), mSeparator(inSeparator) {}
+    Records(std::string_view inAll, std::string_view inSeparator)
+        : mAll(inAll), mSeparator(inSeparator), mDropCR(inSeparator == "\n") {}
 
     // The next record from ioStart on, moving ioStart past it; false at the end.
     bool Next(std::size_t& ioStart, std::string_view& outRecord) const noexcept {
         if (ioStart >= mAll.size()) return false;
-        std::size_t end = mAll.find(mSeparator, ioStart);
-        const std::size_t next = end == std::string_view::npos ? mAll.size() : end + mSeparator.size();
-        if (end == std::string_view::npos) end = mAll.size();
+        std::size_t end = End(ioStart);
+        const std::size_t next = end == mAll.size() ? end : end + mSeparator.size();
         outRecord = mAll.substr(ioStart, end - ioStart);
-        if (mSeparator == "\n" && !outRecord.empty() && outRecord.back() == '\r') outRecord.remove_suffix(1);
+        if (mDropCR && !outRecord.empty() && outRecord.back() == '\r') outRecord.remove_suffix(1);
         ioStart = next;
         return true;
     }
 
     std::size_t Count() const noexcept {
         std::size_t count = 0;
-        std::size_t start = 0;
-        std::string_view record;
-        while (Next(start, record)) ++count;
+        for (std::size_t start = 0; start < mAll.size(); ++count) {
+            const std::size_t end = End(start);
+            start = end == mAll.size() ? end : end + mSeparator.size();
+        }
         return count;
     }
 
 private:
+    // Where the separator after inStart begins, or the size.
+    std::size_t End(std::size_t inStart) const noexcept {
+        if (mSeparator.size() == 1) {
+            const void* at = std::memchr(mAll.data() + inStart, mSeparator[0], mAll.size() - inStart);
+            return at ? static_cast<std::size_t>(static_cast<const char*>(at) - mAll.data()) : mAll.size();
+        }
+        const std::size_t end = mAll.find(mSeparator, inStart);
+        return end == std::string_view::npos ? mAll.size() : end;
+    }
+
     std::string_view mAll;
     std::string_view mSeparator;
+    bool mDropCR;
 };
 
 // The record's text as a str: its UTF-8 when it is that, else a character a byte
@@ -540,29 +728,17 @@ py::object ReadSequence(const TimecodeFormat& inFormat, const py::handle& inText
 
 py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks) {
     const Integers values(inValues, inTicks);
-    py::list result(values.Size());
-    WriteChunks(inFormat, values, inFlags, inTicks, [&](std::size_t inBegin, const Labels& inLabels, std::size_t inN) {
-        const char* in = inLabels.mText.data();
-        for (std::size_t i = 0; i < inN; ++i) {
-            PyObject* label = PyUnicode_New(inLabels.mSizes[i], 127);
-            if (!label) throw py::error_already_set();
-            std::memcpy(PyUnicode_1BYTE_DATA(label), in, inLabels.mSizes[i]);
-            in += inLabels.mSizes[i];
-            PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(inBegin + i), label);
-        }
-    });
-    return result;
+    LabelList labels(values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, labels);
+    return labels.Finish();
 }
 
 py::object WriteMany(const TimecodeFormat& inFormat, const py::handle& inValues, const py::object& inOut,
                      std::uint32_t inFlags, const py::bytes& inSeparator, bool inTicks) {
-    const std::string_view separator = inSeparator;
     const Integers values(inValues, inTicks);
-    RecordSink sink(inOut, separator, values.Size());
-    WriteChunks(inFormat, values, inFlags, inTicks, [&](std::size_t inBegin, const Labels& inLabels, std::size_t inN) {
-        sink.Append(inBegin, inLabels, inN);
-    });
-    return sink.Finish();
+    LabelBytes labels(inOut, inSeparator, values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, labels);
+    return labels.Finish();
 }
 
 py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks,
