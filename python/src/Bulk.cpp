@@ -257,8 +257,7 @@ private:
 // Wait releases it, and so does the destructor, which lets the chunk in hand finish.
 class Helper {
 public:
-    explicit Helper(std::function<void(std::size_t)> inWork)
-        : mWork(std::move(inWork)), mThread([this] { Run(); }) {}
+    explicit Helper(std::function<void(std::size_t)> inWork) : mWork(std::move(inWork)), mThread([this] { Run(); }) {}
     ~Helper() {
         py::gil_scoped_release released;
         {
@@ -351,7 +350,8 @@ void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::
         Slot& slot = slots[inChunk % 2];
         const std::size_t n = size(inChunk);
         // A buffer's value beyond int64 ends the chunk early, refused below.
-        const std::size_t valid = inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot.mValues.data()) : n;
+        const std::size_t valid =
+            inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot.mValues.data()) : n;
         char* out = slot.mOut;
         slot.mFailed = TimecodeError::kNone;
         std::size_t written = 0;
@@ -496,7 +496,8 @@ public:
             // Room for the rest at the bytes a label so far (timecode labels have one
             // width, so this is usually the last growth), never less than a quarter more.
             std::size_t capacity = std::max(mSize + most, mCapacity + mCapacity / 4);
-            if (inDone > 0) capacity = std::max(capacity, mSize + (mCount - inDone) * ((mSize + inDone - 1) / inDone) + most);
+            if (inDone > 0)
+                capacity = std::max(capacity, mSize + (mCount - inDone) * ((mSize + inDone - 1) / inDone) + most);
             Resize(capacity);
         }
         return Data() + mSize;
@@ -548,17 +549,31 @@ private:
 // A new array.array('q') of inCount zeros, and its items to write while it is held.
 class FrameArray {
 public:
-    explicit FrameArray(std::size_t inCount) {
+    explicit FrameArray(std::size_t inCount) : mSize(inCount) {
         const py::object array = py::module_::import("array").attr("array");
         mArray = array("q", py::make_tuple(0)) * py::int_(inCount);
-        if (PyObject_GetBuffer(mArray.ptr(), &mView, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0)
-            throw py::error_already_set();
+        Export();
     }
     ~FrameArray() { PyBuffer_Release(&mView); }
     FrameArray(const FrameArray&) = delete;
     FrameArray& operator=(const FrameArray&) = delete;
 
+    std::size_t Size() const noexcept { return mSize; }
     std::int64_t* Items() const noexcept { return static_cast<std::int64_t*>(mView.buf); }
+
+    // Cuts the array to inSize items, or adds zeros up to it; the items move.
+    void Resize(std::size_t inSize) {
+        if (inSize == mSize) return;
+        PyBuffer_Release(&mView);
+        if (inSize < mSize) {
+            mArray.attr("__delitem__")(py::slice(static_cast<py::ssize_t>(inSize), static_cast<py::ssize_t>(mSize), 1));
+        } else {
+            mArray.attr("frombytes")(py::bytes(std::string((inSize - mSize) * sizeof(std::int64_t), '\0')));
+        }
+        mSize = inSize;
+        Export();
+    }
+
     py::object Release() {
         PyBuffer_Release(&mView);
         mView = Py_buffer{};
@@ -566,8 +581,16 @@ public:
     }
 
 private:
+    void Export() {
+        if (PyObject_GetBuffer(mArray.ptr(), &mView, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) {
+            mView = Py_buffer{};
+            throw py::error_already_set();
+        }
+    }
+
     py::object mArray;
     Py_buffer mView{};
+    std::size_t mSize;
 };
 
 // The records of a byte buffer: pieces between separators, the last one kept only when
@@ -589,21 +612,20 @@ public:
         return true;
     }
 
-    std::size_t Count() const noexcept {
-        std::size_t count = 0;
-        for (std::size_t start = 0; start < mAll.size(); ++count) {
-            const std::size_t end = End(start);
-            start = end == mAll.size() ? end : end + mSeparator.size();
-        }
-        return count;
+    // The bytes of the first record with its separator (0 for none).
+    std::size_t FirstSpan() const noexcept {
+        const std::size_t end = End(0);
+        return end == mAll.size() ? end : end + mSeparator.size();
     }
 
 private:
     // Where the separator after inStart begins, or the size.
     std::size_t End(std::size_t inStart) const noexcept {
         if (mSeparator.size() == 1) {
-            const void* at = std::memchr(mAll.data() + inStart, mSeparator[0], mAll.size() - inStart);
-            return at ? static_cast<std::size_t>(static_cast<const char*>(at) - mAll.data()) : mAll.size();
+            // Records are short: a plain scan beats a call to memchr for each.
+            std::size_t end = inStart;
+            while (end < mAll.size() && mAll[end] != mSeparator[0]) ++end;
+            return end;
         }
         const std::size_t end = mAll.find(mSeparator, inStart);
         return end == std::string_view::npos ? mAll.size() : end;
@@ -635,34 +657,41 @@ py::object ReadBuffer(const TimecodeFormat& inFormat, const py::handle& inTexts,
     Py_buffer view;
     if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
     const std::unique_ptr<Py_buffer, void (*)(Py_buffer*)> held(&view, PyBuffer_Release);
-    const Records records(std::string_view(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len)),
-                          inSeparator);
+    const std::string_view all(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+    const Records records(all, inSeparator);
+    // Room for as many records as the first one's size gives: exactly enough when the
+    // records have one width, as timecode labels have; grown when they fall short.
+    const std::size_t first = records.FirstSpan();
+    FrameArray array(first == 0 ? 0 : (all.size() + first - 1) / first);
     std::size_t count = 0;
-    {
-        py::gil_scoped_release released;
-        count = records.Count();
-    }
-    FrameArray array(count);
-    std::int64_t* values = array.Items();
-    std::size_t failedIndex = count;
+    std::size_t start = 0;
+    bool refused = false;
     TimecodeReadResult failed{};
     std::string_view failedRecord;
-    {
-        py::gil_scoped_release released;
-        std::size_t start = 0;
-        std::string_view record;
-        for (std::size_t i = 0; records.Next(start, record); ++i) {
-            const TimecodeReadResult r = ReadTimecode(record, inFormat, inReading);
-            if (!r) {
-                failedIndex = i;
-                failed = r;
-                failedRecord = record;
-                break;
+    for (;;) {
+        std::int64_t* values = array.Items();
+        const std::size_t room = array.Size();
+        {
+            py::gil_scoped_release released;
+            std::string_view record;
+            while (count < room && records.Next(start, record)) {
+                const TimecodeReadResult r = ReadTimecode(record, inFormat, inReading);
+                if (!r) {
+                    refused = true;
+                    failed = r;
+                    failedRecord = record;
+                    break;
+                }
+                values[count++] = inTicks ? r.mTime.GetTicks() : r.mFrame;
             }
-            values[i] = inTicks ? r.mTime.GetTicks() : r.mFrame;
         }
+        if (refused) RaiseRecordError(failed, failedRecord, count);
+        if (start >= all.size()) break;
+        // Room for the rest at the bytes a record so far.
+        const std::size_t perRecord = std::max<std::size_t>(start / count, 1);
+        array.Resize(count + (all.size() - start + perRecord - 1) / perRecord);
     }
-    if (failedIndex < count) RaiseRecordError(failed, failedRecord, failedIndex);
+    array.Resize(count);
     return array.Release();
 }
 
