@@ -44,7 +44,7 @@ namespace vemtari::python {
 
 namespace {
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kChunk = 65536;
 
 std::string IndexPrefix(std::size_t inIndex) { return "index " + std::to_string(inIndex) + ": "; }
 
@@ -315,8 +315,8 @@ private:
 // target's separator, where ioTarget.Reserve(begin, n) says (room for n labels of
 // kTimecodeTextCapacity bytes and their separators); ioTarget.Commit(begin, n, text, end,
 // sizes) then takes them, with the size of each label. Both are called with the GIL held.
-// A target with kAhead takes a chunk's labels while a Helper writes the next, and so
-// gives room for two chunks at once.
+// A target with kMakesObjects takes a chunk's labels while a Helper writes the next, and
+// so gives room for two chunks at once.
 template <typename Target>
 void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
                  Target& ioTarget) {
@@ -393,7 +393,9 @@ void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::
         ioTarget.Commit(inChunk * kChunk, size(inChunk), slot.mOut, slot.mEnd, slot.mSizes.data());
     };
 
-    if (!Target::kAhead || chunks < 2) {
+    // Python objects are made while a helper writes the next chunk's labels; one bytes
+    // takes the labels in place, where a helper would only add the cost of handing over.
+    if (chunks < 2 || !Target::kMakesObjects) {
         for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
             prepare(chunk);
             {
@@ -438,7 +440,7 @@ inline void CopyShort(void* outTo, const char* inFrom, std::size_t inSize) noexc
 // The labels as a list of str, each made from a chunk's scratch text.
 class LabelList {
 public:
-    static constexpr bool kAhead = true;
+    static constexpr bool kMakesObjects = true;
 
     explicit LabelList(std::size_t inCount) : mList(inCount) {
         for (std::vector<char>& text : mText) text.resize(std::min(inCount, kChunk) * kTimecodeTextCapacity);
@@ -475,8 +477,11 @@ public:
             mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
             if (!mObject) throw py::error_already_set();
         } else if (PyByteArray_CheckExact(inOut.ptr())) {
+            // Its present size is room already: a bytearray used again is not shrunk first.
             mObject = inOut;
             mByteArray = true;
+            mCapacity = static_cast<std::size_t>(PyByteArray_GET_SIZE(inOut.ptr()));
+            Export();
         } else {
             throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
                                  Py_TYPE(inOut.ptr())->tp_name);
@@ -486,7 +491,7 @@ public:
     LabelBytes(const LabelBytes&) = delete;
     LabelBytes& operator=(const LabelBytes&) = delete;
 
-    static constexpr bool kAhead = false;
+    static constexpr bool kMakesObjects = false;
 
     std::string_view Separator() const noexcept { return mSeparator; }
 
@@ -516,6 +521,11 @@ private:
         return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
     }
 
+    void Export() {
+        if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+        mExported = true;
+    }
+
     void Unexport() noexcept {
         if (mExported) PyBuffer_Release(&mView);
         mExported = false;
@@ -526,8 +536,7 @@ private:
         if (mByteArray) {
             Unexport();
             if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
-            if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-            mExported = true;
+            Export();
         } else {
             PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
             if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();

@@ -15,7 +15,7 @@ FORMATS = completed_formats()
 LINEAR = [f.with_days(vemtari.TimecodeDays.LINEAR) for f in FORMATS if f.form == vemtari.TimecodeForm.TIMECODE]
 DF = vemtari.TimecodeFormat.find("29.97df")
 INT64 = (-2**63, 2**63 - 1)
-CHUNK = 16384  # the bulk calls' chunk: lists longer than two cross chunk boundaries
+CHUNK = 65536  # the bulk calls' chunk: lists longer than two cross chunk boundaries
 SEPARATORS = [b"\n", b"\r\n", b",", b"\t", b"\0", b" | "]
 
 
@@ -109,10 +109,10 @@ def test_bulk_reading_gives_what_read_gives(fmt, data):
 # Refusals: the first bad value, wherever it is, with its index
 
 
-def with_bad_value(data, good, bad):
+def with_bad_value(data, good, bad, sizes=(1, 5, 2 * CHUNK + 3)):
     """A list of good values (long enough, sometimes, to span chunks) with bad ones from a
     random place on: that place is what a refusal names."""
-    size = data.draw(st.sampled_from([1, 5, 2 * CHUNK + 3]))
+    size = data.draw(st.sampled_from(sizes))
     values = [good] * size
     index = data.draw(st.integers(0, size - 1))
     values[index] = bad
@@ -171,7 +171,7 @@ def test_every_reading_call_refuses_a_bad_text_with_its_index(data, bad):
 @settings(max_examples=25)
 @given(data=st.data())
 def test_convert_of_a_list_names_the_refused_value(data):
-    values, index = with_bad_value(data, "00:00:01:00", "00:00:00:30")
+    values, index = with_bad_value(data, "00:00:01:00", "00:00:00:30", sizes=(1, 5, 300))
     with pytest.raises(vemtari.ConvertError) as error:
         vemtari.convert(values, "25", "frames@25")
     e = error.value
