@@ -3,20 +3,24 @@
 //
 // The work goes in chunks. Writing: with the GIL, a chunk of a sequence's ints is read
 // into an int64 array (a buffer's integers are read without it); without the GIL, the
-// library writes the chunk's labels packed into one scratch buffer (ASCII, no
-// terminators, one size byte each); with the GIL again, the labels go where they are
-// asked for: each into a compact ASCII str made with PyUnicode_New and filled by one
-// memcpy, or all into one bytes or bytearray, each followed by the separator. Reading goes
-// the other way: with the GIL, the chunk's texts are located (an ASCII str is read in
-// place, other text through its UTF-8 form); without it, the library reads them straight
-// into the array.array('q') that is returned. A buffer of lines is read without the GIL
-// throughout: its records are counted, then read.
+// library writes the chunk's labels, each followed by the separator; with the GIL again,
+// the labels are taken. For a list of str, they are written packed into a scratch buffer
+// (one size byte each) on a helper thread while this thread makes the previous chunk's
+// strs, each a compact ASCII str made with PyUnicode_New and filled with a few moves
+// (making the strs costs more than writing their labels, which so cost no time). For
+// one bytes (or bytearray), they are written in place, the object grown when the labels
+// are wider than the first chunk's and cut to size at the end. Reading goes the other way:
+// with the GIL, the chunk's texts are located (an ASCII str is read in place, other text
+// through its UTF-8 form); without it, the library reads them straight into the
+// array.array('q') that is returned. A buffer of records is read without the GIL in one
+// pass, into an array sized from the first record (exact for records of one width).
 //
 // Nothing is copied whole: a list or tuple is read in place, item by item, and no int64
 // or label copy of all the values is made. While the GIL is released another thread may
 // change a list, so each chunk holds a reference to every text it reads, and a list is
 // checked for its size before each item is taken. A buffer stays exported for the whole
-// call, so its owner cannot resize it meanwhile.
+// call, so its owner cannot resize it meanwhile; so does a caller's bytearray while labels
+// are written into it.
 //
 // A value is refused as the single-value calls refuse it, with its index in the exception:
 // a frame whose ticks leave 64 bits, or a number beyond 64 bits, is TimecodeError
@@ -25,13 +29,14 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <functional>
-#include <mutex>
-#include <thread>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <pybind11/pybind11.h>
@@ -393,9 +398,7 @@ void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::
         ioTarget.Commit(inChunk * kChunk, size(inChunk), slot.mOut, slot.mEnd, slot.mSizes.data());
     };
 
-    // Python objects are made while a helper writes the next chunk's labels; one bytes
-    // takes the labels in place, where a helper would only add the cost of handing over.
-    if (chunks < 2 || !Target::kMakesObjects) {
+    const auto serially = [&] {
         for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
             prepare(chunk);
             {
@@ -405,17 +408,24 @@ void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::
             check(chunk);
             take(chunk);
         }
-        return;
+    };
+    // Python objects are made while a helper writes the next chunk's labels; one bytes
+    // takes the labels in place, where a helper would only add the cost of handing over.
+    if (chunks < 2 || !Target::kMakesObjects) return serially();
+    std::unique_ptr<Helper> helper;
+    try {
+        helper = std::make_unique<Helper>(write);
+    } catch (const std::system_error&) {
+        return serially();  // no thread to be had: the same work on this one
     }
     prepare(0);
-    Helper helper(write);
-    helper.Start(0);
+    helper->Start(0);
     for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
-        helper.Wait();
+        helper->Wait();
         check(chunk);
         if (chunk + 1 < chunks) {
             prepare(chunk + 1);
-            helper.Start(chunk + 1);
+            helper->Start(chunk + 1);
         }
         take(chunk);  // meanwhile the helper writes the next chunk
     }
