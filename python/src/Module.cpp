@@ -307,7 +307,7 @@ void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPo
     std::string where;
     if (inPosition > 0 && inPosition <= length) where = " at character " + std::to_string(inPosition);
     if (inPosition > length && length > 0) where = " at the end";
-    std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
+    const std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
     // The text as it is, lone surrogates included.
     const py::str message = py::reinterpret_steal<py::str>(
         PyUnicode_FromFormat("%s'%U': %s%s", index.c_str(), inText.ptr(), inReasonText, where.c_str()));
@@ -339,9 +339,9 @@ void BindDiagnostics(py::module_& ioModule) {
         NewClass("vemtari.TimecodeError", PyExc_ValueError,
                  "Text that is not a label of its timecode format, or a value a bulk call cannot write. Attributes:\n"
                  "reason (a TimecodeErrorReason), position (the first character of text at fault, counted from 1\n"
-                 "as the message counts it: text[position - 1]; None where no character is at fault), text (the\n"
-                 "refused text, or the refused number's decimal with reason TOO_LARGE), and index (its place in\n"
-                 "a bulk call, or None).");
+                 "as the message counts it: text[position - 1]; len(text) + 1 for text that ends too soon, None\n"
+                 "where no character is at fault), text (the refused text, or the refused number's decimal with\n"
+                 "reason TOO_LARGE), and index (its place in a bulk call, or None).");
     objects.mConvertError =
         NewClass("vemtari.ConvertError", PyExc_ValueError,
                  "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
