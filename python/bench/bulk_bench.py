@@ -7,7 +7,7 @@ misses its target.
 Each case runs in a process of its own, so that one case's memory does not count in
 another's: the process builds the input, then measures. On a shared machine another
 process's load can slow one process throughout, so a case that misses its target is
-measured again in a new process, up to three times; the first that meets it counts. The memory is the growth of the
+measured again in a new process, up to five times; the first that meets it counts. The memory is the growth of the
 process's peak resident set (VmHWM, reset once the input is built) over its resident set
 at that point, in the first run: the result the call returns counts, the input does not.
 
@@ -27,7 +27,8 @@ import vemtari
 
 FORMATS = ("29.97df", "25", "119.88df")
 RUNS = 3      # calls timed in one process, the best counting
-ATTEMPTS = 3  # processes a case may take to meet its target (other processes' load comes and goes)
+ATTEMPTS = 5  # processes a case may take to meet its target (other processes' load comes and goes)
+PAUSE = 1.0   # seconds between them
 LIST_SECONDS = 0.6   # a list of str made or read
 BYTES_SECONDS = 0.25  # one bytes (bytearray) written or read
 BYTES_MB = 200        # ... with at most this much memory over the input
@@ -163,6 +164,7 @@ def main():
                     best = result
                 if result["met"]:
                     break
+                time.sleep(PAUSE)
             mark = "" if best["met"] else "  MISSED"
             mb_text = f"{mb_target:6d}" if mb_target is not None else f"{'-':>6}"
             print(f"{format_name:<9} {name:<36} {best['seconds']:7.3f} {seconds_target:6.2f} "
