@@ -141,18 +141,6 @@ InputText TakeText(const py::handle& inText) {
     return input;
 }
 
-// The names the library's messages give the options: the keyword arguments.
-conform::OptionNames PythonOptionNames(std::string_view inFrom) {
-    conform::OptionNames names;
-    names.mFrom = inFrom;
-    names.mTo = "to_mode";
-    names.mLenient = "lenient=True";
-    names.mKeepFrames = "keep_frames=True";
-    names.mRound = "round=True";
-    names.mShowSign = "show_sign=True";
-    return names;
-}
-
 [[noreturn]] void RaiseModeError(const std::exception& inError) {
     PyErr_SetString(Objects().mModeError, inError.what());
     throw py::error_already_set();

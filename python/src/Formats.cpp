@@ -94,19 +94,14 @@ std::string FormatRepr(const TimecodeFormat& inFormat) {
 
 // The text of a Python str for the reader: its own bytes when it is ASCII (no copy), else
 // its UTF-8 form, with the reader's byte position turned back into a character index.
-struct PythonText {
-    std::string_view mBytes;
-    bool mASCII;
-};
-PythonText TextOf(const py::str& inText) {
+std::string_view TextOf(const py::str& inText) {
     PyObject* text = inText.ptr();
     if (PyUnicode_IS_ASCII(text))
-        return {{static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))},
-                true};
+        return {static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))};
     Py_ssize_t size = 0;
     const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
     if (!bytes) throw py::error_already_set();
-    return {{bytes, static_cast<std::size_t>(size)}, false};
+    return {bytes, static_cast<std::size_t>(size)};
 }
 
 }  // namespace
@@ -128,9 +123,11 @@ std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition) 
     return index;
 }
 
-void RaiseReadError(const TimecodeReadResult& inResult, std::string_view inUTF8, bool inASCII, std::int64_t inIndex) {
-    const std::size_t position = inASCII ? inResult.mPosition : CharacterIndex(inUTF8, inResult.mPosition);
-    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position, inUTF8,
+void RaiseReadError(const TimecodeReadResult& inResult, const py::str& inText, std::string_view inBytes,
+                    std::int64_t inIndex) {
+    const std::size_t position =
+        PyUnicode_IS_ASCII(inText.ptr()) ? inResult.mPosition : CharacterIndex(inBytes, inResult.mPosition);
+    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position + 1, inText,
                        inIndex);
 }
 
@@ -227,7 +224,7 @@ caller's rate (frames, feet and frames, samples) are completed with at_rate.
 >>> df.read("00;01;00;01")
 Traceback (most recent call last):
   ...
-vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at position 9
+vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at character 10
 >>> vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.from_fraction(Fraction(120000, 1001)), drop_frame=True).format(
 ...     vemtari.TickTime.from_seconds(60))
 '00;00;59;112')");
@@ -349,56 +346,16 @@ True)")
             "read",
             [](const TimecodeFormat& f, const py::str& inText, bool inLenient) {
                 RequireRate(f);
-                const PythonText text = TextOf(inText);
+                const std::string_view text = TextOf(inText);
                 const TimecodeReadResult result =
-                    ReadTimecode(text.mBytes, f, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
-                if (!result) RaiseReadError(result, text.mBytes, text.mASCII, -1);
+                    ReadTimecode(text, f, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
+                if (!result) RaiseReadError(result, inText, text, -1);
                 return result;
             },
             py::arg("text"), py::kw_only(), py::arg("lenient") = false, Guard(),
             "Reads text (separators ':' ';' '.' are interchangeable). Strict reading refuses what the format never "
             "writes; lenient reading accepts what timecode_to_time accepts and says what it changed. Raises "
             "TimecodeError with the reason and position.")
-        .def(
-            "format_frames",
-            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags) {
-                RequireRate(f);
-                return FormatMany(f, inFrames, inFlags, false);
-            },
-            py::arg("frames"), py::arg("flags") = 0u, Guard(),
-            R"(The text of each frame number (counted in the format's rate), as a list of str.
-
-frames is a sequence of ints or any buffer of integers (array.array, bytes of int64,
-numpy arrays); the work runs without the GIL.
-
->>> vemtari.TimecodeFormat.find("25").format_frames(array.array("q", [0, 25, 90000]))
-['00:00:00:00', '00:00:01:00', '01:00:00:00'])")
-        .def(
-            "format_ticks",
-            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags) {
-                RequireRate(f);
-                return FormatMany(f, inTicks, inFlags, true);
-            },
-            py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
-        .def(
-            "read_frames",
-            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
-                RequireRate(f);
-                return ReadMany(f, inTexts, inLenient, false);
-            },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(),
-            R"(The frame number of each text, as an array.array('q'); raises TimecodeError (with its
-index) for the first text refused.
-
-texts is a sequence of str, or bytes / any byte buffer of lines ("\n" or "\r\n"); the work
-runs without the GIL.)")
-        .def(
-            "read_ticks",
-            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
-                RequireRate(f);
-                return ReadMany(f, inTexts, inLenient, true);
-            },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(), "read_frames giving times in ticks.")
         .def(
             "__eq__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return SameFormat(a, b); },
             py::is_operator())

@@ -263,6 +263,17 @@ void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::i
     if (overflow) throw py::value_error("the fraction's numerator or denominator does not fit 64 bits");
 }
 
+conform::OptionNames PythonOptionNames(std::string_view inFrom) {
+    conform::OptionNames names;
+    names.mFrom = inFrom;
+    names.mTo = "to_mode";
+    names.mLenient = "lenient=True";
+    names.mKeepFrames = "keep_frames=True";
+    names.mRound = "round=True";
+    names.mShowSign = "show_sign=True";
+    return names;
+}
+
 void RaiseOverflow(const std::string& inMessage) {
     PyErr_SetString(PyExc_OverflowError, inMessage.c_str());
     throw py::error_already_set();
@@ -365,17 +376,23 @@ py::object ReasonObject(int inReason) {
     return py::int_(inReason);
 }
 
-void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, std::string_view inText,
+void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, const py::str& inText,
                         std::int64_t inIndex) {
     py::handle type(Objects().mTimecodeError);
-    const py::str text(inText.data(), inText.size());
-    std::string message =
-        "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
-    if (inIndex >= 0) message = "value " + std::to_string(inIndex) + " " + message;
+    // A text that ends too soon is at fault just past its end.
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(inText.ptr()));
+    std::string where;
+    if (inPosition > 0 && inPosition <= length) where = " at character " + std::to_string(inPosition);
+    if (inPosition > length && length > 0) where = " at the end";
+    const std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
+    // The text as it is, lone surrogates included.
+    const py::str message = py::reinterpret_steal<py::str>(
+        PyUnicode_FromFormat("%s'%U': %s%s", index.c_str(), inText.ptr(), inReasonText, where.c_str()));
+    if (!message) throw py::error_already_set();
     py::object error = type(message);
     error.attr("reason") = ReasonObject(inReason);
-    error.attr("position") = inPosition;
-    error.attr("text") = text;
+    error.attr("position") = inPosition > 0 ? py::object(py::int_(inPosition)) : py::object(py::none());
+    error.attr("text") = inText;
     error.attr("index") = inIndex >= 0 ? py::object(py::int_(inIndex)) : py::object(py::none());
     PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
@@ -398,12 +415,17 @@ void BindDiagnostics(py::module_& ioModule) {
                  "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
     objects.mTimecodeError =
         NewClass("vemtari.TimecodeError", PyExc_ValueError,
-                 "Text that is not a label of its timecode format. Attributes: reason (a TimecodeErrorReason),\n"
-                 "position (the first character at fault), text, and index (its place in a bulk call, or None).");
+                 "Text that is not a label of its timecode format, or a value a bulk call cannot write. Attributes:\n"
+                 "reason (a TimecodeErrorReason), position (the first character of text at fault, counted from 1\n"
+                 "as the message counts it: text[position - 1]; len(text) + 1 for text that ends too soon, None\n"
+                 "where no character is at fault), text (the refused text, or the refused number's decimal with\n"
+                 "reason TOO_LARGE), and index (its place in a bulk call, or None).");
     objects.mConvertError =
         NewClass("vemtari.ConvertError", PyExc_ValueError,
                  "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
-                 "where. Attributes: text, position (where known, else None).");
+                 "where. Attributes: text, position (the first character at fault, counted from 1 as the message\n"
+                 "counts it, where known, else None), reason (the TimecodeErrorReason of a timecode text, else\n"
+                 "None), and index (its place in a list, or None).");
     objects.mModeError = NewClass("vemtari.ModeError", PyExc_ValueError,
                                   "An unknown mode or rate name, or options that do not go with the modes.");
     objects.mFrameRateError =

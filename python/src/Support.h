@@ -17,6 +17,8 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/vemtari.h>
 
+#include <vemtari/conform/Conversion.h>
+
 namespace vemtari::python {
 
 namespace py = pybind11;
@@ -118,10 +120,10 @@ void DeferCurrentError();
 py::object ReasonObject(int inReason);
 
 // Raises vemtari.TimecodeError for a refused reading: the reason's number and text, the
-// position of the first character at fault, the text, and its index in a bulk call (-1
-// for a single value).
+// position of the first character of inText at fault counted from 1 (0: none, position
+// None), the text, and its index in a bulk call (-1 for a single value).
 [[noreturn]] void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition,
-                                     std::string_view inText, std::int64_t inIndex);
+                                     const py::str& inText, std::int64_t inIndex);
 
 // Raises OverflowError or ZeroDivisionError with inMessage.
 [[noreturn]] void RaiseOverflow(const std::string& inMessage);
@@ -139,17 +141,20 @@ py::object ReasonObject(int inReason);
 // OverflowError for a frame beyond 64-bit ticks, TypeError for other objects.
 FrameRate RateOf(const py::handle& inValue);
 
-// Timecode formats (Formats.cpp) and their bulk calls (Bulk.cpp).
+// The names the library's messages give the module's options: its keyword arguments, with
+// inFrom the name of the argument that gives the source mode.
+conform::OptionNames PythonOptionNames(std::string_view inFrom);
+
+// The characters of UTF-8 text before byte inBytePosition.
+std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition);
+
+// Timecode formats (Formats.cpp), for their bulk calls (Bulk.cpp) too.
 // ValueError unless inFormat has its counting rate.
 void RequireRate(const TimecodeFormat& inFormat);
-// Raises TimecodeError for a refused reading of inUTF8 (positions in characters).
-[[noreturn]] void RaiseReadError(const TimecodeReadResult& inResult, std::string_view inUTF8, bool inASCII,
+// Raises TimecodeError for a refused reading of inText, whose bytes the reader read were
+// inBytes (itself when ASCII, else its UTF-8 form); the position counts characters.
+[[noreturn]] void RaiseReadError(const TimecodeReadResult& inResult, const py::str& inText, std::string_view inBytes,
                                  std::int64_t inIndex);
-// The text of each frame number (or tick count) of a sequence or buffer of integers.
-py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks);
-// The frame number (or ticks) of each text of a sequence of str or a buffer of lines, as
-// an array.array('q').
-py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks);
 
 void BindDiagnostics(py::module_& ioModule);
 void BindValues(py::module_& ioModule);
