@@ -236,7 +236,7 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at cha
                 if (PyUnicode_Check(inKey.ptr())) {
                     // A row by its own name ("frames", a row of the caller's rate, included), else every
                     // name of the conform library's grammar that names timecode text.
-                    const std::string name(TextOf(py::reinterpret_borrow<py::str>(inKey)).mBytes);
+                    const std::string name(TextOf(py::reinterpret_borrow<py::str>(inKey)));
                     if (const TimecodeFormat* row = FindTimecodeFormat(std::string_view(name))) return *row;
                     std::string why;
                     const std::optional<TimecodeFormat> named = conform::FindTimecodeFormatNamed(name, &why);
