@@ -402,4 +402,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindFormats(m);
     BindBulk(m);
     BindConvert(m);
+    BindBinary(m);
 }

@@ -104,5 +104,6 @@ void BindPixels(py::module_& ioModule);
 void BindFormats(py::module_& ioModule);
 void BindBulk(py::module_& ioModule);
 void BindConvert(py::module_& ioModule);
+void BindBinary(py::module_& ioModule);
 
 }  // namespace vemtari::python

@@ -34,7 +34,7 @@ def _reduce_ex(self, protocol):
 
 
 for _type in (TickTime, FrameRate, PixelAspectRatio, PixelFormatProperties, PixelFormat, TimecodeFormat,
-              TimecodeLabel, TimecodeReadResult):  # noqa: F405
+              TimecodeLabel, TimecodeReadResult, BinaryTimecodeLabel, BinaryTimecodeLayout):  # noqa: F405
     _type.__reduce_ex__ = _reduce_ex
 del _type
 
