@@ -511,4 +511,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindConvert(m);
     BindEdl(m);
     BindCalc(m);
+    BindBinary(m);
 }

@@ -165,5 +165,6 @@ void BindBulk(py::module_& ioModule);
 void BindConvert(py::module_& ioModule);
 void BindEdl(py::module_& ioModule);
 void BindCalc(py::module_& ioModule);
+void BindBinary(py::module_& ioModule);
 
 }  // namespace vemtari::python
