@@ -1,6 +1,7 @@
 """The Python module's bulk calls: ten million frame numbers written as timecode (a list of
-str back) and read back, each within a second. Prints one line per case with the best of
-a few runs and exits with status 1 when a case misses its target.
+str back) and read back, each within a second; and packed into the values of each binary
+timecode layout and unpacked back, each within a quarter of a second. Prints one line per
+case with the best of a few runs and exits with status 1 when a case misses its target.
 
 Run by ./dev bench with the build tree's package on PYTHONPATH:
     PYTHONPATH=build/python /usr/bin/python3 python/bench/bulk_bench.py [COUNT]
@@ -30,6 +31,37 @@ def best_of(runs, work):
     return best, result
 
 
+BINARY_TARGET_SECONDS = 0.25
+
+
+def binary_cases(count):
+    """Each row of the binary timecode layout table: frame numbers packed into values (an
+    array.array, or bytes for the LTC frame) and the values unpacked back into frame numbers.
+    Prints the table's lines and gives the cases that missed the target."""
+    missed = []
+    frames = array.array("q", range(count))
+    for name in ("29.97df", "25"):
+        fmt = vemtari.TimecodeFormat.find(name)
+        day = fmt.labels_per_day
+        for layout in vemtari.binary_timecode_layouts():
+            if not layout.fit(fmt):
+                continue
+            packed, values = best_of(RUNS, lambda: layout.pack_frames(frames, fmt))
+            unpacked, back = best_of(RUNS, lambda: layout.unpack_frames(values, fmt))
+            if back[count - 1] != (count - 1) % day or back[0] != 0:
+                print(f"{layout.name}:{name}: frames unpacked wrong", file=sys.stderr)
+                missed.append(f"{name} {layout.name} unpack (wrong)")
+            for case, seconds in ((f"{layout.name} pack ({count})", packed),
+                                  (f"{layout.name} unpack ({count})", unpacked)):
+                mark = "" if seconds <= BINARY_TARGET_SECONDS else "  MISSED"
+                print(f"{name:<10} {case:<28} {seconds:8.3f} {BINARY_TARGET_SECONDS:7.2f}  "
+                      f"{seconds / count * 1e9:.0f} ns{mark}")
+                if mark:
+                    missed.append(f"{name} {case}")
+            del values, back
+    return missed
+
+
 def main():
     count = int(sys.argv[1]) if len(sys.argv) > 1 else 10_000_000
     frames = array.array("q", range(count))
@@ -49,6 +81,7 @@ def main():
             if mark:
                 missed.append(f"{name} {case}")
         del texts, back
+    missed.extend(binary_cases(count))
     if missed:
         print("missed: " + ", ".join(missed), file=sys.stderr)
         return 1
