@@ -11,8 +11,9 @@ measured again in a new process, up to five times; the first that meets it count
 process's peak resident set (VmHWM, reset once the input is built) over its resident set
 at that point, in the first run: the result the call returns counts, the input does not.
 
-Last, an edit decision list of 100000 events is read, conformed from 29.97 to 25 and
-written within a second.
+Then ten million frame numbers are packed into the values of each binary timecode layout
+and unpacked back, each within a quarter of a second, and an edit decision list of 100000
+events is read, conformed from 29.97 to 25 and written within a second.
 
 Run by ./dev bench with the build tree's package on PYTHONPATH:
     PYTHONPATH=build/python /usr/bin/python3 python/bench/bulk_bench.py [COUNT]
@@ -141,6 +142,52 @@ def run_case(name, format_name, count):
     return {"seconds": best, "mb": (peak - before) / 1024, "ok": ok}
 
 
+def best_of(runs, work):
+    best = None
+    result = None
+    for _ in range(runs):
+        result = None
+        gc.collect()
+        start = time.perf_counter()
+        result = work()
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best, result
+
+
+BINARY_TARGET_SECONDS = 0.25
+BINARY_RUNS = 3
+
+
+def binary_cases(count):
+    """Each row of the binary timecode layout table: frame numbers packed into values (an
+    array.array, or bytes for the LTC frame) and the values unpacked back into frame numbers.
+    Prints the table's lines and gives the cases that missed the target."""
+    missed = []
+    frames = array.array("q", range(count))
+    for name in ("29.97df", "25"):
+        fmt = vemtari.TimecodeFormat.find(name)
+        day = fmt.labels_per_day
+        for layout in vemtari.binary_timecode_layouts():
+            if not layout.fit(fmt):
+                continue
+            packed, values = best_of(BINARY_RUNS, lambda: layout.pack_frames(frames, fmt))
+            unpacked, back = best_of(BINARY_RUNS, lambda: layout.unpack_frames(values, fmt))
+            if back[count - 1] != (count - 1) % day or back[0] != 0:
+                print(f"{layout.name}:{name}: frames unpacked wrong", file=sys.stderr)
+                missed.append(f"{name} {layout.name} unpack (wrong)")
+            for case, seconds in ((f"{layout.name} pack ({count})", packed),
+                                  (f"{layout.name} unpack ({count})", unpacked)):
+                mark = "" if seconds <= BINARY_TARGET_SECONDS else "  MISSED"
+                print(f"{name:<10} {case:<28} {seconds:8.3f} {BINARY_TARGET_SECONDS:7.2f}  "
+                      f"{seconds / count * 1e9:.0f} ns{mark}")
+                if mark:
+                    missed.append(f"{name} {case}")
+            del values, back
+    return missed
+
+
+
 EDL_EVENTS = 100_000
 EDL_RUNS = 3
 EDL_TARGET_SECONDS = 1.0
@@ -224,6 +271,7 @@ def main():
                   f"{best['mb']:8.0f} {mb_text}  {best['seconds'] / count * 1e9:.0f} ns{mark}", flush=True)
             if mark:
                 missed.append(f"{format_name} {name}")
+    missed.extend(binary_cases(count))
     if not edl_case(missed):
         return 1
     if missed:

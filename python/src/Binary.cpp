@@ -538,8 +538,15 @@ private:
     std::size_t mCount = 0;
 };
 
-// The values of a row from Python in chunks, ints or bytes as the row takes; the first
-// element that is no value of the row's type ends the input.
+// The first element a bulk call refused: its index and the library's error.
+struct Refusal {
+    std::int64_t mIndex = -1;
+    Error mError = Error::kNone;
+    std::int64_t mFrame = 0;  // the frame refused, in pack_frames
+    explicit operator bool() const noexcept { return mIndex >= 0; }
+};
+
+// The values of a row from Python, ints or bytes as the row takes.
 class ValueInput {
 public:
     ValueInput(const py::handle& inObject, const BinaryTimecodeLayout& inRow) {
@@ -549,23 +556,37 @@ public:
             mWords = std::make_unique<IntegerInput>(inObject, false);
     }
     std::size_t Size() const noexcept { return mBytes ? mBytes->Size() : mWords->Size(); }
-    // Like IntegerInput::Read. No Python calls; one thread at a time.
-    std::size_t Read(std::size_t inBegin, std::size_t inCount, BinaryTimecodeValue* outValues) const noexcept {
+
+    // Calls inVisit(index, value) for each value in order until it gives an error; the
+    // first element that is no value of the row's type (a negative number, one past 64
+    // bits) is refused as having bits above the row's. Returns the first refusal, if any.
+    // No Python calls: run it without the GIL.
+    template <typename Visitor>
+    Refusal Visit(Visitor&& inVisit) const noexcept {
+        const std::size_t count = Size();
         if (mBytes) {
-            for (std::size_t i = 0; i < inCount; ++i) outValues[i] = mBytes->Value(inBegin + i);
-            return inCount;
+            for (std::size_t i = 0; i < count; ++i)
+                if (const Error error = inVisit(i, mBytes->Value(i)); error != Error::kNone)
+                    return {static_cast<std::int64_t>(i), error};
+            return {};
         }
-        mWordScratch.resize(std::max(mWordScratch.size(), inCount));
-        const std::size_t read = mWords->Read(inBegin, inCount, mWordScratch.data());
-        for (std::size_t i = 0; i < read; ++i) outValues[i] = {mWordScratch[i], 0};
-        return read;
+        std::vector<std::uint64_t> words(std::min(count, kChunk));
+        for (std::size_t begin = 0; begin < count; begin += kChunk) {
+            const std::size_t n = std::min(kChunk, count - begin);
+            const std::size_t read = mWords->Read(begin, n, words.data());
+            for (std::size_t i = 0; i < read; ++i)
+                if (const Error error = inVisit(begin + i, BinaryTimecodeValue{words[i], 0}); error != Error::kNone)
+                    return {static_cast<std::int64_t>(begin + i), error};
+            if (read < n) return {static_cast<std::int64_t>(begin + read), Error::kReservedBit};
+        }
+        return {};
     }
+
     py::object Item(std::size_t inIndex) const { return mBytes ? mBytes->Item(inIndex) : mWords->Item(inIndex); }
 
 private:
     std::unique_ptr<ByteInput> mBytes;
     std::unique_ptr<IntegerInput> mWords;
-    mutable std::vector<std::uint64_t> mWordScratch;  // one chunk of words as read
 };
 
 // --- Bulk output --------------------------------------------------------------------------
@@ -616,20 +637,12 @@ private:
     char* mData = nullptr;
 };
 
-// The first element a bulk call refused: its index and the library's error, or that it was no value.
-struct Refusal {
-    std::int64_t mIndex = -1;
-    Error mError = Error::kNone;
-    bool mUnfit = false;      // no value of the row's type, or no 64-bit frame
-    std::int64_t mFrame = 0;  // the frame refused, in pack_frames
-    explicit operator bool() const noexcept { return mIndex >= 0; }
-};
-
 py::object PackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat& inFormat, const py::handle& inFrames) {
     const IntegerInput input(inFrames, true);
     const std::size_t count = input.Size();
     ValueOutput output(inRow, count);
     Refusal refusal;
+    bool beyond = false;  // the frame refused is past 64 bits
     {
         py::gil_scoped_release released;
         std::vector<std::uint64_t> frames(std::min(count, kChunk));
@@ -637,52 +650,42 @@ py::object PackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat& i
             const std::size_t n = std::min(kChunk, count - begin);
             const std::size_t read = input.Read(begin, n, frames.data());
             for (std::size_t i = 0; i < read; ++i) {
-                const BinaryTimecodeValueResult value =
-                    inRow.WriteFrame(static_cast<std::int64_t>(frames[i]), inFormat);
+                const auto frame = static_cast<std::int64_t>(frames[i]);
+                const BinaryTimecodeValueResult value = inRow.WriteFrame(frame, inFormat);
                 if (!value) {
-                    refusal = {static_cast<std::int64_t>(begin + i), value.mError, false,
-                               static_cast<std::int64_t>(frames[i])};
+                    refusal = {static_cast<std::int64_t>(begin + i), value.mError, frame};
                     break;
                 }
                 output.Set(begin + i, value.Value());
             }
-            if (!refusal && read < n) refusal = {static_cast<std::int64_t>(begin + read), Error::kNone, true};
+            if (!refusal && read < n) {
+                refusal = {static_cast<std::int64_t>(begin + read), Error::kFieldOutOfRange};
+                beyond = true;
+            }
         }
     }
-    if (refusal) {
-        if (refusal.mUnfit) {
-            const py::object frame = input.Item(static_cast<std::size_t>(refusal.mIndex));
-            throw py::value_error("value " + std::to_string(refusal.mIndex) + ": the frame " +
-                                  py::repr(frame).cast<std::string>() + " is beyond 64 bits");
-        }
-        RaiseWriteFrame(refusal.mError, inRow, inFormat, refusal.mFrame, refusal.mIndex);
+    if (beyond) {
+        const py::object frame = input.Item(static_cast<std::size_t>(refusal.mIndex));
+        throw py::value_error("value " + std::to_string(refusal.mIndex) + ": the frame " +
+                              py::repr(frame).cast<std::string>() + " is beyond 64 bits");
     }
+    if (refusal) RaiseWriteFrame(refusal.mError, inRow, inFormat, refusal.mFrame, refusal.mIndex);
     return output.Object();
 }
 
 py::object UnpackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat& inFormat, const py::handle& inValues) {
     const ValueInput input(inValues, inRow);
-    const std::size_t count = input.Size();
     void* data = nullptr;
-    py::object array = NewArray("q", count, data);
+    py::object array = NewArray("q", input.Size(), data);
     auto* frames = static_cast<std::int64_t*>(data);
     Refusal refusal;
     {
         py::gil_scoped_release released;
-        std::vector<BinaryTimecodeValue> values(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count && !refusal; begin += kChunk) {
-            const std::size_t n = std::min(kChunk, count - begin);
-            const std::size_t read = input.Read(begin, n, values.data());
-            for (std::size_t i = 0; i < read; ++i) {
-                const BinaryTimecodeFrameResult frame = inRow.ReadFrame(values[i], inFormat);
-                if (!frame) {
-                    refusal = {static_cast<std::int64_t>(begin + i), frame.mError, false};
-                    break;
-                }
-                frames[begin + i] = frame.mFrame;
-            }
-            if (!refusal && read < n) refusal = {static_cast<std::int64_t>(begin + read), Error::kReservedBit, true};
-        }
+        refusal = input.Visit([&](std::size_t inIndex, BinaryTimecodeValue inValue) {
+            const BinaryTimecodeFrameResult frame = inRow.ReadFrame(inValue, inFormat);
+            frames[inIndex] = frame.mFrame;
+            return frame.mError;
+        });
     }
     if (refusal)
         RaiseRead(refusal.mError, inRow, inFormat, input.Item(static_cast<std::size_t>(refusal.mIndex)),
@@ -710,7 +713,7 @@ py::object PackLabels(const BinaryTimecodeLayout& inRow, const TimecodeFormat& i
         for (std::size_t i = 0; i < count; ++i) {
             const BinaryTimecodeValueResult value = inRow.Write(labels[i], inFormat);
             if (!value) {
-                refusal = {static_cast<std::int64_t>(i), value.mError, false};
+                refusal = {static_cast<std::int64_t>(i), value.mError};
                 break;
             }
             output.Set(i, value.Value());
@@ -728,20 +731,11 @@ py::list UnpackLabels(const BinaryTimecodeLayout& inRow, const TimecodeFormat& i
     Refusal refusal;
     {
         py::gil_scoped_release released;
-        std::vector<BinaryTimecodeValue> values(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count && !refusal; begin += kChunk) {
-            const std::size_t n = std::min(kChunk, count - begin);
-            const std::size_t read = input.Read(begin, n, values.data());
-            for (std::size_t i = 0; i < read; ++i) {
-                const BinaryTimecodeLabelResult label = inRow.Read(values[i], inFormat);
-                if (!label) {
-                    refusal = {static_cast<std::int64_t>(begin + i), label.mError, false};
-                    break;
-                }
-                labels[begin + i] = label.mLabel;
-            }
-            if (!refusal && read < n) refusal = {static_cast<std::int64_t>(begin + read), Error::kReservedBit, true};
-        }
+        refusal = input.Visit([&](std::size_t inIndex, BinaryTimecodeValue inValue) {
+            const BinaryTimecodeLabelResult label = inRow.Read(inValue, inFormat);
+            labels[inIndex] = label.mLabel;
+            return label.mError;
+        });
     }
     if (refusal)
         RaiseRead(refusal.mError, inRow, inFormat, input.Item(static_cast<std::size_t>(refusal.mIndex)),
