@@ -2,7 +2,8 @@
 python_stubtest test) checks the names, but cannot read the signature of a compiled
 function; pybind11 writes each one as the first line of its docstring, and these tests
 compare it with the stub's: the parameters' names and order, which are keyword-only,
-which have defaults, and the value of each default the stub writes out. And
+which have defaults, and the value of each default the stub writes out; an overloaded stub
+against pybind11's overloads, each of its signatures within one of them. And
 typing_check.py, which mypy --strict checks against the stubs (the python_typing test),
 must use every public name, and run."""
 
@@ -117,18 +118,32 @@ def runtime_signatures(function):
     return signatures
 
 
-def agree(stub, runtime):
-    """Whether a stub signature says what a runtime one does."""
-    if [(n, k, d is NO_DEFAULT) for n, k, d in stub] != [(n, k, d is NO_DEFAULT) for n, k, d in runtime]:
+def within(stub, runtime):
+    """Whether a stub signature takes only calls a runtime one does: the same parameters in
+    the same order and kinds, a default only where the runtime has one, and each default the
+    stub writes out the runtime's. An overload may leave out a default the runtime has (it
+    narrows the calls it types, as write_frames' out=bytearray one does)."""
+    if [(n, k) for n, k, _ in stub] != [(n, k) for n, k, _ in runtime]:
         return False
     for (_, _, written), (_, _, text) in zip(stub, runtime):
-        if written not in (NO_DEFAULT, ANY_DEFAULT):
+        if written is NO_DEFAULT:
+            continue
+        if text is NO_DEFAULT:
+            return False
+        if written is not ANY_DEFAULT:
             try:
                 if ast.literal_eval(text) != written:
                     return False
             except (ValueError, SyntaxError):  # a value with no literal (a FrameRate): the stub writes ...
                 return False
     return True
+
+
+def covered_defaults(stubs, runtime):
+    """Whether the stub signatures together give each default the runtime one has: every
+    call the runtime takes, leaving a parameter out, is typed by one of them."""
+    return all(text is NO_DEFAULT or any(stub[i][2] is not NO_DEFAULT for stub in stubs)
+               for i, (_, _, text) in enumerate(runtime))
 
 
 def compiled_functions():
@@ -155,10 +170,18 @@ def test_the_stub_signature_is_the_compiled_one(name, function, static):
     runtime = runtime_signatures(function)
     assert runtime, f"no signature in the docstring of {name}"
     assert name in STUB_FUNCTIONS, f"the stub has no {name}"
+    stubs = []
     for decorators, arguments in STUB_FUNCTIONS[name]:
         assert ("staticmethod" in decorators) == (static and "." in name), f"{name}: static in one, not the other"
-        stub = stub_signature(arguments)
-        assert any(agree(stub, r) for r in runtime), f"{name}: the stub has {stub}, the module {runtime}"
+        stubs.append(stub_signature(arguments))
+    # Each stub overload types calls of one compiled overload, and each compiled overload has
+    # the stub overloads that together type all of its calls.
+    for stub in stubs:
+        assert any(within(stub, r) for r in runtime), f"{name}: the stub has {stub}, the module {runtime}"
+    for r in runtime:
+        matching = [stub for stub in stubs if within(stub, r)]
+        assert matching, f"{name}: the module has {r}, the stub only {stubs}"
+        assert covered_defaults(matching, r), f"{name}: the module has {r}, the stub's defaults are only {matching}"
 
 
 def test_typing_check_uses_every_public_name():

@@ -8,7 +8,7 @@ import copy
 import pickle
 import warnings
 from fractions import Fraction
-from typing import Callable, List, Mapping, Optional, Tuple, Union
+from typing import Callable, FrozenSet, List, Mapping, Optional, Tuple, Union
 
 import vemtari
 
@@ -22,7 +22,7 @@ def errors_and_warnings() -> None:
         vemtari.TimecodeFormat.find("25").read("25:00:00:00")
     except vemtari.TimecodeError as error:
         reason: vemtari.TimecodeErrorReason = error.reason
-        position: int = error.position
+        position: Optional[int] = error.position
         text: str = error.text
         index: Optional[int] = error.index
         used(reason, position, text, index)
@@ -246,9 +246,219 @@ def descriptions() -> None:
     assert all(texts)
 
 
+def exact_arithmetic() -> None:
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        vemtari.FrameRate(29.97)
+    report = caught[0].message
+    assert isinstance(report, vemtari.FrameRateWarning)
+    taken: vemtari.FrameRate = report.rate
+    value: float = report.value
+    used(taken, value)
+
+
+def bulk_writing() -> None:
+    df = vemtari.TimecodeFormat.find("29.97df")
+    records: bytes = df.write_frames([0, 1800], vemtari.TimecodeFlag.SHOW_SIGN, separator=b"\r\n")
+    out = bytearray()
+    same: bytearray = df.write_frames(array.array("q", [0, 1800]), out=out)
+    ticks: bytes = df.write_ticks([0, df.ticks_per_frame])
+    into: bytearray = df.write_ticks(array.array("q", [0]), 0, separator=b";", out=bytearray(b"old"))
+    assert same is out and df.read_frames(records, separator=b"\r\n") == df.read_frames(same)
+    used(ticks, into)
+
+
+MODEL_LIST = (
+    "TITLE: MODEL REEL\n"
+    "FCM: NON-DROP FRAME\n"
+    "001  A001     V     C        01:00:00:00 01:00:04:12 01:00:00:00 01:00:04:12\n"
+    "* FROM CLIP NAME: SHOT_010.MOV\n"
+    "002  A002     V     C        02:10:25:00 02:10:25:00 01:00:04:12 01:00:04:12\n"
+    "002  A003     AA/V  D    030 03:00:00:00 03:00:10:00 01:00:04:12 01:00:14:12\n"
+    "M2   A003     060.0                03:00:00:00\n"
+    "SPLIT:    AUDIO DELAY=  00:00:00:10\n"
+    "003  A004     A2    W012 015 04:30:00:00 04:30:02:20 01:00:14:12 01:00:16:02\n"
+)
+
+
+def edit_lists() -> None:
+    edl: vemtari.EdlList[str] = vemtari.read_edl(MODEL_LIST, "29.97", lenient=True)
+    from_bytes: vemtari.EdlList[bytes] = vemtari.read_edl(MODEL_LIST.encode(), "29.97")
+    state: Tuple[bool, bool, bool, Tuple[str, ...]] = (edl.is_list, edl.has_error, edl.changed, edl.modes)
+    messages: Tuple[vemtari.EdlMessage, ...] = edl.messages
+    for message in messages:
+        message_fields: Tuple[int, int, str, bool] = (message.line, message.column, message.text, message.is_error)
+        used(message_fields, {message: 1})
+
+    kinds: List[vemtari.EdlLineKind] = []
+    lines: Tuple[vemtari.EdlLine, ...] = edl.lines
+    for line in lines:
+        span: vemtari.EdlSpan = line.span
+        span_fields: Tuple[int, int, int, int, bool] = (span.offset, span.size, span.line, span.column, bool(span))
+        line_fields: Tuple[int, str, str, bool] = (line.number, line.text, line.line_end, line.has_error)
+        element: Union[None, vemtari.EdlEvent, vemtari.EdlMotion, vemtari.EdlSplit, vemtari.EdlComment,
+                       vemtari.EdlTitle, vemtari.EdlFrameCodeMode] = line.element
+        kinds.append(line.kind)
+        used(span_fields, line_fields, element, {span: 1})
+    assert vemtari.EdlLineKind.TITLE in kinds and vemtari.EdlLineKind.EVENT in kinds
+
+    event = edl.events[1]
+    event_fields: Tuple[int, int, Optional[int], str, str, vemtari.EdlSpan, str] = (
+        event.index, event.line, event.number, event.number_text, event.reel, event.reel_span, event.clip_name)
+    channels: vemtari.EdlChannels = event.channels
+    channel_fields: Tuple[str, vemtari.EdlSpan, bool, int, bool, FrozenSet[int]] = (
+        channels.text, channels.span, channels.read, channels.tracks, channels.video, channels.audio)
+    transition: vemtari.EdlTransition = edl.events[2].transition
+    transition_fields: Tuple[vemtari.EdlTransitionKind, str, vemtari.EdlSpan, Optional[int], Optional[int],
+                             vemtari.EdlSpan, bool] = (
+        transition.kind, transition.text, transition.span, transition.wipe, transition.frames,
+        transition.frames_span, transition.is_timed)
+    points: List[vemtari.EdlTimecode] = [event.point(vemtari.EdlPoint.SOURCE_IN), event.source_in, event.source_out,
+                                         event.record_in, event.record_out]
+    timecode = points[0]
+    timecode_fields: Tuple[str, vemtari.EdlSpan, str, bool, Optional[vemtari.TickTime], Optional[int]] = (
+        timecode.text, timecode.span, timecode.mode, timecode.read, timecode.time, timecode.frame)
+    lengths: Tuple[Optional[int], Optional[int], Optional[vemtari.TickTime], Optional[vemtari.TickTime]] = (
+        event.source_frames, event.record_frames, event.source_duration, event.record_duration)
+    neighbours: Tuple[Optional[vemtari.EdlEvent], Optional[vemtari.EdlEvent]] = (event.outgoing, event.incoming)
+    attached: Tuple[Tuple[vemtari.EdlComment, ...], Tuple[vemtari.EdlMotion, ...], Tuple[vemtari.EdlSplit, ...]] = (
+        edl.events[0].comments, event.motions, event.splits)
+    used(event_fields, channel_fields, transition_fields, timecode_fields, lengths, neighbours, attached)
+
+    motion: vemtari.EdlMotion = edl.motions[0]
+    motion_fields: Tuple[int, int, str, Optional[Fraction], str, vemtari.EdlSpan, int, vemtari.EdlTimecode,
+                         Optional[vemtari.EdlEvent]] = (
+        motion.index, motion.line, motion.reel, motion.speed, motion.speed_text, motion.speed_span,
+        motion.speed_decimals, motion.source, motion.event)
+    split: vemtari.EdlSplit = edl.splits[0]
+    split_fields: Tuple[int, int, vemtari.EdlSplitKind, Tuple[vemtari.EdlTimecode, ...], Optional[vemtari.EdlEvent]] = (
+        split.index, split.line, split.kind, split.delays, split.event)
+    comment: vemtari.EdlComment = edl.comments[0]
+    comment_fields: Tuple[int, int, str, vemtari.EdlCommentKind, Optional[str], Optional[vemtari.EdlEvent]] = (
+        comment.index, comment.line, comment.text, comment.kind, comment.clip_name, comment.event)
+    title: vemtari.EdlTitle = edl.titles[0]
+    title_fields: Tuple[int, str, vemtari.EdlSpan] = (title.line, title.text, title.span)
+    fcm: vemtari.EdlFrameCodeMode = edl.frame_code_modes[0]
+    fcm_fields: Tuple[int, int, str, vemtari.EdlSpan, bool, Optional[bool], str] = (
+        fcm.index, fcm.line, fcm.text, fcm.span, fcm.read, fcm.drop_frame, fcm.mode)
+    assert comment.kind == vemtari.EdlCommentKind.FROM_CLIP_NAME and split.kind == vemtari.EdlSplitKind.AUDIO
+    used(motion_fields, split_fields, comment_fields, title_fields, fcm_fields)
+
+    one_second = vemtari.TickTime.from_seconds(1)
+    event.set_point(vemtari.EdlPoint.RECORD_OUT, one_second * 3600)
+    event.set_point(vemtari.EdlPoint.RECORD_IN, one_second * 3600, mode="29.97ndf")
+    edl.events[2].set_transition_frames(25)
+    motion.set_speed(500)
+    motion.set_source(one_second * 10800, "29.97ndf")
+    split.set_delay(0, one_second)
+    fcm.set_drop_frame(False)
+    written: str = edl.write()
+    written_bytes: bytes = from_bytes.write()
+    edl.raise_for_errors()
+    assert edl.changed and written != MODEL_LIST and written_bytes == MODEL_LIST.encode()
+
+    conformed: vemtari.EdlConformResult[str] = vemtari.conform_edl(MODEL_LIST, "29.97ndf", "25", keep_frames=True,
+                                                                   round=False, lenient=False, points=False,
+                                                                   keep_going=True)
+    from_list: vemtari.EdlConformResult[bytes] = vemtari.conform_edl(from_bytes, "29.97ndf", "25")
+    of_bytes: vemtari.EdlConformResult[bytes] = vemtari.conform_edl(MODEL_LIST.encode(), "29.97ndf", "25")
+    result_fields: Tuple[Optional[str], vemtari.EdlList[str], bool, int, Tuple[vemtari.EdlMessage, ...], bool] = (
+        conformed.text, conformed.list, conformed.applied, conformed.failed_lines, conformed.messages,
+        conformed.has_error)
+    conformed.raise_for_errors()
+    changes: Tuple[vemtari.EdlChange, ...] = conformed.changes
+    assert changes
+    for change in changes:
+        change_fields: Tuple[int, int, str, str, str] = (change.line, change.column, change.field, change.input,
+                                                          change.output)
+        used(change_fields)
+    text_of_bytes: Optional[bytes] = of_bytes.text
+    used(state, result_fields, from_list, text_of_bytes)
+
+    try:
+        vemtari.read_edl("001  A  V  C  01:00:00:30 01:00:01:00 01:00:00:00 01:00:01:00\n", "29.97").raise_for_errors()
+    except vemtari.EdlError as error:
+        where: Tuple[int, int, Tuple[vemtari.EdlMessage, ...]] = (error.line, error.column, error.messages)
+        used(where)
+    else:
+        raise AssertionError("a label 29.97 never shows is read")
+
+
+def calculator_and_pulldown() -> None:
+    total: str = vemtari.calc("01:00:00:00 + 25", "25", to="frames@25")
+    same_mode: str = vemtari.calc("2 * 00:00:01:00", "25")
+    try:
+        vemtari.calc("1 +", "25")
+    except vemtari.ExpressionError as error:
+        error_fields: Tuple[str, int, int, vemtari.ExpressionErrorReason, Optional[vemtari.TimecodeErrorReason]] = (
+            error.expression, error.position, error.column, error.reason, error.timecode_reason)
+        assert error.reason == vemtari.ExpressionErrorReason.EXPECTED_OPERAND
+        used(error_fields)
+    marks: bool = vemtari.pulldown_cadence_marks(vemtari.PulldownCadence.MARKED_PHASE_1)
+    landing: vemtari.PulldownLanding = vemtari.film_frame_to_video(4, vemtari.PulldownCadence.MARKED_PHASE_1)
+    landing_fields: Tuple[int, bool] = (landing.video, landing.marked)
+    shown: vemtari.PulldownShown = vemtari.video_frame_to_film(landing.video)
+    shown_fields: Tuple[Optional[int], bool, bool] = (shown.film, shown.marked, shown.is_added)
+    rates: Tuple[vemtari.FrameRate, vemtari.FrameRate] = (vemtari.PULLDOWN_FILM_RATE, vemtari.PULLDOWN_VIDEO_RATE)
+    last: Tuple[int, int] = (vemtari.LAST_PULLDOWN_FILM_FRAME, vemtari.LAST_PULLDOWN_VIDEO_FRAME)
+    used(total, same_mode, marks, landing_fields, shown_fields, rates, last, {landing: 1, shown: 2})
+
+
+def binary_timecode() -> None:
+    df = vemtari.TimecodeFormat.find("29.97df")
+    layouts: Tuple[vemtari.BinaryTimecodeLayout, ...] = vemtari.binary_timecode_layouts()
+    st12: vemtari.BinaryTimecodeLayout = vemtari.BinaryTimecodeLayout.find("st12")
+    ltc = vemtari.BinaryTimecodeLayout.find("ltc")
+    layout_fields: Tuple[str, Tuple[str, ...], str, str, int, int, type, int, int] = (
+        st12.name, st12.other_names, st12.title, st12.field_name, st12.bits, st12.hex_digits, st12.value_type,
+        st12.max_labels_per_second, st12.max_hours)
+    pairs: vemtari.BinaryTimecodeFramePairs = st12.frame_pairs
+    parts: vemtari.BinaryTimecodePart = st12.parts
+    fit: vemtari.BinaryTimecodeFit = st12.fit(df)
+    fit_fields: Tuple[vemtari.BinaryTimecodeMisfit, vemtari.BinaryTimecodePart, str, bool] = (
+        fit.misfit, fit.parts, fit.reason, bool(fit))
+    assert bool(parts & vemtari.BinaryTimecodePart.DROP_FRAME) and pairs in tuple(vemtari.BinaryTimecodeFramePairs)
+
+    label = vemtari.BinaryTimecodeLabel(1, 2, 3, 4, drop_frame=True, color_frame=False, field=False,
+                                        binary_group_flags=vemtari.BinaryGroupFlag.BGF0, user_bits=0x12345678)
+    label_fields: Tuple[int, int, int, int, bool, bool, bool, vemtari.BinaryGroupFlag, int] = (
+        label.hours, label.minutes, label.seconds, label.frames, label.drop_frame, label.color_frame, label.field,
+        label.binary_group_flags, label.user_bits)
+    group: int = label.binary_group(1)
+    changed: vemtari.BinaryTimecodeLabel = label.with_binary_group(1, 9).replace(frames=5, user_bits=None)
+    at_frame: vemtari.BinaryTimecodeLabel = vemtari.BinaryTimecodeLabel.at_frame(1800, df)
+    at_time = vemtari.BinaryTimecodeLabel.at_time(vemtari.TickTime.from_frames(1800, df.rate), df)
+    positions: Tuple[int, vemtari.TickTime, vemtari.BinaryTimecodeErrorReason] = (
+        at_frame.frame(df), at_time.time(df), label.check(df))
+    packed: Union[int, bytes] = st12.pack(label, df)
+    back: vemtari.BinaryTimecodeLabel = st12.unpack(packed, df)
+    values: List[Union[int, bytes]] = [st12.pack_frame(1800, df), st12.pack_time(at_time.time(df), df),
+                                       ltc.pack_frame(1800, df)]
+    assert isinstance(packed, int)  # st12 is 64 bits: an int
+    read: vemtari.BinaryTimecodeLabel = st12.read_text(f"{packed:0{st12.hex_digits}x}", df)
+    many: Union[array.array[int], bytes] = st12.pack_frames([0, 1800], df)
+    ltc_many: Union[array.array[int], bytes] = ltc.pack_frames(array.array("q", [0, 1800]), df)
+    frames: array.array[int] = st12.unpack_frames(many, df)
+    ltc_frames: array.array[int] = ltc.unpack_frames(ltc_many, df)
+    labels: List[vemtari.BinaryTimecodeLabel] = st12.unpack_labels(st12.pack_labels([label, at_frame], df), df)
+    error_text: str = vemtari.binary_timecode_error_text(vemtari.BinaryTimecodeErrorReason.NOT_A_DIGIT)
+    try:
+        st12.unpack(0x0000000A, df)
+    except vemtari.BinaryTimecodeError as error:
+        why: Tuple[vemtari.BinaryTimecodeErrorReason, Optional[int]] = (error.reason, error.index)
+        used(why)
+    else:
+        raise AssertionError("a frames digit of 10 is unpacked")
+    assert back == read == label and list(frames) == list(ltc_frames) == [0, 1800] and labels[0] == label
+    assert copy.deepcopy(copy.copy(st12)) == st12 and pickle.loads(pickle.dumps(label)) == label
+    used(layouts, layout_fields, fit_fields, label_fields, group, changed, positions, values, read, error_text)
+    used({label: 1, st12: 2})
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
-                 timecode_formats, conversion, pixels, descriptions):
+                 timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
+                 calculator_and_pulldown, binary_timecode):
         part()
 
 
