@@ -567,7 +567,8 @@ Fraction(3003, 1000))");
         .def("__pos__", [](TickTime inTime) { return inTime; })
         .def("__abs__",
              [](TickTime inTime) {
-                 if (inTime.GetTicks() == std::numeric_limits<std::int64_t>::min()) RaiseOverflow("the size of the time is beyond 64-bit ticks");
+                 if (inTime.GetTicks() == std::numeric_limits<std::int64_t>::min())
+                     RaiseOverflow("the size of the time is beyond 64-bit ticks");
                  return inTime.Abs();
              })
         .def("__mul__", &TimeTimes, py::is_operator(), Guard())
