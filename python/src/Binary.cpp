@@ -28,6 +28,7 @@
 
 #include <vemtari/BinaryTimecode.h>
 
+#include "NativeIntegers.h"
 #include "Support.h"
 
 namespace vemtari::python {
@@ -353,39 +354,19 @@ public:
             std::memcpy(outValues, mValues.data() + inBegin, inCount * sizeof(std::uint64_t));
             return mUnfit >= inBegin && mUnfit - inBegin < inCount ? mUnfit - inBegin : inCount;
         }
-        switch (mFormat) {
-            case 'b': return Copy<signed char>(inBegin, inCount, outValues);
-            case 'B': return Copy<unsigned char>(inBegin, inCount, outValues);
-            case 'h': return Copy<short>(inBegin, inCount, outValues);
-            case 'H': return Copy<unsigned short>(inBegin, inCount, outValues);
-            case 'i': return Copy<int>(inBegin, inCount, outValues);
-            case 'I': return Copy<unsigned int>(inBegin, inCount, outValues);
-            case 'l': return Copy<long>(inBegin, inCount, outValues);
-            case 'L': return Copy<unsigned long>(inBegin, inCount, outValues);
-            case 'q': return Copy<long long>(inBegin, inCount, outValues);
-            case 'Q': return Copy<unsigned long long>(inBegin, inCount, outValues);
-            case 'n': return Copy<Py_ssize_t>(inBegin, inCount, outValues);
-            default: return Copy<std::size_t>(inBegin, inCount, outValues);
-        }
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) noexcept {
+            return Copy<T>(inBegin, inCount, outValues);
+        });
     }
 
     // Element inIndex as a Python int, for a message.
     py::object Item(std::size_t inIndex) const {
         if (!mHeld) return py::reinterpret_borrow<py::object>(PySequence_Fast_ITEMS(mItems.ptr())[inIndex]);
-        switch (mFormat) {
-            case 'b': return ItemOf<signed char>(inIndex);
-            case 'B': return ItemOf<unsigned char>(inIndex);
-            case 'h': return ItemOf<short>(inIndex);
-            case 'H': return ItemOf<unsigned short>(inIndex);
-            case 'i': return ItemOf<int>(inIndex);
-            case 'I': return ItemOf<unsigned int>(inIndex);
-            case 'l': return ItemOf<long>(inIndex);
-            case 'L': return ItemOf<unsigned long>(inIndex);
-            case 'q': return ItemOf<long long>(inIndex);
-            case 'Q': return ItemOf<unsigned long long>(inIndex);
-            case 'n': return ItemOf<Py_ssize_t>(inIndex);
-            default: return ItemOf<std::size_t>(inIndex);
-        }
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) -> py::object {
+            T value;
+            std::memcpy(&value, static_cast<const unsigned char*>(mView.buf) + inIndex * sizeof(T), sizeof(T));
+            return py::int_(value);
+        });
     }
 
 private:
@@ -393,43 +374,13 @@ private:
 
     static std::string TypeName(PyObject* inObject) { return Py_TYPE(inObject)->tp_name; }
 
-    static std::size_t NativeSize(char inFormat) noexcept {
-        switch (inFormat) {
-            case 'b':
-            case 'B': return sizeof(char);
-            case 'h':
-            case 'H': return sizeof(short);
-            case 'i':
-            case 'I': return sizeof(int);
-            case 'l':
-            case 'L': return sizeof(long);
-            case 'q':
-            case 'Q': return sizeof(long long);
-            default: return sizeof(std::size_t);
-        }
-    }
-
     void OpenBuffer(const py::handle& inObject) {
         GetBuffer(inObject, mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS);
+        mFormat =
+            NativeIntegerFormat(mView, "a buffer of integers is wanted (array.array('Q'), memoryview.cast('Q'), ...)",
+                                "a buffer of native-sized integers is wanted");
         mHeld = true;
-        std::string_view format = mView.format ? mView.format : "B";
-        if (!format.empty() &&
-            (format[0] == '@' || format[0] == '=' || format[0] == '<' || format[0] == '!' || format[0] == '>')) {
-            if (format[0] == '>' || format[0] == '!') Fail("big-endian integers are not read");
-            format.remove_prefix(1);
-        }
-        if (format.size() != 1 || std::string_view("bBhHiIlLqQnN").find(format[0]) == std::string_view::npos)
-            Fail("a buffer of integers is wanted (array.array('Q'), memoryview.cast('Q'), ...)");
-        mFormat = format[0];
-        if (static_cast<std::size_t>(mView.itemsize) != NativeSize(mFormat))
-            Fail("a buffer of native-sized integers is wanted");
         mCount = static_cast<std::size_t>(mView.len / mView.itemsize);
-    }
-
-    [[noreturn]] void Fail(const char* inMessage) {
-        PyBuffer_Release(&mView);
-        mHeld = false;
-        throw py::type_error(inMessage);
     }
 
     // The constructor checked that the items are T's size.
@@ -447,13 +398,6 @@ private:
             outValues[i] = static_cast<std::uint64_t>(value);
         }
         return inCount;
-    }
-
-    template <typename T>
-    py::object ItemOf(std::size_t inIndex) const {
-        T value;
-        std::memcpy(&value, static_cast<const unsigned char*>(mView.buf) + inIndex * sizeof(T), sizeof(T));
-        return py::int_(value);
     }
 
     bool mFrames;

@@ -43,6 +43,7 @@
 
 #include <vemtari/TimeText.h>
 
+#include "NativeIntegers.h"
 #include "Support.h"
 
 namespace vemtari::python {
@@ -79,18 +80,10 @@ class IntegerBuffer {
 public:
     explicit IntegerBuffer(const py::handle& inObject) {
         if (PyObject_GetBuffer(inObject.ptr(), &mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) RaiseBufferRefused();
+        mFormat = NativeIntegerFormat(
+            mView, "a buffer of frame numbers holds integers (array.array('q'), memoryview.cast('q'), ...)",
+            "a buffer of frame numbers holds native-sized integers");
         mHeld = true;
-        std::string_view format = mView.format ? mView.format : "B";
-        if (!format.empty() &&
-            (format[0] == '@' || format[0] == '=' || format[0] == '<' || format[0] == '!' || format[0] == '>')) {
-            if (format[0] == '>' || format[0] == '!') Fail("big-endian integers are not read");
-            format.remove_prefix(1);
-        }
-        if (format.size() != 1 || std::string_view("bBhHiIlLqQnN").find(format[0]) == std::string_view::npos)
-            Fail("a buffer of frame numbers holds integers (array.array('q'), memoryview.cast('q'), ...)");
-        mFormat = format[0];
-        if (static_cast<std::size_t>(mView.itemsize) != NativeSize(mFormat))
-            Fail("a buffer of frame numbers holds native-sized integers");
         mCount = static_cast<std::size_t>(mView.len / mView.itemsize);
     }
     ~IntegerBuffer() {
@@ -105,73 +98,24 @@ public:
     // hold (an unsigned value past 2^63 - 1); returns how many were read. No Python calls
     // (GIL not needed).
     std::size_t Read(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
-        switch (mFormat) {
-            case 'b': return Copy<signed char>(inBegin, inCount, outValues);
-            case 'B': return Copy<unsigned char>(inBegin, inCount, outValues);
-            case 'h': return Copy<short>(inBegin, inCount, outValues);
-            case 'H': return Copy<unsigned short>(inBegin, inCount, outValues);
-            case 'i': return Copy<int>(inBegin, inCount, outValues);
-            case 'I': return Copy<unsigned int>(inBegin, inCount, outValues);
-            case 'l': return Copy<long>(inBegin, inCount, outValues);
-            case 'L': return Copy<unsigned long>(inBegin, inCount, outValues);
-            case 'q': return Copy<long long>(inBegin, inCount, outValues);
-            case 'Q': return Copy<unsigned long long>(inBegin, inCount, outValues);
-            case 'n': return Copy<Py_ssize_t>(inBegin, inCount, outValues);
-            default: return Copy<std::size_t>(inBegin, inCount, outValues);
-        }
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) noexcept {
+            return Copy<T>(inBegin, inCount, outValues);
+        });
     }
 
     // The decimal text of value inIndex, exactly as the buffer holds it.
     py::str Text(std::size_t inIndex) const {
-        const auto* at = static_cast<const unsigned char*>(mView.buf) + inIndex * NativeSize(mFormat);
-        if (std::string_view("BHILQN").find(mFormat) != std::string_view::npos) {
-            std::uint64_t value = 0;
-            switch (NativeSize(mFormat)) {
-                case 1: value = Load<std::uint8_t>(at); break;
-                case 2: value = Load<std::uint16_t>(at); break;
-                case 4: value = Load<std::uint32_t>(at); break;
-                default: value = Load<std::uint64_t>(at); break;
-            }
-            return py::str(std::to_string(value));
-        }
-        std::int64_t value = 0;
-        switch (NativeSize(mFormat)) {
-            case 1: value = Load<std::int8_t>(at); break;
-            case 2: value = Load<std::int16_t>(at); break;
-            case 4: value = Load<std::int32_t>(at); break;
-            default: value = Load<std::int64_t>(at); break;
-        }
-        return py::str(std::to_string(value));
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) {
+            return py::str(std::to_string(Load<T>(static_cast<const unsigned char*>(mView.buf) + inIndex * sizeof(T))));
+        });
     }
 
 private:
-    static std::size_t NativeSize(char inFormat) noexcept {
-        switch (inFormat) {
-            case 'b':
-            case 'B': return sizeof(char);
-            case 'h':
-            case 'H': return sizeof(short);
-            case 'i':
-            case 'I': return sizeof(int);
-            case 'l':
-            case 'L': return sizeof(long);
-            case 'q':
-            case 'Q': return sizeof(long long);
-            default: return sizeof(std::size_t);
-        }
-    }
-
     template <typename T>
     static T Load(const unsigned char* inAt) noexcept {
         T value;
         std::memcpy(&value, inAt, sizeof(T));
         return value;
-    }
-
-    [[noreturn]] void Fail(const char* inMessage) {
-        PyBuffer_Release(&mView);
-        mHeld = false;
-        throw py::type_error(inMessage);
     }
 
     // The constructor checked that the items are T's size.
