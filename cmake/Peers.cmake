@@ -7,7 +7,8 @@
 # VEMTARI_USE_PEERS=OFF builds it so on a machine that has them (`./dev test` does both).
 option(VEMTARI_USE_PEERS "Look for the peer libraries the tests and benchmarks compare with" ON)
 option(VEMTARI_REQUIRE_PEERS
-  "Fail to configure when a peer library, or with the benchmarks on Google Benchmark, is missing" OFF)
+  "Fail to configure when a peer library, with the benchmarks Google Benchmark, or with the Python module mypy is missing"
+  OFF)
 if(VEMTARI_USE_PEERS)
   find_package(PkgConfig QUIET)
 endif()

@@ -3,7 +3,8 @@
 //
 // Properties: what a layout accepts is a label the format shows, packs back to the same
 // bits (no bit is ignored) and counts to a frame whose label is the same time address;
-// a label that packs unpacks to itself.
+// a label that packs unpacks to itself; a row of the layout table reads a value's frame as
+// its label's, with the same refusals.
 #include "FuzzSupport.h"
 
 #include <vemtari/BinaryTimecode.h>
@@ -106,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
         const BinaryTimecodeLabelResult label = UnpackGopTimeCode(code, format);
         CheckAccepted(label, format);
         if (label) FUZZ_CHECK(PackGopTimeCode(label.mLabel, format).mWord == code);
+    }
+
+    for (const BinaryTimecodeLayout& row : BinaryTimecodeLayouts()) {
+        const bool sync = row.mBits > 64 && (high & 0x70000u) != 0;
+        const BinaryTimecodeValue value{low, static_cast<std::uint16_t>(sync ? 0xBFFCu : high)};
+        const BinaryTimecodeLabelResult label = row.Read(value, format);
+        const BinaryTimecodeFrameResult frame = row.ReadFrame(value, format);
+        FUZZ_CHECK(frame.mError == label.mError);
+        if (label) FUZZ_CHECK(frame.mFrame == BinaryTimecodeLabelFrame(label.mLabel, format).mFrame);
     }
 
     // Arbitrary labels in one layout.

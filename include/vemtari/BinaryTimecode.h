@@ -315,6 +315,7 @@ VEMTARI_API BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode
 //   char text[kBinaryTimecodeTextCapacity];
 //   WriteBinaryTimecodeText(v.Value(), gop, text, sizeof text);   // 7: "0081000"
 //   gop.ReadText("0081000", pal).mLabel.mHours;                    // 1
+//   gop.ReadFrame(v.Value(), pal).mFrame;                          // 90000
 //   FindBinaryTimecodeLayout("s12m")->Fit(*FindTimecodeFormat("119.88df")).mMisfit;  // kTooManyLabels
 //
 // The rows, in order, with the functions above that they call:
@@ -404,6 +405,9 @@ struct BinaryTimecodeLayout {
     // The value of frame inFrame counted in the format's rate, as mWrite writes
     // BinaryTimecodeLabelAtFrame's label (flags and user bits clear), without building it.
     BinaryTimecodeValueResult (*mWriteFrame)(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept;
+    // The frame number of a value's label, as BinaryTimecodeLabelFrame gives it for mRead's
+    // label (mRead's errors for a value it refuses), without building the label.
+    BinaryTimecodeFrameResult (*mReadFrame)(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept;
 
     // The entry points, refusing where one is null. Every format the row refuses is refused
     // whatever the value, label or frame: kNoFrameTimecode or kFormatNotHeld.
@@ -411,6 +415,7 @@ struct BinaryTimecodeLayout {
     BinaryTimecodeLabelResult Read(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) const noexcept;
     BinaryTimecodeValueResult Write(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) const noexcept;
     BinaryTimecodeValueResult WriteFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) const noexcept;
+    BinaryTimecodeFrameResult ReadFrame(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) const noexcept;
     // The same for the frame inTime falls in (truncated toward zero, as WriteTimecode does).
     BinaryTimecodeValueResult WriteTime(TickTime inTime, const TimecodeFormat& inFormat) const noexcept;
     // The label of a value's text (ReadBinaryTimecodeText, then Read).
@@ -504,6 +509,12 @@ inline BinaryTimecodeValueResult BinaryTimecodeLayout::WriteFrame(std::int64_t i
                                                                   const TimecodeFormat& inFormat) const noexcept {
     if (mWriteFrame == nullptr) return {0, 0, BinaryTimecodeError::kFormatNotHeld};
     return mWriteFrame(inFrame, inFormat);
+}
+
+inline BinaryTimecodeFrameResult BinaryTimecodeLayout::ReadFrame(BinaryTimecodeValue inValue,
+                                                                 const TimecodeFormat& inFormat) const noexcept {
+    if (mReadFrame == nullptr) return {0, BinaryTimecodeError::kFormatNotHeld};
+    return mReadFrame(inValue, inFormat);
 }
 
 inline BinaryTimecodeValueResult BinaryTimecodeLayout::WriteTime(TickTime inTime,

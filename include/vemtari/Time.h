@@ -341,6 +341,16 @@ struct NearestTicks {
 // (-1/508032000000 s) gives {0, false, true}; 10^8 s gives {INT64_MAX, false, false}.
 VEMTARI_API NearestTicks RatioTimeToNearestTicks(boost::rational<std::int64_t> inRatioTime) noexcept;
 
+// The nearest whole number to inTicks x inNumerator / inDenominator (a time, or a frame
+// length, scaled by a rational factor), computed exactly in 128 bits with the rounding of
+// RatioTimeToTime: halves toward plus infinity. mExact when the product is whole.
+// Examples: (1000, 1, 3) gives {333, false, true}; (3, 1, 2) gives {2, false, true};
+// (-3, 1, 2) gives {-1, false, true}; (INT64_MAX, 2, 1) gives {INT64_MAX, false, false}.
+// Edge cases: a product beyond 64 bits saturates with mInRange false; a zero
+// inDenominator gives {0, false, false}.
+VEMTARI_API NearestTicks ScaleTicksToNearest(std::int64_t inTicks, std::int64_t inNumerator,
+                                             std::int64_t inDenominator) noexcept;
+
 // The exact seconds of inTime: ticks / 254016000000 in lowest terms.
 VEMTARI_API boost::rational<std::int64_t> TimeToRatioTime(TickTime inTime);
 

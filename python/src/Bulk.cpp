@@ -1,52 +1,89 @@
 // Bulk timecode calls: many values written or read in one call, the library's work done
 // without the GIL.
 //
-// Writing ten million labels is bound by making ten million Python str objects, so the
-// work goes in chunks: without the GIL, the library writes a chunk of labels packed into
-// one scratch buffer (ASCII, no terminators, one size byte each); with the GIL, each
-// label becomes a compact ASCII str made with PyUnicode_New and filled by one memcpy, with
-// no intermediate std::string or UTF-8 decoding. Reading goes the other way: with the
-// GIL, the chunk's texts are located (an ASCII str is read in place, other text through
-// its cached UTF-8 form); without it, the library reads them into an int64 array.
+// The work goes in chunks. Writing: with the GIL, a chunk of a sequence's ints is read
+// into an int64 array (a buffer's integers are read without it); without the GIL, the
+// library writes the chunk's labels, each followed by the separator; with the GIL again,
+// the labels are taken. For a list of str, they are written packed into a scratch buffer
+// (one size byte each) on a helper thread while this thread makes the previous chunk's
+// strs, each a compact ASCII str made with PyUnicode_New and filled with a few moves
+// (making the strs costs more than writing their labels, which so cost no time). For
+// one bytes (or bytearray), they are written in place, the object grown when the labels
+// are wider than the first chunk's and cut to size at the end. Reading goes the other way:
+// with the GIL, the chunk's texts are located (an ASCII str is read in place, other text
+// through its UTF-8 form); without it, the library reads them straight into the
+// array.array('q') that is returned. A buffer of records is read without the GIL in one
+// pass, into an array sized from the first record (exact for records of one width).
 //
-// A sequence is read from a snapshot (a tuple of its items), so another thread changing
-// a list while the GIL is released cannot free a text being read. A buffer stays exported
-// for the whole call, so its owner cannot resize it meanwhile.
+// Nothing is copied whole: a list or tuple is read in place, item by item, and no int64
+// or label copy of all the values is made. While the GIL is released another thread may
+// change a list, so each chunk holds a reference to every text it reads, and a list is
+// checked for its size before each item is taken. A buffer stays exported for the whole
+// call, so its owner cannot resize it meanwhile; so does a caller's bytearray while labels
+// are written into it.
+//
+// A value is refused as the single-value calls refuse it, with its index in the exception:
+// a frame whose ticks leave 64 bits, or a number beyond 64 bits, is TimecodeError
+// TOO_LARGE (position None, text the number); a text the format does not read is the
+// TimecodeError TimecodeFormat.read raises; an item of the wrong type is TypeError.
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <pybind11/pybind11.h>
 
+#include <vemtari/TimeText.h>
+
+#include "NativeIntegers.h"
 #include "Support.h"
 
 namespace vemtari::python {
 
 namespace {
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kChunk = 65536;
+
+std::string IndexPrefix(std::size_t inIndex) { return "index " + std::to_string(inIndex) + ": "; }
+
+// TimecodeError TOO_LARGE for the value at inIndex, whose decimal text is inText.
+[[noreturn]] void RaiseTooLarge(const char* inWhat, const py::str& inText, std::size_t inIndex) {
+    py::handle type(Objects().mTimecodeError);
+    const std::string reason = TimecodeErrorText(TimecodeError::kTooLarge);
+    const std::string text = inText.cast<std::string>();
+    py::object error = type(IndexPrefix(inIndex) + inWhat + " " + text + ": " + reason);
+    error.attr("reason") = ReasonObject(static_cast<int>(TimecodeError::kTooLarge));
+    error.attr("position") = py::none();
+    error.attr("text") = inText;
+    error.attr("index") = py::int_(inIndex);
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+[[noreturn]] void RaiseItemType(const char* inExpected, PyObject* inItem, std::size_t inIndex) {
+    throw py::type_error(IndexPrefix(inIndex) + inExpected + ", not " + Py_TYPE(inItem)->tp_name);
+}
+
+// A list that another thread shortened while the GIL was released.
+[[noreturn]] void RaiseResized() { throw py::value_error("the list changed size during the call"); }
 
 // A buffer's integers converted to int64 one by one, whatever their C type.
 class IntegerBuffer {
 public:
     explicit IntegerBuffer(const py::handle& inObject) {
-        if (PyObject_GetBuffer(inObject.ptr(), &mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0)
-            throw py::error_already_set();
+        if (PyObject_GetBuffer(inObject.ptr(), &mView, PyBUF_FORMAT | PyBUF_C_CONTIGUOUS) != 0) RaiseBufferRefused();
+        mFormat = NativeIntegerFormat(
+            mView, "a buffer of frame numbers holds integers (array.array('q'), memoryview.cast('q'), ...)",
+            "a buffer of frame numbers holds native-sized integers");
         mHeld = true;
-        std::string_view format = mView.format ? mView.format : "B";
-        if (!format.empty() &&
-            (format[0] == '@' || format[0] == '=' || format[0] == '<' || format[0] == '!' || format[0] == '>')) {
-            if (format[0] == '>' || format[0] == '!') Fail("big-endian integers are not read");
-            format.remove_prefix(1);
-        }
-        if (format.size() != 1 || std::string_view("bBhHiIlLqQnN").find(format[0]) == std::string_view::npos)
-            Fail("a buffer of frame numbers holds integers (array.array('q'), memoryview.cast('q'), ...)");
-        mFormat = format[0];
-        if (static_cast<std::size_t>(mView.itemsize) != NativeSize(mFormat))
-            Fail("a buffer of frame numbers holds native-sized integers");
         mCount = static_cast<std::size_t>(mView.len / mView.itemsize);
     }
     ~IntegerBuffer() {
@@ -57,57 +94,42 @@ public:
 
     std::size_t Size() const noexcept { return mCount; }
 
-    // Values [inBegin, inBegin + inCount) into outValues; no Python calls (GIL not needed).
-    void Read(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
-        switch (mFormat) {
-            case 'b': Copy<signed char>(inBegin, inCount, outValues); break;
-            case 'B': Copy<unsigned char>(inBegin, inCount, outValues); break;
-            case 'h': Copy<short>(inBegin, inCount, outValues); break;
-            case 'H': Copy<unsigned short>(inBegin, inCount, outValues); break;
-            case 'i': Copy<int>(inBegin, inCount, outValues); break;
-            case 'I': Copy<unsigned int>(inBegin, inCount, outValues); break;
-            case 'l': Copy<long>(inBegin, inCount, outValues); break;
-            case 'L': Copy<unsigned long>(inBegin, inCount, outValues); break;
-            case 'q': Copy<long long>(inBegin, inCount, outValues); break;
-            case 'Q': Copy<unsigned long long>(inBegin, inCount, outValues); break;
-            case 'n': Copy<Py_ssize_t>(inBegin, inCount, outValues); break;
-            default: Copy<std::size_t>(inBegin, inCount, outValues); break;
-        }
+    // Values [inBegin, inBegin + inCount) into outValues, up to the first that int64 cannot
+    // hold (an unsigned value past 2^63 - 1); returns how many were read. No Python calls
+    // (GIL not needed).
+    std::size_t Read(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) noexcept {
+            return Copy<T>(inBegin, inCount, outValues);
+        });
+    }
+
+    // The decimal text of value inIndex, exactly as the buffer holds it.
+    py::str Text(std::size_t inIndex) const {
+        return WithNativeInteger(mFormat, [&]<typename T>(std::type_identity<T>) {
+            return py::str(std::to_string(Load<T>(static_cast<const unsigned char*>(mView.buf) + inIndex * sizeof(T))));
+        });
     }
 
 private:
-    static std::size_t NativeSize(char inFormat) noexcept {
-        switch (inFormat) {
-            case 'b':
-            case 'B': return sizeof(char);
-            case 'h':
-            case 'H': return sizeof(short);
-            case 'i':
-            case 'I': return sizeof(int);
-            case 'l':
-            case 'L': return sizeof(long);
-            case 'q':
-            case 'Q': return sizeof(long long);
-            default: return sizeof(std::size_t);
-        }
-    }
-
-    [[noreturn]] void Fail(const char* inMessage) {
-        PyBuffer_Release(&mView);
-        mHeld = false;
-        throw py::type_error(inMessage);
+    template <typename T>
+    static T Load(const unsigned char* inAt) noexcept {
+        T value;
+        std::memcpy(&value, inAt, sizeof(T));
+        return value;
     }
 
     // The constructor checked that the items are T's size.
     template <typename T>
-    void Copy(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+    std::size_t Copy(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
         const auto* base = static_cast<const unsigned char*>(mView.buf) + inBegin * sizeof(T);
         for (std::size_t i = 0; i < inCount; ++i) {
-            T value;
-            std::memcpy(&value, base + i * sizeof(T), sizeof(T));
-            // Unsigned values past 2^63 wrap, as the library's tick arithmetic does.
+            const T value = Load<T>(base + i * sizeof(T));
+            if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(std::int64_t)) {
+                if (value > static_cast<T>(std::numeric_limits<std::int64_t>::max())) return i;
+            }
             outValues[i] = static_cast<std::int64_t>(value);
         }
+        return inCount;
     }
 
     Py_buffer mView{};
@@ -116,142 +138,698 @@ private:
     std::size_t mCount = 0;
 };
 
-}  // namespace
+// The integers of a buffer, or of a sequence read in place (a list or tuple as it is,
+// another iterable as a list of its items), a chunk at a time.
+class Integers {
+public:
+    // inTicks: the values are ticks, else frame numbers (for the messages).
+    Integers(const py::handle& inValues, bool inTicks)
+        : mWhat(inTicks ? "ticks are ints" : "frames are ints"), mNoun(inTicks ? "ticks" : "frame") {
+        if (PyObject_CheckBuffer(inValues.ptr())) {
+            mBuffer = std::make_unique<IntegerBuffer>(inValues);
+            mCount = mBuffer->Size();
+            return;
+        }
+        if (PyUnicode_Check(inValues.ptr())) throw py::type_error(std::string(mWhat) + ", not one str");
+        mSequence = py::reinterpret_steal<py::object>(PySequence_Fast(inValues.ptr(), "expected a sequence of ints"));
+        if (!mSequence) throw py::error_already_set();
+        mCount = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(mSequence.ptr()));
+    }
 
-py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks) {
-    std::vector<std::int64_t> fromSequence;
-    std::unique_ptr<IntegerBuffer> buffer;
-    std::size_t count = 0;
-    if (PyObject_CheckBuffer(inValues.ptr())) {
-        buffer = std::make_unique<IntegerBuffer>(inValues);
-        count = buffer->Size();
-    } else {
-        const py::sequence values = py::reinterpret_borrow<py::sequence>(inValues);
-        const py::object fast = py::reinterpret_steal<py::object>(PySequence_Fast(values.ptr(), "expected integers"));
-        if (!fast) throw py::error_already_set();
-        count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()));
-        PyObject** items = PySequence_Fast_ITEMS(fast.ptr());
-        fromSequence.resize(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            fromSequence[i] = PyLong_AsLongLong(items[i]);
-            if (fromSequence[i] == -1 && PyErr_Occurred()) throw py::error_already_set();
+    std::size_t Size() const noexcept { return mCount; }
+    bool IsBuffer() const noexcept { return mBuffer != nullptr; }
+    const char* Noun() const noexcept { return mNoun; }
+
+    // A sequence's values [inBegin, inBegin + inCount) into outValues, raising for an item
+    // that is no int (TypeError) or beyond 64 bits (TimecodeError). REQUIRES: the GIL.
+    void ReadItems(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const {
+        PyObject* sequence = mSequence.ptr();
+        for (std::size_t i = 0; i < inCount; ++i) {
+            // A list may have been shortened, even by an item's __index__ below.
+            if (inBegin + i >= static_cast<std::size_t>(PySequence_Fast_GET_SIZE(sequence))) RaiseResized();
+            PyObject* item = PySequence_Fast_GET_ITEM(sequence, static_cast<Py_ssize_t>(inBegin + i));
+            int overflow = 0;
+            if (PyLong_CheckExact(item)) {
+                outValues[i] = PyLong_AsLongLongAndOverflow(item, &overflow);
+            } else {
+                if (!PyIndex_Check(item)) RaiseItemType(mWhat, item, inBegin + i);
+                const py::object held = py::reinterpret_borrow<py::object>(item);
+                const py::object index = py::reinterpret_steal<py::object>(PyNumber_Index(item));
+                if (!index) throw py::error_already_set();
+                outValues[i] = PyLong_AsLongLongAndOverflow(index.ptr(), &overflow);
+                if (overflow != 0) RaiseTooLarge(mNoun, py::str(index), inBegin + i);
+            }
+            if (overflow != 0) RaiseTooLarge(mNoun, py::str(item), inBegin + i);
+            if (outValues[i] == -1 && PyErr_Occurred()) throw py::error_already_set();
         }
     }
 
-    py::list result(count);
-    std::vector<std::int64_t> values(std::min(count, kChunk));
-    std::vector<char> text(kChunk * kTimecodeTextCapacity);
-    std::vector<std::uint8_t> sizes(kChunk);
-    const FrameRate rate = inFormat.GetFrameRate();
-    for (std::size_t begin = 0; begin < count; begin += kChunk) {
-        const std::size_t n = std::min(kChunk, count - begin);
+    // A buffer's values, up to the first int64 cannot hold; how many were read. Needs no GIL.
+    std::size_t ReadBuffer(std::size_t inBegin, std::size_t inCount, std::int64_t* outValues) const noexcept {
+        return mBuffer->Read(inBegin, inCount, outValues);
+    }
+
+    // The decimal text of a buffer's value. REQUIRES: the GIL.
+    py::str BufferText(std::size_t inIndex) const { return mBuffer->Text(inIndex); }
+
+private:
+    const char* mWhat;
+    const char* mNoun;
+    std::unique_ptr<IntegerBuffer> mBuffer;
+    py::object mSequence;
+    std::size_t mCount = 0;
+};
+
+// Runs work on one helper thread, a chunk at a time, while the caller's thread (holding
+// the GIL) makes the Python objects of the chunk before. The work never needs the GIL:
+// Wait releases it, and so does the destructor, which lets the chunk in hand finish.
+class Helper {
+public:
+    explicit Helper(std::function<void(std::size_t)> inWork) : mWork(std::move(inWork)), mThread([this] { Run(); }) {}
+    ~Helper() {
+        py::gil_scoped_release released;
         {
-            py::gil_scoped_release released;
-            const std::int64_t* chunk = fromSequence.empty() ? values.data() : fromSequence.data() + begin;
-            if (buffer) buffer->Read(begin, n, values.data());
-            char* out = text.data();
-            for (std::size_t i = 0; i < n; ++i) {
-                const TickTime time = inTicks ? TickTime::TicksToTime(chunk[i]) : TickTime(chunk[i], rate);
-                const TimecodeWriteResult written = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
-                sizes[i] = static_cast<std::uint8_t>(written.mSize);
-                out += written.mSize;
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mChanged.notify_all();
+        mThread.join();
+    }
+    Helper(const Helper&) = delete;
+    Helper& operator=(const Helper&) = delete;
+
+    // Starts chunk inChunk. REQUIRES: the chunk started before is done (Wait).
+    void Start(std::size_t inChunk) {
+        {
+            const std::lock_guard<std::mutex> lock(mMutex);
+            mPosted = inChunk;
+            mBusy = true;
+        }
+        mChanged.notify_all();
+    }
+
+    // Until the chunk started last is done.
+    void Wait() {
+        py::gil_scoped_release released;
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait(lock, [this] { return !mBusy; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mMutex);
+        for (;;) {
+            mChanged.wait(lock, [this] { return mBusy || mStop; });
+            if (!mBusy) return;
+            const std::size_t chunk = mPosted;
+            lock.unlock();
+            mWork(chunk);
+            lock.lock();
+            mBusy = false;
+            mChanged.notify_all();
+        }
+    }
+
+    std::function<void(std::size_t)> mWork;
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    std::size_t mPosted = 0;
+    bool mBusy = false;
+    bool mStop = false;
+    std::thread mThread;  // last: started once the rest is ready
+};
+
+// Writes the label of each value of inValues, a chunk at a time, each followed by the
+// target's separator, where ioTarget.Reserve(begin, n) says (room for n labels of
+// kTimecodeTextCapacity bytes and their separators); ioTarget.Commit(begin, n, text, end,
+// sizes) then takes them, with the size of each label. Both are called with the GIL held.
+// A target with kMakesObjects takes a chunk's labels while a Helper writes the next, and
+// so gives room for two chunks at once.
+template <typename Target>
+void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
+                 Target& ioTarget) {
+    // A chunk's values and labels, and how its writing ended.
+    struct Slot {
+        std::vector<std::int64_t> mValues;
+        std::vector<std::uint8_t> mSizes;
+        char* mOut = nullptr;
+        char* mEnd = nullptr;
+        std::size_t mWritten = 0;  // n unless a value was refused
+        TimecodeError mFailed = TimecodeError::kNone;
+    };
+    const std::size_t count = inValues.Size();
+    const std::size_t chunks = (count + kChunk - 1) / kChunk;
+    const std::string_view separator = ioTarget.Separator();
+    const FrameRate rate = inFormat.GetFrameRate();
+    Slot slots[2];
+    for (Slot& slot : slots) {
+        slot.mValues.resize(std::min(count, kChunk));
+        slot.mSizes.resize(slot.mValues.size());
+    }
+    const auto size = [&](std::size_t inChunk) { return std::min(kChunk, count - inChunk * kChunk); };
+    // With the GIL: a sequence's values, and the room.
+    const auto prepare = [&](std::size_t inChunk) {
+        Slot& slot = slots[inChunk % 2];
+        if (!inValues.IsBuffer()) inValues.ReadItems(inChunk * kChunk, size(inChunk), slot.mValues.data());
+        slot.mOut = ioTarget.Reserve(inChunk * kChunk, size(inChunk));
+    };
+    // Without the GIL: the labels.
+    const auto write = [&](std::size_t inChunk) noexcept {
+        Slot& slot = slots[inChunk % 2];
+        const std::size_t n = size(inChunk);
+        // A buffer's value beyond int64 ends the chunk early, refused below.
+        const std::size_t valid =
+            inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot.mValues.data()) : n;
+        char* out = slot.mOut;
+        slot.mFailed = TimecodeError::kNone;
+        std::size_t written = 0;
+        for (; written < valid; ++written) {
+            TickTime time = TickTime::TicksToTime(slot.mValues[written]);
+            if (!inTicks && !FrameStart(slot.mValues[written], rate, time)) {
+                slot.mFailed = TimecodeError::kTooLarge;
+                break;
+            }
+            const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
+            if (!label) {
+                slot.mFailed = label.mError;
+                break;
+            }
+            slot.mSizes[written] = static_cast<std::uint8_t>(label.mSize);
+            out += label.mSize;
+            if (separator.size() == 1) {
+                *out++ = separator[0];
+            } else {
+                std::memcpy(out, separator.data(), separator.size());
+                out += separator.size();
             }
         }
-        const char* in = text.data();
-        for (std::size_t i = 0; i < n; ++i) {
-            PyObject* label = PyUnicode_New(sizes[i], 127);
-            if (!label) throw py::error_already_set();
-            std::memcpy(PyUnicode_1BYTE_DATA(label), in, sizes[i]);
-            in += sizes[i];
-            PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(begin + i), label);
+        slot.mWritten = written;
+        slot.mEnd = out;
+    };
+    // With the GIL: the first refusal, else the labels to the target.
+    const auto check = [&](std::size_t inChunk) {
+        const Slot& slot = slots[inChunk % 2];
+        const std::size_t index = inChunk * kChunk + slot.mWritten;
+        if (slot.mFailed == TimecodeError::kTooLarge)
+            RaiseTooLarge(inValues.Noun(), py::str(std::to_string(slot.mValues[slot.mWritten])), index);
+        if (slot.mFailed != TimecodeError::kNone)
+            throw py::value_error(IndexPrefix(index) + TimecodeErrorText(slot.mFailed));
+        if (slot.mWritten < size(inChunk)) RaiseTooLarge(inValues.Noun(), inValues.BufferText(index), index);
+    };
+    const auto take = [&](std::size_t inChunk) {
+        const Slot& slot = slots[inChunk % 2];
+        ioTarget.Commit(inChunk * kChunk, size(inChunk), slot.mOut, slot.mEnd, slot.mSizes.data());
+    };
+
+    const auto serially = [&] {
+        for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+            prepare(chunk);
+            {
+                py::gil_scoped_release released;
+                write(chunk);
+            }
+            check(chunk);
+            take(chunk);
         }
+    };
+    // Python objects are made while a helper writes the next chunk's labels; one bytes
+    // takes the labels in place, where a helper would only add the cost of handing over.
+    if (chunks < 2 || !Target::kMakesObjects) return serially();
+    std::unique_ptr<Helper> helper;
+    try {
+        helper = std::make_unique<Helper>(write);
+    } catch (const std::system_error&) {
+        return serially();  // no thread to be had: the same work on this one
     }
-    return result;
+    prepare(0);
+    helper->Start(0);
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        helper->Wait();
+        check(chunk);
+        if (chunk + 1 < chunks) {
+            prepare(chunk + 1);
+            helper->Start(chunk + 1);
+        }
+        take(chunk);  // meanwhile the helper writes the next chunk
+    }
 }
 
-py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks) {
-    const TimecodeReading reading = inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict;
-    std::vector<std::int64_t> values;
-    // The first refused text: its index, reading and text.
-    std::int64_t failedIndex = -1;
-    TimecodeReadResult failed{};
-    std::string failedText;
+// Copies a label: a few fixed-size moves, which are faster for a dozen bytes than the
+// string instructions a compiler may choose for memcpy of an unknown size.
+inline void CopyShort(void* outTo, const char* inFrom, std::size_t inSize) noexcept {
+    auto* to = static_cast<unsigned char*>(outTo);
+    if (inSize >= 8) {
+        std::size_t at = 0;
+        for (; at + 8 <= inSize; at += 8) std::memcpy(to + at, inFrom + at, 8);
+        if (at < inSize) std::memcpy(to + inSize - 8, inFrom + inSize - 8, 8);
+    } else if (inSize >= 4) {
+        std::memcpy(to, inFrom, 4);
+        std::memcpy(to + inSize - 4, inFrom + inSize - 4, 4);
+    } else {
+        for (std::size_t i = 0; i < inSize; ++i) to[i] = static_cast<unsigned char>(inFrom[i]);
+    }
+}
 
-    if (PyObject_CheckBuffer(inTexts.ptr()) && !PyUnicode_Check(inTexts.ptr())) {
-        Py_buffer view;
-        if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+// The labels as a list of str, each made from a chunk's scratch text.
+class LabelList {
+public:
+    static constexpr bool kMakesObjects = true;
+
+    explicit LabelList(std::size_t inCount) : mList(inCount) {
+        for (std::vector<char>& text : mText) text.resize(std::min(inCount, kChunk) * kTimecodeTextCapacity);
+    }
+
+    std::string_view Separator() const noexcept { return {}; }
+    char* Reserve(std::size_t inBegin, std::size_t) noexcept { return mText[(inBegin / kChunk) % 2].data(); }
+    void Commit(std::size_t inBegin, std::size_t inN, const char* inText, const char*, const std::uint8_t* inSizes) {
+        const char* in = inText;
+        for (std::size_t i = 0; i < inN; ++i) {
+            PyObject* label = PyUnicode_New(inSizes[i], 127);
+            if (!label) throw py::error_already_set();
+            CopyShort(PyUnicode_1BYTE_DATA(label), in, inSizes[i]);
+            in += inSizes[i];
+            PyList_SET_ITEM(mList.ptr(), static_cast<Py_ssize_t>(inBegin + i), label);
+        }
+    }
+    py::list Finish() { return std::move(mList); }
+
+private:
+    py::list mList;
+    std::vector<char> mText[2];
+};
+
+// The labels in one bytes, or in a caller's bytearray, each followed by the separator:
+// written in place, the object grown as they come and cut to size at the end. A
+// bytearray stays exported while the labels are written without the GIL, so that no
+// other thread can resize it meanwhile.
+class LabelBytes {
+public:
+    LabelBytes(const py::object& inOut, std::string_view inSeparator, std::size_t inCount)
+        : mSeparator(inSeparator), mCount(inCount) {
+        if (inOut.is_none()) {
+            mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
+            if (!mObject) throw py::error_already_set();
+        } else if (PyByteArray_CheckExact(inOut.ptr())) {
+            // Its present size is room already: a bytearray used again is not shrunk first.
+            mObject = inOut;
+            mByteArray = true;
+            mCapacity = static_cast<std::size_t>(PyByteArray_GET_SIZE(inOut.ptr()));
+            Export();
+        } else {
+            throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
+                                 Py_TYPE(inOut.ptr())->tp_name);
+        }
+    }
+    ~LabelBytes() { Unexport(); }
+    LabelBytes(const LabelBytes&) = delete;
+    LabelBytes& operator=(const LabelBytes&) = delete;
+
+    static constexpr bool kMakesObjects = false;
+
+    std::string_view Separator() const noexcept { return mSeparator; }
+
+    char* Reserve(std::size_t inDone, std::size_t inN) {
+        const std::size_t most = inN * (kTimecodeTextCapacity + mSeparator.size());
+        if (mSize + most > mCapacity) {
+            // Room for the rest at the bytes a label so far (timecode labels have one
+            // width, so this is usually the last growth), never less than a quarter more.
+            std::size_t capacity = std::max(mSize + most, mCapacity + mCapacity / 4);
+            if (inDone > 0)
+                capacity = std::max(capacity, mSize + (mCount - inDone) * ((mSize + inDone - 1) / inDone) + most);
+            Resize(capacity);
+        }
+        return Data() + mSize;
+    }
+    void Commit(std::size_t, std::size_t, const char*, const char* inEnd, const std::uint8_t*) noexcept {
+        mSize = static_cast<std::size_t>(inEnd - Data());
+    }
+    py::object Finish() {
+        Resize(mSize);
+        Unexport();
+        return mObject;
+    }
+
+private:
+    char* Data() const noexcept {
+        return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
+    }
+
+    void Export() {
+        if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+        mExported = true;
+    }
+
+    void Unexport() noexcept {
+        if (mExported) PyBuffer_Release(&mView);
+        mExported = false;
+    }
+
+    void Resize(std::size_t inSize) {
+        const auto size = static_cast<Py_ssize_t>(inSize);
+        if (mByteArray) {
+            Unexport();
+            if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
+            Export();
+        } else {
+            PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
+            if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
+            mObject = py::reinterpret_steal<py::object>(bytes);
+        }
+        mCapacity = inSize;
+    }
+
+    py::object mObject;
+    bool mByteArray = false;
+    Py_buffer mView{};
+    bool mExported = false;
+    std::string_view mSeparator;
+    std::size_t mCount;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
+// A new array.array('q') of inCount zeros, and its items to write while it is held.
+class FrameArray {
+public:
+    explicit FrameArray(std::size_t inCount) : mSize(inCount) {
+        const py::object array = py::module_::import("array").attr("array");
+        mArray = array("q", py::make_tuple(0)) * py::int_(inCount);
+        Export();
+    }
+    ~FrameArray() { PyBuffer_Release(&mView); }
+    FrameArray(const FrameArray&) = delete;
+    FrameArray& operator=(const FrameArray&) = delete;
+
+    std::size_t Size() const noexcept { return mSize; }
+    std::int64_t* Items() const noexcept { return static_cast<std::int64_t*>(mView.buf); }
+
+    // Cuts the array to inSize items, or adds zeros up to it; the items move.
+    void Resize(std::size_t inSize) {
+        if (inSize == mSize) return;
+        PyBuffer_Release(&mView);
+        if (inSize < mSize) {
+            mArray.attr("__delitem__")(py::slice(static_cast<py::ssize_t>(inSize), static_cast<py::ssize_t>(mSize), 1));
+        } else {
+            mArray.attr("frombytes")(py::bytes(std::string((inSize - mSize) * sizeof(std::int64_t), '\0')));
+        }
+        mSize = inSize;
+        Export();
+    }
+
+    py::object Release() {
+        PyBuffer_Release(&mView);
+        mView = Py_buffer{};
+        return std::move(mArray);
+    }
+
+private:
+    void Export() {
+        if (PyObject_GetBuffer(mArray.ptr(), &mView, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) {
+            mView = Py_buffer{};
+            throw py::error_already_set();
+        }
+    }
+
+    py::object mArray;
+    Py_buffer mView{};
+    std::size_t mSize;
+};
+
+// The records of a byte buffer: pieces between separators, the last one kept only when
+// not empty (a separator may end every record, or only separate them); with the
+// separator "\n", a "\r" that ends a record is dropped.
+class Records {
+public:
+    Records(std::string_view inAll, std::string_view inSeparator)
+        : mAll(inAll), mSeparator(inSeparator), mDropCR(inSeparator == "\n") {}
+
+    // The next record from ioStart on, moving ioStart past it; false at the end.
+    bool Next(std::size_t& ioStart, std::string_view& outRecord) const noexcept {
+        if (ioStart >= mAll.size()) return false;
+        std::size_t end = End(ioStart);
+        const std::size_t next = end == mAll.size() ? end : end + mSeparator.size();
+        outRecord = mAll.substr(ioStart, end - ioStart);
+        if (mDropCR && !outRecord.empty() && outRecord.back() == '\r') outRecord.remove_suffix(1);
+        ioStart = next;
+        return true;
+    }
+
+    // The bytes of the first record with its separator (0 for none).
+    std::size_t FirstSpan() const noexcept {
+        const std::size_t end = End(0);
+        return end == mAll.size() ? end : end + mSeparator.size();
+    }
+
+private:
+    // Where the separator after inStart begins, or the size.
+    std::size_t End(std::size_t inStart) const noexcept {
+        if (mSeparator.size() == 1) {
+            // Records are short: a plain scan beats a call to memchr for each.
+            std::size_t end = inStart;
+            while (end < mAll.size() && mAll[end] != mSeparator[0]) ++end;
+            return end;
+        }
+        const std::size_t end = mAll.find(mSeparator, inStart);
+        return end == std::string_view::npos ? mAll.size() : end;
+    }
+
+    std::string_view mAll;
+    std::string_view mSeparator;
+    bool mDropCR;
+};
+
+// The record's text as a str: its UTF-8 when it is that, else a character a byte
+// (Latin-1); the position of a refusal counts those characters.
+[[noreturn]] void RaiseRecordError(const TimecodeReadResult& inResult, std::string_view inRecord, std::size_t inIndex) {
+    PyObject* text = PyUnicode_DecodeUTF8(inRecord.data(), static_cast<Py_ssize_t>(inRecord.size()), "strict");
+    std::size_t position = inResult.mPosition;
+    if (text) {
+        position = CharacterIndex(inRecord, inResult.mPosition);
+    } else {
+        PyErr_Clear();
+        text = PyUnicode_DecodeLatin1(inRecord.data(), static_cast<Py_ssize_t>(inRecord.size()), nullptr);
+        if (!text) throw py::error_already_set();
+    }
+    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position + 1,
+                       py::reinterpret_steal<py::str>(text), static_cast<std::int64_t>(inIndex));
+}
+
+py::object ReadBuffer(const TimecodeFormat& inFormat, const py::handle& inTexts, TimecodeReading inReading,
+                      bool inTicks, std::string_view inSeparator) {
+    Py_buffer view;
+    if (PyObject_GetBuffer(inTexts.ptr(), &view, PyBUF_C_CONTIGUOUS) != 0) RaiseBufferRefused();
+    const std::unique_ptr<Py_buffer, void (*)(Py_buffer*)> held(&view, PyBuffer_Release);
+    const std::string_view all(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+    const Records records(all, inSeparator);
+    // Room for as many records as the first one's size gives: exactly enough when the
+    // records have one width, as timecode labels have; grown when they fall short.
+    const std::size_t first = records.FirstSpan();
+    FrameArray array(first == 0 ? 0 : (all.size() + first - 1) / first);
+    std::size_t count = 0;
+    std::size_t start = 0;
+    bool refused = false;
+    TimecodeReadResult failed{};
+    std::string_view failedRecord;
+    for (;;) {
+        std::int64_t* values = array.Items();
+        const std::size_t room = array.Size();
         {
             py::gil_scoped_release released;
-            const std::string_view all(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
-            values.reserve(all.size() / 8);
-            std::size_t start = 0;
-            while (start < all.size()) {
-                std::size_t end = all.find('\n', start);
-                if (end == std::string_view::npos) end = all.size();
-                std::string_view line = all.substr(start, end - start);
-                if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-                const TimecodeReadResult r = ReadTimecode(line, inFormat, reading);
+            std::string_view record;
+            while (count < room && records.Next(start, record)) {
+                const TimecodeReadResult r = ReadTimecode(record, inFormat, inReading);
                 if (!r) {
-                    failedIndex = static_cast<std::int64_t>(values.size());
+                    refused = true;
                     failed = r;
-                    failedText = std::string(line);
+                    failedRecord = record;
                     break;
                 }
-                values.push_back(inTicks ? r.mTime.GetTicks() : r.mFrame);
-                start = end + 1;
+                values[count++] = inTicks ? r.mTime.GetTicks() : r.mFrame;
             }
         }
-        PyBuffer_Release(&view);
-        if (failedIndex >= 0) {
-            // Bytes are reported as Latin-1 text, so the position counts bytes.
-            RaiseReadError(failed, failedText, true, failedIndex);
-        }
-    } else {
-        const py::object snapshot = py::reinterpret_steal<py::object>(PySequence_Tuple(inTexts.ptr()));
-        if (!snapshot) throw py::error_already_set();
-        const std::size_t count = static_cast<std::size_t>(PyTuple_GET_SIZE(snapshot.ptr()));
-        values.resize(count);
-        std::vector<std::string_view> texts(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count && failedIndex < 0; begin += kChunk) {
-            const std::size_t n = std::min(kChunk, count - begin);
-            for (std::size_t i = 0; i < n; ++i) {
-                PyObject* item = PyTuple_GET_ITEM(snapshot.ptr(), static_cast<Py_ssize_t>(begin + i));
-                if (!PyUnicode_Check(item)) throw py::type_error("read_frames reads str values (or one bytes buffer)");
-                if (PyUnicode_IS_ASCII(item)) {
-                    texts[i] = {static_cast<const char*>(PyUnicode_DATA(item)),
-                                static_cast<std::size_t>(PyUnicode_GET_LENGTH(item))};
-                } else {
-                    Py_ssize_t size = 0;
-                    const char* bytes = PyUnicode_AsUTF8AndSize(item, &size);
-                    if (!bytes) throw py::error_already_set();
-                    texts[i] = {bytes, static_cast<std::size_t>(size)};
-                }
+        if (refused) RaiseRecordError(failed, failedRecord, count);
+        if (start >= all.size()) break;
+        // Room for the rest at the bytes a record so far.
+        const std::size_t perRecord = std::max<std::size_t>(start / count, 1);
+        array.Resize(count + (all.size() - start + perRecord - 1) / perRecord);
+    }
+    array.Resize(count);
+    return array.Release();
+}
+
+py::object ReadSequence(const TimecodeFormat& inFormat, const py::handle& inTexts, TimecodeReading inReading,
+                        bool inTicks) {
+    const py::object fast =
+        py::reinterpret_steal<py::object>(PySequence_Fast(inTexts.ptr(), "expected a sequence of str"));
+    if (!fast) throw py::error_already_set();
+    const std::size_t count = static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()));
+    FrameArray array(count);
+    std::int64_t* values = array.Items();
+    std::vector<std::string_view> texts(std::min(count, kChunk));
+    std::vector<py::object> held(texts.size());  // each str of the chunk, alive without the GIL
+    std::vector<py::object> encoded;             // the bytes of a chunk's texts that have no UTF-8 form
+    for (std::size_t begin = 0; begin < count; begin += kChunk) {
+        const std::size_t n = std::min(kChunk, count - begin);
+        encoded.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (begin + i >= static_cast<std::size_t>(PySequence_Fast_GET_SIZE(fast.ptr()))) RaiseResized();
+            PyObject* item = PySequence_Fast_GET_ITEM(fast.ptr(), static_cast<Py_ssize_t>(begin + i));
+            if (!PyUnicode_Check(item)) RaiseItemType("texts are str (or one bytes buffer)", item, begin + i);
+            held[i] = py::reinterpret_borrow<py::object>(item);
+            if (PyUnicode_IS_ASCII(item)) {
+                texts[i] = {static_cast<const char*>(PyUnicode_DATA(item)),
+                            static_cast<std::size_t>(PyUnicode_GET_LENGTH(item))};
+                continue;
             }
+            Py_ssize_t size = 0;
+            const char* bytes = PyUnicode_AsUTF8AndSize(item, &size);
+            if (!bytes) {
+                // Text with a lone surrogate has no UTF-8 form: its bytes with the surrogates
+                // encoded as they stand, which the reader refuses where they are.
+                PyErr_Clear();
+                encoded.push_back(
+                    py::reinterpret_steal<py::object>(PyUnicode_AsEncodedString(item, "utf-8", "surrogatepass")));
+                if (!encoded.back()) throw py::error_already_set();
+                bytes = PyBytes_AS_STRING(encoded.back().ptr());
+                size = PyBytes_GET_SIZE(encoded.back().ptr());
+            }
+            texts[i] = {bytes, static_cast<std::size_t>(size)};
+        }
+        std::size_t failedAt = n;
+        TimecodeReadResult failed{};
+        {
             py::gil_scoped_release released;
             for (std::size_t i = 0; i < n; ++i) {
-                const TimecodeReadResult r = ReadTimecode(texts[i], inFormat, reading);
+                const TimecodeReadResult r = ReadTimecode(texts[i], inFormat, inReading);
                 if (!r) {
-                    failedIndex = static_cast<std::int64_t>(begin + i);
+                    failedAt = i;
                     failed = r;
-                    failedText = std::string(texts[i]);
                     break;
                 }
                 values[begin + i] = inTicks ? r.mTime.GetTicks() : r.mFrame;
             }
         }
-        if (failedIndex >= 0) {
-            PyObject* item = PyTuple_GET_ITEM(snapshot.ptr(), static_cast<Py_ssize_t>(failedIndex));
-            RaiseReadError(failed, failedText, PyUnicode_IS_ASCII(item) != 0, failedIndex);
+        if (failedAt < n) {
+            RaiseReadError(failed, py::reinterpret_borrow<py::str>(held[failedAt]), texts[failedAt],
+                           static_cast<std::int64_t>(begin + failedAt));
         }
     }
-
-    py::object array = py::module_::import("array").attr("array")("q");
-    if (!values.empty())
-        array.attr("frombytes")(
-            py::memoryview::from_memory(values.data(), static_cast<py::ssize_t>(values.size() * sizeof(std::int64_t))));
-    return array;
+    return array.Release();
 }
 
-void BindBulk(py::module_&) {}
+py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, std::uint32_t inFlags, bool inTicks) {
+    const Integers values(inValues, inTicks);
+    LabelList labels(values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, labels);
+    return labels.Finish();
+}
+
+py::object WriteMany(const TimecodeFormat& inFormat, const py::handle& inValues, const py::object& inOut,
+                     std::uint32_t inFlags, const py::bytes& inSeparator, bool inTicks) {
+    const Integers values(inValues, inTicks);
+    LabelBytes labels(inOut, inSeparator, values.Size());
+    WriteChunks(inFormat, values, inFlags, inTicks, labels);
+    return labels.Finish();
+}
+
+py::object ReadMany(const TimecodeFormat& inFormat, const py::handle& inTexts, bool inLenient, bool inTicks,
+                    const py::bytes& inSeparator) {
+    const TimecodeReading reading = inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict;
+    if (PyUnicode_Check(inTexts.ptr()))
+        throw py::type_error("texts are a sequence of str or one bytes buffer of lines, not one str");
+    if (PyObject_CheckBuffer(inTexts.ptr())) {
+        const std::string_view separator = inSeparator;
+        if (separator.empty()) throw py::value_error("the separator of a buffer's records is not empty");
+        return ReadBuffer(inFormat, inTexts, reading, inTicks, separator);
+    }
+    return ReadSequence(inFormat, inTexts, reading, inTicks);
+}
+
+}  // namespace
+
+void BindBulk(py::module_& ioModule) {
+    auto format = py::reinterpret_borrow<py::class_<TimecodeFormat>>(ioModule.attr("TimecodeFormat"));
+    format
+        .def(
+            "format_frames",
+            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags) {
+                RequireRate(f);
+                return FormatMany(f, inFrames, inFlags, false);
+            },
+            py::arg("frames"), py::arg("flags") = 0u, Guard(),
+            R"(The label of each frame number (counted in the format's rate), as a list of str:
+what format gives for each frame's start.
+
+frames is a list or tuple of ints (read in place), any other iterable of ints, or a
+buffer of integers (array.array, memoryview, numpy arrays); the library's work runs
+without the GIL. A frame whose start leaves 64-bit ticks (about 420 days) or a number
+beyond 64 bits raises TimecodeError with reason TOO_LARGE and the value's index; an item
+that is no int raises TypeError.
+
+>>> vemtari.TimecodeFormat.find("25").format_frames(array.array("q", [0, 25, 90000]))
+['00:00:00:00', '00:00:01:00', '01:00:00:00'])")
+        .def(
+            "format_ticks",
+            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags) {
+                RequireRate(f);
+                return FormatMany(f, inTicks, inFlags, true);
+            },
+            py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
+        .def(
+            "write_frames",
+            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags, const py::bytes& inSeparator,
+               const py::object& inOut) {
+                RequireRate(f);
+                return WriteMany(f, inFrames, inOut, inFlags, inSeparator, false);
+            },
+            py::arg("frames"), py::arg("flags") = 0u, py::kw_only(), py::arg("separator") = py::bytes("\n"),
+            py::arg("out") = py::none(), Guard(),
+            R"(The labels of format_frames in one bytes, each (ASCII) followed by separator; with out,
+a bytearray, its contents are replaced by them instead and out is returned.
+
+A wrapping timecode format writes every label at one width (unless flags ask for
+NO_LEADING_ZEROS or SHOW_SIGN), so label i starts at byte i * (width + len(separator)).
+read_frames reads the records back. Refusals are those of format_frames.
+
+>>> vemtari.TimecodeFormat.find("25").write_frames([0, 25, 90000])
+b'00:00:00:00\n00:00:01:00\n01:00:00:00\n')")
+        .def(
+            "write_ticks",
+            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags, const py::bytes& inSeparator,
+               const py::object& inOut) {
+                RequireRate(f);
+                return WriteMany(f, inTicks, inOut, inFlags, inSeparator, true);
+            },
+            py::arg("ticks"), py::arg("flags") = 0u, py::kw_only(), py::arg("separator") = py::bytes("\n"),
+            py::arg("out") = py::none(), Guard(), "write_frames for times given in ticks.")
+        .def(
+            "read_frames",
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient, const py::bytes& inSeparator) {
+                RequireRate(f);
+                return ReadMany(f, inTexts, inLenient, false, inSeparator);
+            },
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, py::arg("separator") = py::bytes("\n"),
+            Guard(),
+            R"(The frame number of each text, as an array.array('q'): what read gives for each.
+
+texts is a list or tuple of str (read in place), another iterable of str, or one byte
+buffer (bytes, bytearray, memoryview, mmap) of records, each ended (or separated) by
+separator; with b"\n", a "\r" that ends a record is dropped, so "\r\n" lines read too.
+The library's work runs without the GIL. The first text refused raises TimecodeError
+with its index; a record's text is its UTF-8, or a character a byte (Latin-1) when it is
+no UTF-8, and the position counts its characters.
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> fmt.read_frames(fmt.write_frames([0, 25, 90000]))
+array('q', [0, 25, 90000]))")
+        .def(
+            "read_ticks",
+            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient, const py::bytes& inSeparator) {
+                RequireRate(f);
+                return ReadMany(f, inTexts, inLenient, true, inSeparator);
+            },
+            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, py::arg("separator") = py::bytes("\n"),
+            Guard(), "read_frames giving times in ticks.");
+}
 
 }  // namespace vemtari::python

@@ -24,6 +24,7 @@ conform::ValueConverter MakeConverter(const std::string& inFrom, const std::stri
         options.mRound = inRound;
         options.mLenient = inLenient;
         options.mFlags = inShowSign ? kTimecodeFlag_ShowSign : 0u;
+        options.mNames = PythonOptionNames("from_mode");
         return conform::ValueConverter(conform::ParseTimeMode(inFrom, "from_mode", "convert"),
                                        conform::ParseTimeMode(inTo, "to_mode", "convert"), options);
     } catch (const conform::UsageError& error) {
@@ -35,18 +36,24 @@ conform::ValueConverter MakeConverter(const std::string& inFrom, const std::stri
     }
 }
 
-// The converted text of inText, with a ConvertWarning for each note of the result.
-py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view inText) {
+// The converted text of inText, with a ConvertWarning for each note of the result;
+// inIndex is the value's place in a list (-1 for a single value).
+py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view inText, std::int64_t inIndex) {
     char text[conform::kConvertTextCapacity];
     const conform::ConvertResult result = inConverter.Convert(inText, text);
     if (!result) {
         py::handle type(Objects().mConvertError);
-        py::object error = type(inConverter.ErrorText(inText, result));
+        const std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
+        py::object error = type(index + inConverter.ErrorText(inText, result));
         error.attr("text") = py::str(inText.data(), inText.size());
+        // The messages count characters from 1 ("character 10"); so does position.
         const bool timecode = result.mError == conform::ConvertError::kTimecode;
-        error.attr("position") = timecode ? py::object(py::int_(result.mPosition)) : py::object(py::none());
+        const bool located = timecode || result.mError == conform::ConvertError::kFinerThanMillisecond;
+        error.attr("position") =
+            located ? py::object(py::int_(CharacterIndex(inText, result.mPosition) + 1)) : py::object(py::none());
         error.attr("reason") =
             timecode ? ReasonObject(static_cast<int>(result.mTimecodeError)) : py::object(py::none());
+        error.attr("index") = inIndex >= 0 ? py::object(py::int_(inIndex)) : py::object(py::none());
         PyErr_SetObject(type.ptr(), error.ptr());
         throw py::error_already_set();
     }
@@ -59,10 +66,12 @@ py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view 
     return py::str(text, result.mSize);
 }
 
-std::string ValueText(const py::handle& inValue) {
+std::string ValueText(const py::handle& inValue, std::int64_t inIndex) {
     if (PyUnicode_Check(inValue.ptr())) return inValue.cast<std::string>();
     if (PyLong_Check(inValue.ptr())) return py::str(inValue).cast<std::string>();
-    throw py::type_error("convert takes a str (or an int frame count) or a list of them");
+    const std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
+    throw py::type_error(index + "convert takes a str (or an int frame count) or a list of them, not " +
+                         Py_TYPE(inValue.ptr())->tp_name);
 }
 
 }  // namespace
@@ -75,11 +84,17 @@ void BindConvert(py::module_& ioModule) {
             const conform::ValueConverter converter =
                 MakeConverter(inFrom, inTo, inKeepFrames, inRound, inShowSign, inLenient);
             if (PyUnicode_Check(inValue.ptr()) || PyLong_Check(inValue.ptr()))
-                return ConvertOne(converter, ValueText(inValue));
+                return ConvertOne(converter, ValueText(inValue, -1), -1);
+            const bool bytes = PyBytes_Check(inValue.ptr()) || PyByteArray_Check(inValue.ptr());
+            if (bytes || !PySequence_Check(inValue.ptr())) ValueText(inValue, -1);  // raises TypeError
             const py::sequence values = py::reinterpret_borrow<py::sequence>(inValue);
             py::list converted(values.size());
-            for (std::size_t i = 0; i < converted.size(); ++i)
-                converted[i] = ConvertOne(converter, ValueText(values[i]));
+            for (std::size_t i = 0; i < converted.size(); ++i) {
+                // A warning's handler may change the list.
+                if (values.size() != converted.size()) throw py::value_error("the list changed size during the call");
+                const auto index = static_cast<std::int64_t>(i);
+                converted[i] = ConvertOne(converter, ValueText(values[i], index), index);
+            }
             return converted;
         },
         py::arg("value"), py::arg("from_mode"), py::arg("to_mode"), py::kw_only(), py::arg("keep_frames") = false,
@@ -100,8 +115,11 @@ show_sign: "+" before positive and "-" before negative timecode. lenient: read a
 library's forgiving fixed reader does (ConvertWarning says what it changed).
 
 Raises ModeError for an unknown mode or options that do not go with the modes, and
-ConvertError (a ValueError, with text, position and reason) for a value that is not a
-label of from_mode. What the command line warns about comes as a ConvertWarning.
+ConvertError (a ValueError, with text, position, reason and, for a list, the index of
+the value) for a value that is not a label of from_mode; position counts characters
+from 1, as the message does ("character 10" is position 10). What the command line
+warns about comes as a ConvertWarning; messages name the options as keywords
+("lenient=True").
 
 >>> vemtari.convert("00;10;00;00", "29.97df", "frames@29.97")
 '17982'

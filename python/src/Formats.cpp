@@ -52,16 +52,6 @@ bool SameFormat(const TimecodeFormat& inLHS, const TimecodeFormat& inRHS) {
            inLHS.mFramesPerFoot == inRHS.mFramesPerFoot && inLHS.mDays == inRHS.mDays;
 }
 
-[[noreturn]] void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount) {
-    py::handle type(Objects().mFrameRateError);
-    py::object error = type(inMessage);
-    py::tuple candidates(inCount);
-    for (std::size_t i = 0; i < inCount; ++i) candidates[i] = inCandidates[i];
-    error.attr("candidates") = candidates;
-    PyErr_SetObject(type.ptr(), error.ptr());
-    throw py::error_already_set();
-}
-
 std::string RateText(FrameRate inRate) { return py::repr(py::cast(inRate)).cast<std::string>(); }
 
 TimecodeFormat ForRate(FrameRate inRate, bool inDropFrame, bool inLinear) {
@@ -104,22 +94,27 @@ std::string FormatRepr(const TimecodeFormat& inFormat) {
 
 // The text of a Python str for the reader: its own bytes when it is ASCII (no copy), else
 // its UTF-8 form, with the reader's byte position turned back into a character index.
-struct PythonText {
-    std::string_view mBytes;
-    bool mASCII;
-};
-PythonText TextOf(const py::str& inText) {
+std::string_view TextOf(const py::str& inText) {
     PyObject* text = inText.ptr();
     if (PyUnicode_IS_ASCII(text))
-        return {{static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))},
-                true};
+        return {static_cast<const char*>(PyUnicode_DATA(text)), static_cast<std::size_t>(PyUnicode_GET_LENGTH(text))};
     Py_ssize_t size = 0;
     const char* bytes = PyUnicode_AsUTF8AndSize(text, &size);
     if (!bytes) throw py::error_already_set();
-    return {{bytes, static_cast<std::size_t>(size)}, false};
+    return {bytes, static_cast<std::size_t>(size)};
 }
 
 }  // namespace
+
+void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount) {
+    py::handle type(Objects().mFrameRateError);
+    py::object error = type(inMessage);
+    py::tuple candidates(inCount);
+    for (std::size_t i = 0; i < inCount; ++i) candidates[i] = inCandidates[i];
+    error.attr("candidates") = candidates;
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
 
 std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition) {
     std::size_t index = 0;
@@ -128,9 +123,11 @@ std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition) 
     return index;
 }
 
-void RaiseReadError(const TimecodeReadResult& inResult, std::string_view inUTF8, bool inASCII, std::int64_t inIndex) {
-    const std::size_t position = inASCII ? inResult.mPosition : CharacterIndex(inUTF8, inResult.mPosition);
-    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position, inUTF8,
+void RaiseReadError(const TimecodeReadResult& inResult, const py::str& inText, std::string_view inBytes,
+                    std::int64_t inIndex) {
+    const std::size_t position =
+        PyUnicode_IS_ASCII(inText.ptr()) ? inResult.mPosition : CharacterIndex(inBytes, inResult.mPosition);
+    RaiseTimecodeError(static_cast<int>(inResult.mError), TimecodeErrorText(inResult.mError), position + 1, inText,
                        inIndex);
 }
 
@@ -205,12 +202,9 @@ void BindFormats(py::module_& ioModule) {
              })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](const TimecodeReadResult& r) { return ReadKey(r); },
-                        [](py::tuple inState) {
-                            return MakeReadResult(TickTime::TicksToTime(inState[0].cast<std::int64_t>()),
-                                                  inState[1].cast<std::int64_t>(), inState[2].cast<std::uint32_t>());
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(read, nullptr,
+               [](const TimecodeReadResult& r) { return py::make_tuple(r.mTime, r.mFrame, r.mNormalizations); });
 
     // TimecodeFormat -------------------------------------------------------------------
     const py::object display = ioModule.attr("TimeDisplay");
@@ -230,7 +224,7 @@ caller's rate (frames, feet and frames, samples) are completed with at_rate.
 >>> df.read("00;01;00;01")
 Traceback (most recent call last):
   ...
-vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at position 9
+vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at character 10
 >>> vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.from_fraction(Fraction(120000, 1001)), drop_frame=True).format(
 ...     vemtari.TickTime.from_seconds(60))
 '00;00;59;112')");
@@ -242,14 +236,19 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
                 if (PyUnicode_Check(inKey.ptr())) {
                     // A row by its own name ("frames", a row of the caller's rate, included), else every
                     // name of the conform library's grammar that names timecode text.
-                    const std::string name = inKey.cast<std::string>();
+                    const std::string name(TextOf(py::reinterpret_borrow<py::str>(inKey)));
                     if (const TimecodeFormat* row = FindTimecodeFormat(std::string_view(name))) return *row;
                     std::string why;
                     const std::optional<TimecodeFormat> named = conform::FindTimecodeFormatNamed(name, &why);
                     if (!named) throw py::key_error(why);
                     return *named;
                 }
-                const TimecodeFormat* row = FindTimecodeFormat(static_cast<TimeDisplay>(inKey.cast<std::int32_t>()));
+                if (!PyLong_Check(inKey.ptr())) throw py::type_error("a format is found by a str or a TimeDisplay");
+                int overflow = 0;
+                const long long key = PyLong_AsLongLongAndOverflow(inKey.ptr(), &overflow);
+                const TimecodeFormat* row = !overflow && key >= INT32_MIN && key <= INT32_MAX
+                                                ? FindTimecodeFormat(static_cast<TimeDisplay>(key))
+                                                : nullptr;
                 if (!row) throw py::key_error(py::repr(inKey).cast<std::string>());
                 return *row;
             },
@@ -257,10 +256,28 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             "The format a name of the mode grammar names ('29.97df', '29.97DF', 'frames@25', 'feet35@24', "
             "'samples@48000', 'ms'), the row completed with its rate, or the table's row of a TimeDisplay; "
             "KeyError saying why for others.")
-        .def_static("for_rate", &ForRate, py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false,
-                    Guard(),
-                    "The timecode format of a rate: the table's row where it has one, else non-drop labelled n to "
-                    "the second; FrameRateError for a rate without one, or drop-frame where it has none.")
+        .def_static(
+            "for_rate",
+            [](const py::object& inRate, bool inDropFrame, bool inLinear) {
+                return ForRate(RateOf(inRate), inDropFrame, inLinear);
+            },
+            py::arg("rate"), py::arg("drop_frame") = false, py::arg("linear") = false, Guard(),
+            R"(The timecode format of a rate: the table's row where it has one, else non-drop labelled n to
+the second; FrameRateError for a rate without one, or drop-frame where it has none.
+
+rate is a FrameRate, or a number as FrameRate() takes it: an int, a Fraction or a Decimal
+exactly, a float exactly when it is a whole number of ticks per frame, else the production
+rate it is near, with a FrameRateWarning.
+
+>>> vemtari.TimecodeFormat.for_rate(Fraction(30000, 1001), drop_frame=True).name
+'29.97df'
+>>> import warnings
+>>> with warnings.catch_warnings(record=True) as caught:
+...     warnings.simplefilter("always")
+...     vemtari.TimecodeFormat.for_rate(23.976).name
+'23.976'
+>>> caught[0].message.rate == vemtari.FrameRate.FPS_23976
+True)")
         .def(
             "at_rate", [](const TimecodeFormat& f, FrameRate r) { return AtRate(f, r); }, py::arg("rate"), Guard(),
             "A row that counts in the caller's rate completed with rate; other formats unchanged.")
@@ -287,14 +304,15 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
         .def_property_readonly(
             "ticks_per_frame", [](const TimecodeFormat& f) { return f.mTicksPerFrame; },
             "The counting rate's frame length; 0 while it counts in the caller's rate.")
-        .def_property_readonly("rate", &TimecodeFormat::GetFrameRate,
-                               "The counting rate (FrameRate.ZERO while it counts in the caller's rate).")
+        .def_property_readonly(
+            "rate", [](const TimecodeFormat& f) { return f.GetFrameRate(); },
+            "The counting rate (FrameRate.ZERO while it counts in the caller's rate).")
         .def_property_readonly("labels_per_second", [](const TimecodeFormat& f) { return f.mLabelsPerSecond; })
         .def_property_readonly(
             "dropped_labels", [](const TimecodeFormat& f) { return f.mDroppedLabels; },
             "Labels left out at the start of each minute not divisible by ten; 0 for non-drop.")
-        .def_property_readonly("is_drop_frame", &TimecodeFormat::IsDropFrame)
-        .def_property_readonly("counts_callers_rate", &TimecodeFormat::CountsCallersRate)
+        .def_property_readonly("is_drop_frame", [](const TimecodeFormat& f) { return f.IsDropFrame(); })
+        .def_property_readonly("counts_callers_rate", [](const TimecodeFormat& f) { return f.CountsCallersRate(); })
         .def_property_readonly("separator",
                                [](const TimecodeFormat& f) {
                                    return f.mSeparator ? std::string(1, f.mSeparator) : std::string();
@@ -306,8 +324,9 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
         .def_property_readonly("last_field_width", [](const TimecodeFormat& f) { return f.mLastFieldWidth; })
         .def_property_readonly("frames_per_foot", [](const TimecodeFormat& f) { return f.mFramesPerFoot; })
         .def_property_readonly("days", [days](const TimecodeFormat& f) { return days(static_cast<int>(f.mDays)); })
-        .def_property_readonly("labels_per_day", &TimecodeFormat::LabelsPerDay,
-                               "Frame labels in 24 hours (2589408 at 29.97 drop-frame); 0 without hours.")
+        .def_property_readonly(
+            "labels_per_day", [](const TimecodeFormat& f) { return f.LabelsPerDay(); },
+            "Frame labels in 24 hours (2589408 at 29.97 drop-frame); 0 without hours.")
         .def_property_readonly(
             "display_key", [](const TimecodeFormat& f) { return py::str(f.mDisplayKey.data(), f.mDisplayKey.size()); },
             "The localisation key of the display name ('' for rows without a mode).")
@@ -327,56 +346,16 @@ vemtari.TimecodeError: '00;01;00;01': a label that drop-frame never shows at pos
             "read",
             [](const TimecodeFormat& f, const py::str& inText, bool inLenient) {
                 RequireRate(f);
-                const PythonText text = TextOf(inText);
+                const std::string_view text = TextOf(inText);
                 const TimecodeReadResult result =
-                    ReadTimecode(text.mBytes, f, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
-                if (!result) RaiseReadError(result, text.mBytes, text.mASCII, -1);
+                    ReadTimecode(text, f, inLenient ? TimecodeReading::kLenient : TimecodeReading::kStrict);
+                if (!result) RaiseReadError(result, inText, text, -1);
                 return result;
             },
             py::arg("text"), py::kw_only(), py::arg("lenient") = false, Guard(),
             "Reads text (separators ':' ';' '.' are interchangeable). Strict reading refuses what the format never "
             "writes; lenient reading accepts what timecode_to_time accepts and says what it changed. Raises "
             "TimecodeError with the reason and position.")
-        .def(
-            "format_frames",
-            [](const TimecodeFormat& f, const py::object& inFrames, std::uint32_t inFlags) {
-                RequireRate(f);
-                return FormatMany(f, inFrames, inFlags, false);
-            },
-            py::arg("frames"), py::arg("flags") = 0u, Guard(),
-            R"(The text of each frame number (counted in the format's rate), as a list of str.
-
-frames is a sequence of ints or any buffer of integers (array.array, bytes of int64,
-numpy arrays); the work runs without the GIL.
-
->>> vemtari.TimecodeFormat.find("25").format_frames(array.array("q", [0, 25, 90000]))
-['00:00:00:00', '00:00:01:00', '01:00:00:00'])")
-        .def(
-            "format_ticks",
-            [](const TimecodeFormat& f, const py::object& inTicks, std::uint32_t inFlags) {
-                RequireRate(f);
-                return FormatMany(f, inTicks, inFlags, true);
-            },
-            py::arg("ticks"), py::arg("flags") = 0u, Guard(), "format_frames for times given in ticks.")
-        .def(
-            "read_frames",
-            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
-                RequireRate(f);
-                return ReadMany(f, inTexts, inLenient, false);
-            },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(),
-            R"(The frame number of each text, as an array.array('q'); raises TimecodeError (with its
-index) for the first text refused.
-
-texts is a sequence of str, or bytes / any byte buffer of lines ("\n" or "\r\n"); the work
-runs without the GIL.)")
-        .def(
-            "read_ticks",
-            [](const TimecodeFormat& f, const py::object& inTexts, bool inLenient) {
-                RequireRate(f);
-                return ReadMany(f, inTexts, inLenient, true);
-            },
-            py::arg("texts"), py::kw_only(), py::arg("lenient") = false, Guard(), "read_frames giving times in ticks.")
         .def(
             "__eq__", [](const TimecodeFormat& a, const TimecodeFormat& b) { return SameFormat(a, b); },
             py::is_operator())
@@ -393,15 +372,12 @@ runs without the GIL.)")
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
             "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle(
-            [](const TimecodeFormat& f) {
-                return py::make_tuple(std::string(f.mName), f.mTicksPerFrame, f.IsDropFrame(),
-                                      f.mDays == TimecodeDays::kLinear);
-            },
-            [](py::tuple inState) {
-                return Rebuild(inState[0].cast<std::string>(), inState[1].cast<std::int64_t>(), inState[2].cast<bool>(),
-                               inState[3].cast<bool>());
-            }));
+        .def_static("_rebuild", &Rebuild, py::arg("name"), py::arg("ticks_per_frame"), py::arg("drop_frame"),
+                    py::arg("linear"), Guard(), "The format a pickle holds (see __reduce__).");
+    BindPickle(format, "_rebuild", [](const TimecodeFormat& f) {
+        return py::make_tuple(py::str(f.mName.data(), f.mName.size()), f.mTicksPerFrame, f.IsDropFrame(),
+                              f.mDays == TimecodeDays::kLinear);
+    });
 
     // TimecodeLabel --------------------------------------------------------------------
     py::class_<TimecodeLabel> label(ioModule, "TimecodeLabel",
@@ -433,13 +409,8 @@ runs without the GIL.)")
              })
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](const TimecodeLabel& l) { return LabelKey(l); },
-                        [](py::tuple inState) {
-                            return TimecodeLabel{inState[0].cast<std::uint64_t>(), inState[1].cast<std::uint32_t>(),
-                                                 inState[2].cast<std::uint32_t>(), inState[3].cast<std::uint64_t>(),
-                                                 inState[4].cast<bool>()};
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(label, nullptr, [](const TimecodeLabel& l) { return LabelKey(l); });
     format
         .def(
             "frame_to_label",

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 #include <pybind11/pybind11.h>
@@ -220,11 +221,13 @@ RaiseDeferred::~RaiseDeferred() noexcept(false) {
 }
 
 void DeferCurrentError() {
-    if (tBindingDepth == 0 || tDeferred.IsSet()) {
+    if (tBindingDepth == 0) {
         PyErr_WriteUnraisable(nullptr);
-        return;
+    } else if (tDeferred.IsSet()) {
+        PyErr_Clear();  // the call fails with the first error; Python code would have stopped there
+    } else {
+        tDeferred.Take();
     }
-    tDeferred.Take();
 }
 
 py::str ToPython(const UTF16String& inText) {
@@ -258,6 +261,80 @@ void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::i
     if (!overflow) outDenominator = PyLong_AsLongLongAndOverflow(denominator.ptr(), &overflow);
     if (PyErr_Occurred()) throw py::error_already_set();
     if (overflow) throw py::value_error("the fraction's numerator or denominator does not fit 64 bits");
+}
+
+conform::OptionNames PythonOptionNames(std::string_view inFrom) {
+    conform::OptionNames names;
+    names.mFrom = inFrom;
+    names.mTo = "to_mode";
+    names.mLenient = "lenient=True";
+    names.mKeepFrames = "keep_frames=True";
+    names.mRound = "round=True";
+    names.mShowSign = "show_sign=True";
+    return names;
+}
+
+void RaiseOverflow(const std::string& inMessage) {
+    PyErr_SetString(PyExc_OverflowError, inMessage.c_str());
+    throw py::error_already_set();
+}
+
+void RaiseZeroDivision(const std::string& inMessage) {
+    PyErr_SetString(PyExc_ZeroDivisionError, inMessage.c_str());
+    throw py::error_already_set();
+}
+
+long long IntegerIn(const py::handle& inValue, long long inMin, long long inMax, const char* inWhat) {
+    if (!PyIndex_Check(inValue.ptr())) throw py::type_error(std::string(inWhat) + " is an int");
+    const py::object number = py::reinterpret_steal<py::object>(PyNumber_Index(inValue.ptr()));
+    if (!number) throw py::error_already_set();
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+    if (value == -1 && PyErr_Occurred()) throw py::error_already_set();
+    if (overflow || value < inMin || value > inMax)
+        throw py::value_error(std::string(inWhat) + " is an int from " + std::to_string(inMin) + " to " +
+                              std::to_string(inMax));
+    return value;
+}
+
+void RaiseBufferRefused() {
+    if (PyErr_ExceptionMatches(PyExc_BufferError)) {
+        PyErr_Clear();
+        throw py::type_error("expected a C-contiguous buffer (copy a strided view with bytes() or .tobytes())");
+    }
+    throw py::error_already_set();
+}
+
+namespace {
+
+// The allocation every class of the module starts from (pybind11's), kept behind the
+// module's own slot so that Python tells the two apart.
+newfunc sPybindNew = nullptr;
+
+PyObject* SealedNew(PyTypeObject* inType, PyObject* inArgs, PyObject* inKeywords) {
+    return sPybindNew(inType, inArgs, inKeywords);
+}
+
+}  // namespace
+
+void SealConstruction(const py::handle& inClass) {
+    // cls(...) calls the class's own slot, which allocates as before and lets __init__ make
+    // the value. cls.__new__ is pybind11's base class's __new__, and Python refuses that
+    // for a class whose slot is not the base's own ("is not safe"): a value cannot be
+    // allocated without being made.
+    auto* type = reinterpret_cast<PyTypeObject*>(inClass.ptr());
+    if (type->tp_new == &SealedNew) return;
+    if (sPybindNew && type->tp_new != sPybindNew) throw std::logic_error("a class with its own allocation");
+    sPybindNew = type->tp_new;
+    type->tp_new = &SealedNew;
+    PyType_Modified(type);
+}
+
+py::tuple RebuildWith(const py::handle& inClass, const char* inFactory, py::tuple inArgs) {
+    if (!inFactory) return py::make_tuple(inClass, inArgs);
+    // operator.methodcaller(factory, *args)(cls) is cls.factory(*args), and pickles by name.
+    const py::object caller = py::module_::import("operator").attr("methodcaller")(inFactory, *inArgs);
+    return py::make_tuple(caller, py::make_tuple(inClass));
 }
 
 py::object MakeEnum(py::module_& ioModule, const char* inName, const EnumMembers& inMembers, const char* inDoc,
@@ -299,17 +376,23 @@ py::object ReasonObject(int inReason) {
     return py::int_(inReason);
 }
 
-void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, std::string_view inText,
+void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, const py::str& inText,
                         std::int64_t inIndex) {
     py::handle type(Objects().mTimecodeError);
-    const py::str text(inText.data(), inText.size());
-    std::string message =
-        "'" + std::string(inText) + "': " + inReasonText + " at position " + std::to_string(inPosition);
-    if (inIndex >= 0) message = "value " + std::to_string(inIndex) + " " + message;
+    // A text that ends too soon is at fault just past its end.
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(inText.ptr()));
+    std::string where;
+    if (inPosition > 0 && inPosition <= length) where = " at character " + std::to_string(inPosition);
+    if (inPosition > length && length > 0) where = " at the end";
+    const std::string index = inIndex >= 0 ? "index " + std::to_string(inIndex) + ": " : std::string();
+    // The text as it is, lone surrogates included.
+    const py::str message = py::reinterpret_steal<py::str>(
+        PyUnicode_FromFormat("%s'%U': %s%s", index.c_str(), inText.ptr(), inReasonText, where.c_str()));
+    if (!message) throw py::error_already_set();
     py::object error = type(message);
     error.attr("reason") = ReasonObject(inReason);
-    error.attr("position") = inPosition;
-    error.attr("text") = text;
+    error.attr("position") = inPosition > 0 ? py::object(py::int_(inPosition)) : py::object(py::none());
+    error.attr("text") = inText;
     error.attr("index") = inIndex >= 0 ? py::object(py::int_(inIndex)) : py::object(py::none());
     PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
@@ -318,6 +401,7 @@ void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPo
 void BindDiagnostics(py::module_& ioModule) {
     ModuleObjects& objects = Objects();
     objects.mFraction = py::object(py::module_::import("fractions").attr("Fraction")).release().ptr();
+    objects.mDecimal = py::object(py::module_::import("decimal").attr("Decimal")).release().ptr();
     objects.mWarn = py::object(py::module_::import("warnings").attr("warn")).release().ptr();
     objects.mAssertionWarning =
         NewClass("vemtari.AssertionWarning", PyExc_RuntimeWarning,
@@ -327,16 +411,21 @@ void BindDiagnostics(py::module_& ioModule) {
                  "turns every report into an exception raised from the call that made it.");
     objects.mContractError =
         NewClass("vemtari.ContractError", PyExc_ValueError,
-                 "A broken input contract (a zero rate where frames are counted, a zero divisor): the call had\n"
+                 "A broken input contract (a zero rate where frames are counted): the call had\n"
                  "no effect. Attributes: key (the library's error key) and condition (the C++ condition).");
     objects.mTimecodeError =
         NewClass("vemtari.TimecodeError", PyExc_ValueError,
-                 "Text that is not a label of its timecode format. Attributes: reason (a TimecodeErrorReason),\n"
-                 "position (the first character at fault), text, and index (its place in a bulk call, or None).");
+                 "Text that is not a label of its timecode format, or a value a bulk call cannot write. Attributes:\n"
+                 "reason (a TimecodeErrorReason), position (the first character of text at fault, counted from 1\n"
+                 "as the message counts it: text[position - 1]; len(text) + 1 for text that ends too soon, None\n"
+                 "where no character is at fault), text (the refused text, or the refused number's decimal with\n"
+                 "reason TOO_LARGE), and index (its place in a bulk call, or None).");
     objects.mConvertError =
         NewClass("vemtari.ConvertError", PyExc_ValueError,
                  "A value that vemtari.convert cannot convert; the message names the value, what is wrong and\n"
-                 "where. Attributes: text, position (where known, else None).");
+                 "where. Attributes: text, position (the first character at fault, counted from 1 as the message\n"
+                 "counts it, where known, else None), reason (the TimecodeErrorReason of a timecode text, else\n"
+                 "None), and index (its place in a list, or None).");
     objects.mModeError = NewClass("vemtari.ModeError", PyExc_ValueError,
                                   "An unknown mode or rate name, or options that do not go with the modes.");
     objects.mFrameRateError =
@@ -347,6 +436,11 @@ void BindDiagnostics(py::module_& ioModule) {
         NewClass("vemtari.ConvertWarning", PyExc_UserWarning,
                  "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
                  "what a lenient reading changed), as the command line warns.");
+    objects.mFrameRateWarning =
+        NewClass("vemtari.FrameRateWarning", PyExc_UserWarning,
+                 "A float given as a rate that is no whole number of ticks per frame (29.97, 23.976) was taken\n"
+                 "as the production rate it is near. Attributes: rate (the FrameRate taken), value (the float).\n"
+                 "Pass the exact rate (a FrameRate, a Fraction, or numerator and denominator) to avoid it.");
     ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
     ioModule.attr("ContractError") = py::handle(objects.mContractError);
     ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);
@@ -354,6 +448,7 @@ void BindDiagnostics(py::module_& ioModule) {
     ioModule.attr("ModeError") = py::handle(objects.mModeError);
     ioModule.attr("FrameRateError") = py::handle(objects.mFrameRateError);
     ioModule.attr("ConvertWarning") = py::handle(objects.mConvertWarning);
+    ioModule.attr("FrameRateWarning") = py::handle(objects.mFrameRateWarning);
 
     py::register_exception_translator([](std::exception_ptr inError) {
         try {
@@ -368,6 +463,18 @@ void BindDiagnostics(py::module_& ioModule) {
             instance.attr("key") = error.Key();
             instance.attr("condition") = condition;
             PyErr_SetObject(type.ptr(), instance.ptr());
+        }
+    });
+
+    // An argument pybind11 could not convert inside a binding (obj.cast<T>() of a value of
+    // another type or beyond T's range) is the caller's fault: TypeError, not RuntimeError.
+    py::register_local_exception_translator([](std::exception_ptr inError) {
+        try {
+            if (inError) std::rethrow_exception(inError);
+        } catch (const py::cast_error& error) {
+            PyErr_SetString(PyExc_TypeError, error.what());
+        } catch (const py::reference_cast_error& error) {
+            PyErr_SetString(PyExc_TypeError, error.what());
         }
     });
 
@@ -402,4 +509,7 @@ PYBIND11_MODULE(_vemtari, m) {
     BindFormats(m);
     BindBulk(m);
     BindConvert(m);
+    BindEdl(m);
+    BindCalc(m);
+    BindBinary(m);
 }

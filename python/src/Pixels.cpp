@@ -123,12 +123,12 @@ std::string Hex(std::uint32_t inValue) {
 }
 
 std::uint32_t FourCCFromPython(const py::object& inCode) {
-    if (PyLong_Check(inCode.ptr())) return inCode.cast<std::uint32_t>();
-    const std::string code = inCode.cast<std::string>();
-    if (code.size() != 4) throw py::value_error("a FourCC is four ASCII characters or an int");
+    if (PyLong_Check(inCode.ptr())) return IntegerFrom<std::uint32_t>(inCode, "a FourCC code");
+    if (!PyUnicode_Check(inCode.ptr())) throw py::type_error("a FourCC is four ASCII characters or an int");
+    if (!PyUnicode_IS_ASCII(inCode.ptr()) || PyUnicode_GET_LENGTH(inCode.ptr()) != 4)
+        throw py::value_error("a FourCC is four ASCII characters or an int");
+    const char* code = static_cast<const char*>(PyUnicode_DATA(inCode.ptr()));
     const char chars[5] = {code[0], code[1], code[2], code[3], 0};
-    for (char c : code)
-        if (static_cast<unsigned char>(c) >= 0x80) throw py::value_error("a FourCC is four ASCII characters or an int");
     return MakeFourCC(chars);
 }
 
@@ -158,12 +158,14 @@ using Rect = orlisk::geom::RectT<std::int32_t>;
 
 Point ToPoint(const py::tuple& inPoint) {
     if (inPoint.size() != 2) throw py::value_error("a size is (width, height)");
-    return {inPoint[0].cast<std::int32_t>(), inPoint[1].cast<std::int32_t>()};
+    constexpr const char* kWhat = "a size's width and height";
+    return {IntegerFrom<std::int32_t>(inPoint[0], kWhat), IntegerFrom<std::int32_t>(inPoint[1], kWhat)};
 }
 Rect ToRect(const py::tuple& inRect) {
     if (inRect.size() != 4) throw py::value_error("a rectangle is (left, top, width, height)");
-    return {inRect[0].cast<std::int32_t>(), inRect[1].cast<std::int32_t>(), inRect[2].cast<std::int32_t>(),
-            inRect[3].cast<std::int32_t>()};
+    constexpr const char* kWhat = "a rectangle's left, top, width and height";
+    return {IntegerFrom<std::int32_t>(inRect[0], kWhat), IntegerFrom<std::int32_t>(inRect[1], kWhat),
+            IntegerFrom<std::int32_t>(inRect[2], kWhat), IntegerFrom<std::int32_t>(inRect[3], kWhat)};
 }
 
 }  // namespace
@@ -233,10 +235,12 @@ vemtari.PixelAspectRatio(10, 11)
                 return PixelAspectRatio(static_cast<std::uint32_t>(numerator), static_cast<std::uint32_t>(denominator));
             },
             py::arg("value"), "The ratio of a Fraction in lowest terms.")
-        .def_property_readonly("numerator", &PixelAspectRatio::GetNumerator)
-        .def_property_readonly("denominator", &PixelAspectRatio::GetDenominator)
-        .def_property_readonly("value", &PixelAspectRatio::ToDouble, Guard(),
-                               "numerator / denominator as a float; a zero term warns (0.0, or the largest float).")
+        .def_property_readonly("numerator", [](const PixelAspectRatio& inRatio) { return inRatio.GetNumerator(); })
+        .def_property_readonly("denominator", [](const PixelAspectRatio& inRatio) { return inRatio.GetDenominator(); })
+        .def_property_readonly(
+            // A call guard goes on the getter itself: def_property drops one given beside it.
+            "value", py::cpp_function([](const PixelAspectRatio& inRatio) { return inRatio.ToDouble(); }, Guard()),
+            "numerator / denominator as a float; a zero term warns (0.0, or the largest float).")
         .def(
             "to_fraction",
             [](PixelAspectRatio inRatio) {
@@ -251,15 +255,14 @@ vemtari.PixelAspectRatio(10, 11)
         .def(py::self > py::self, Guard())
         .def(py::self >= py::self, Guard())
         .def("__repr__", &RatioRepr)
-        .def("__str__", [](PixelAspectRatio inRatio) { return ToPython(inRatio.GetDisplayString()); })
+        .def(
+            "__str__", [](PixelAspectRatio inRatio) { return ToPython(inRatio.GetDisplayString()); }, Guard())
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](PixelAspectRatio
-                               inRatio) { return py::make_tuple(inRatio.GetNumerator(), inRatio.GetDenominator()); },
-                        [](py::tuple inState) {
-                            return PixelAspectRatio(inState[0].cast<std::uint32_t>(), inState[1].cast<std::uint32_t>());
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(ratio, nullptr, [](const PixelAspectRatio& inRatio) {
+        return py::make_tuple(inRatio.GetNumerator(), inRatio.GetDenominator());
+    });
     ratio.attr("__hash__") = py::none();
     for (const NamedRatio& named : kNamedRatios) ratio.attr(PythonName(named.mSuffix, "").c_str()) = *named.mRatio;
 
@@ -324,7 +327,8 @@ vemtari.PixelFormatProperties.from_word(0x20040)
              py::arg("kind") = static_cast<std::uint32_t>(kKind_Specific))
         .def_static("from_word", &PixelFormatProperties::FromWord, py::arg("word"),
                     "The properties of a packed word (bits 19 to 31 dropped).")
-        .def_property_readonly("word", &PixelFormatProperties::GetWord, "The packed word.")
+        .def_property_readonly(
+            "word", [](const PixelFormatProperties& p) { return p.GetWord(); }, "The packed word.")
         .def_property_readonly("color_space", [](PixelFormatProperties p) { return p.mColorSpace; })
         .def_property_readonly("channel_bit_depth", [](PixelFormatProperties p) { return p.mChannelBitDepth; })
         .def_property_readonly("is_float", [](PixelFormatProperties p) { return p.mIsFloat != 0; })
@@ -341,11 +345,8 @@ vemtari.PixelFormatProperties.from_word(0x20040)
         .def("__repr__", &PropertiesRepr)
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](PixelFormatProperties p) { return py::make_tuple(p.GetWord()); },
-                        [](py::tuple inState) {
-                            return PixelFormatProperties::FromWord(inState[0].cast<std::uint32_t>());
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(properties, "from_word", [](const PixelFormatProperties& p) { return py::make_tuple(p.GetWord()); });
     properties.attr("ANY") = kPixelFormatProperties_Any;
     properties.attr("INVALID") = kPixelFormatProperties_Invalid;
     properties.attr("UNKNOWN_COMPRESSED") = kPixelFormatProperties_UnknownCompressed;
@@ -379,12 +380,8 @@ The catalogue's 61 formats are class attributes named as in C++
             "__str__", [](PixelFormat f) { return ToPython(PixelFormatDescription(f)); }, Guard())
         .def("__copy__", [](py::object inSelf) { return inSelf; })
         .def(
-            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"))
-        .def(py::pickle([](PixelFormat f) { return py::make_tuple(f.mFourCC, f.mProperties.GetWord()); },
-                        [](py::tuple inState) {
-                            return PixelFormat(inState[0].cast<std::uint32_t>(),
-                                               PixelFormatProperties::FromWord(inState[1].cast<std::uint32_t>()));
-                        }));
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(format, nullptr, [](const PixelFormat& f) { return py::make_tuple(f.mFourCC, f.mProperties); });
     for (const NamedFormat& named : kNamedFormats) format.attr(PythonName(named.mSuffix, "").c_str()) = *named.mFormat;
 
     ioModule

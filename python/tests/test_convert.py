@@ -42,6 +42,13 @@ CASES = [
 OPTION_FLAGS = {"keep_frames": "--keep-frames", "round": "--round", "show_sign": "--show-sign", "lenient": "--lenient"}
 
 
+def as_keywords(message):
+    """The tool's message as Python words it: each option named by its keyword."""
+    for keyword, flag in OPTION_FLAGS.items():
+        message = message.replace(flag, f"{keyword}=True")
+    return message
+
+
 def run_tool(value, source, target, options):
     args = [TOOL, "convert", "--from", source, "--to", target] + [OPTION_FLAGS[k] for k, v in options.items() if v]
     return subprocess.run(args + ["--", value], capture_output=True, text=True)
@@ -63,15 +70,17 @@ def test_convert_gives_what_the_command_line_gives(value, source, target, option
     tool_warnings = [line.split(": warning: ", 1)[1].split(": ", 1)[1] for line in tool.stderr.splitlines()
                      if ": warning: " in line]
     ours = [str(w.message) for w in caught if issubclass(w.category, vemtari.ConvertWarning)]
-    assert ours == tool_warnings
+    assert ours == [as_keywords(w) for w in tool_warnings]
 
 
+# position counts from 1, as the messages' "character N" does
 @needs_tool
 @pytest.mark.parametrize("value, source, target, options, position", [
-    ("00:00:00:30", "25", "frames@25", {}, 9),
-    ("00;01;00;01", "29.97df", "frames@29.97", {}, 9),
-    ("24:00:00:00", "25", "frames@25", {}, 0),
-    ("00:00:00.0005", "ms", "seconds", {}, None),
+    ("00:00:00:30", "25", "frames@25", {}, 10),
+    ("00;01;00;01", "29.97df", "frames@29.97", {}, 10),
+    ("24:00:00:00", "25", "frames@25", {}, 1),
+    ("00:00:00.0005", "ms", "seconds", {}, 13),
+    ("00:00:0x:00", "25", "frames@25", {}, 8),
     ("abc", "seconds", "25", {}, None),
 ])
 def test_convert_refuses_what_the_command_line_refuses(value, source, target, options, position):
@@ -79,8 +88,19 @@ def test_convert_refuses_what_the_command_line_refuses(value, source, target, op
     assert tool.returncode == 1
     with pytest.raises(vemtari.ConvertError) as error:
         vemtari.convert(value, source, target, **options)
-    assert isinstance(error.value, ValueError) and error.value.text == value and error.value.position == position
-    assert str(error.value) in tool.stderr
+    e = error.value
+    assert isinstance(e, ValueError) and (e.text, e.position, e.index) == (value, position, None)
+    # the tool's message, with the options named as keywords
+    message = tool.stderr.split(": error: argument 1: ", 1)[1].rstrip("\n")
+    assert str(e) == as_keywords(message) and "--" not in str(e)
+    if position is not None:
+        assert f"(character {position})" in str(e)
+    # in a list, the same refusal names the value's place
+    zero = vemtari.convert("0", "ticks", source)
+    with pytest.raises(vemtari.ConvertError) as listed:
+        vemtari.convert([zero, zero, value, "abc"], source, target, **options)
+    assert (listed.value.index, listed.value.position, listed.value.text) == (2, position, value)
+    assert str(listed.value) == "index 2: " + str(e)
 
 
 @pytest.mark.parametrize("source, target, options", [
@@ -90,8 +110,11 @@ def test_convert_refuses_what_the_command_line_refuses(value, source, target, op
     ("frames@25", "25", {"round": True}),  # nothing falls between frames
 ])
 def test_convert_refuses_modes_and_options_that_do_not_go_together(source, target, options):
-    with pytest.raises(vemtari.ModeError):
+    with pytest.raises(vemtari.ModeError) as error:
         vemtari.convert("1", source, target, **options)
+    assert "--" not in str(error.value)
+    for keyword in options:
+        assert f"{keyword}=True" in str(error.value)
 
 
 def test_convert_takes_lists_and_int_frame_counts():

@@ -133,16 +133,17 @@ def test_linear_days_read_back_any_frame(fmt, data):
     assert linear.read(linear.format(t)).frame == frame
 
 
+# positions count characters from 1, as the messages do: text[position - 1] is at fault
 @pytest.mark.parametrize("name, text, reason, position", [
-    ("25", "00:00:00:30", "FIELD_OUT_OF_RANGE", 9),
-    ("25", "00:60:00:00", "FIELD_OUT_OF_RANGE", 3),
-    ("25", "24:00:00:00", "HOURS_OUT_OF_RANGE", 0),
-    ("25", "00:00:0x:00", "UNEXPECTED_CHARACTER", 7),
-    ("25", "00:00:00:2\u00e9", "UNEXPECTED_CHARACTER", 10),  # positions count characters
-    ("25", "", "EMPTY", 0),
-    ("29.97df", "00;01;00;01", "DROPPED_LABEL", 9),
-    ("59.94df", "00;01;00;03", "DROPPED_LABEL", 9),
-    ("119.88df", "00;01;00;007", "DROPPED_LABEL", 9),
+    ("25", "00:00:00:30", "FIELD_OUT_OF_RANGE", 10),
+    ("25", "00:60:00:00", "FIELD_OUT_OF_RANGE", 4),
+    ("25", "24:00:00:00", "HOURS_OUT_OF_RANGE", 1),
+    ("25", "00:00:0x:00", "UNEXPECTED_CHARACTER", 8),
+    ("25", "00:00:00:2\u00e9", "UNEXPECTED_CHARACTER", 11),
+    ("25", "", "EMPTY", 1),
+    ("29.97df", "00;01;00;01", "DROPPED_LABEL", 10),
+    ("59.94df", "00;01;00;03", "DROPPED_LABEL", 10),
+    ("119.88df", "00;01;00;007", "DROPPED_LABEL", 10),
 ])
 def test_strict_reading_says_what_and_where(name, text, reason, position):
     fmt = vemtari.TimecodeFormat.find(name)

@@ -83,15 +83,16 @@ def test_time_order_equality_and_hash_follow_the_ticks(a, b):
     assert hash(a) == hash(a.ticks) and len({a, b, vemtari.TickTime.from_ticks(a.ticks)}) == len({a.ticks, b.ticks})
 
 
-@given(TIMES, TIMES, INT64)
-def test_time_arithmetic_wraps_like_the_library(a, b, n):
-    assert (a + b).ticks == wrap64(a.ticks + b.ticks)
-    assert (a - b).ticks == wrap64(a.ticks - b.ticks)
-    assert (-a).ticks == wrap64(-a.ticks)
-    assert (a * n).ticks == wrap64(a.ticks * n) == (n * a).ticks
-    if n != 0:
-        quotient = abs(a.ticks) // abs(n) * (1 if (a.ticks < 0) == (n < 0) else -1)
-        assert (a / n).ticks == wrap64(quotient)
+@given(TIMES, TIMES)
+def test_time_addition_is_exact_or_overflows(a, b):
+    # Scaling is exact and checked: test_exact_arithmetic.py.
+    for result, exact in ((lambda: a + b, a.ticks + b.ticks), (lambda: a - b, a.ticks - b.ticks),
+                          (lambda: -a, -a.ticks), (lambda: abs(a), abs(a.ticks))):
+        if wrap64(exact) == exact:
+            assert result().ticks == exact
+        else:
+            with pytest.raises(OverflowError):
+                result()
 
 
 @given(TIMES)
@@ -129,10 +130,6 @@ def test_time_contract_errors_raise_and_leave_no_result():
         vemtari.TickTime.from_frames(1, vemtari.FrameRate.ZERO)
     assert error.value.condition == "inFrameRate != kFrameRate_Zero" and isinstance(error.value, ValueError)
     assert error.value.key.startswith("$$$/")
-    with pytest.raises(vemtari.ContractError, match="inValue != 0"):
-        vemtari.TickTime.from_ticks(5) / 0
-    with pytest.raises(vemtari.ContractError):
-        vemtari.TickTime.from_ticks(5) / vemtari.TickTime.ZERO
 
 
 def test_time_constants_and_text():

@@ -23,19 +23,4 @@ PixelFormat.BGRA_4444_8U, kTime_Max is TickTime.MAX), enumerations as enum.IntEn
 from ._vemtari import *  # noqa: F401,F403
 from ._vemtari import __doc__ as _compiled_doc  # noqa: F401
 
-import copyreg as _copyreg
-
-
-def _reduce_ex(self, protocol):
-    # The compiled types pickle through __getstate__/__setstate__; copyreg.__newobj__
-    # makes the new object with the type's own __new__ at every protocol (the default
-    # reconstructor of protocols 0 and 1 would call object.__new__, which they refuse).
-    return (_copyreg.__newobj__, (type(self),), self.__getstate__())
-
-
-for _type in (TickTime, FrameRate, PixelAspectRatio, PixelFormatProperties, PixelFormat, TimecodeFormat,
-              TimecodeLabel, TimecodeReadResult):  # noqa: F405
-    _type.__reduce_ex__ = _reduce_ex
-del _type
-
 __all__ = [name for name in dir() if not name.startswith("_")]

@@ -21,16 +21,21 @@ bool NothingFallsBetween(const TimeMode& inFrom, const TimeMode& inTo) {
 ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions inOptions, std::string_view inCommand)
     : mFrom(std::move(inFrom)), mTo(std::move(inTo)), mOptions(inOptions) {
     const std::string command(inCommand);
+    const OptionNames& names = mOptions.mNames;
+    const std::string keepFrames(names.mKeepFrames);
+    const std::string round(names.mRound);
     if (mOptions.mKeepFrames && (!mFrom.CountsFrames() || !mTo.CountsFrames())) {
         const TimeMode& without = mFrom.CountsFrames() ? mTo : mFrom;
-        throw UsageError("--keep-frames keeps a frame count, and " + without.mName + " counts no frames", command);
+        throw UsageError(keepFrames + " keeps a frame count, and " + without.mName + " counts no frames", command);
     }
     if (mOptions.mRound && mOptions.mKeepFrames)
-        throw UsageError("--round and --keep-frames do not go together: kept frames need no rounding", command);
+        throw UsageError(round + " and " + keepFrames + " do not go together: kept frames need no rounding", command);
     if (mOptions.mRound && !mTo.IsTimecode())
-        throw UsageError("--round rounds to a frame of DST, and " + mTo.mName + " counts no frames", command);
+        throw UsageError(round + " rounds to a frame of " + std::string(names.mTo) + ", and " + mTo.mName +
+                             " counts no frames",
+                         command);
     if (mOptions.mRound && NothingFallsBetween(mFrom, mTo)) {
-        throw UsageError("--round has nothing to do: every time of " + mFrom.mName + " is a whole frame of " +
+        throw UsageError(round + " has nothing to do: every time of " + mFrom.mName + " is a whole frame of " +
                              mTo.mName,
                          command);
     }
@@ -102,7 +107,7 @@ std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResu
                                      : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
         return what + " is beyond the 420 days or so that ticks can hold";
     }
-    return ReadErrorText(inText, mFrom, inResult);
+    return ReadErrorText(inText, mFrom, inResult, mOptions.mNames);
 }
 
 std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& inResult) const {
@@ -118,7 +123,7 @@ std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& in
                    WriteTime(inResult.mTime, mFrom, 0);
         case kConvertNote_NearestTick: return "the seconds are not a whole number of ticks; the nearest tick is used";
         case kConvertNote_PastADay:
-        case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags);
+        case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags, mOptions.mNames);
     }
     return {};
 }

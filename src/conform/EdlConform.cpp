@@ -82,14 +82,15 @@ struct Pending {
 
 EdlConformer::EdlConformer(EdlSourceMode inFrom, TimeMode inTo, EdlConformOptions inOptions, std::string_view inCommand)
     : mFrom(std::move(inFrom)), mTo(std::move(inTo)), mOptions(inOptions) {
-    RequireListTimecodeMode(mFrom.mMode, "--from", inCommand);
-    RequireListTargetMode(mTo, "--to", inCommand);
+    const OptionNames& names = mOptions.mConvert.mNames;
+    RequireListTimecodeMode(mFrom.mMode, names.mFrom, inCommand);
+    RequireListTargetMode(mTo, names.mTo, inCommand);
 
     std::vector<TimeMode> sources{mFrom.mMode};
     if (mFrom.mFrameCodeModeChooses) {
         std::optional<TimeMode> other = DropFrameCounterpart(mFrom.mMode);
         if (!other) {
-            throw UsageError("--from " + mFrom.mMode.mName +
+            throw UsageError(std::string(names.mFrom) + " " + mFrom.mMode.mName +
                                  ": its rate has no drop-frame and non-drop timecode for FCM lines to choose from",
                              std::string(inCommand));
         }
@@ -104,7 +105,8 @@ EdlConformer::EdlConformer(EdlSourceMode inFrom, TimeMode inTo, EdlConformOption
             };
             ConvertOptions countOptions;
             countOptions.mRound = options.mRound;
-            frameCounts.emplace(countsAt(source, "--from"), countsAt(mTo, "--to"), countOptions, inCommand);
+            countOptions.mNames = names;
+            frameCounts.emplace(countsAt(source, names.mFrom), countsAt(mTo, names.mTo), countOptions, inCommand);
         }
         ValueConverter timecodes(source, mTo, options, inCommand);
         mSides.push_back({std::move(source), std::move(timecodes), std::move(frameCounts)});
@@ -116,6 +118,7 @@ EdlReadOptions EdlConformer::ReadOptions() const {
     options.mSource = mFrom;
     options.mLenient = mOptions.mConvert.mLenient;
     options.mFlags = mOptions.mConvert.mFlags;
+    options.mNames = mOptions.mConvert.mNames;
     return options;
 }
 

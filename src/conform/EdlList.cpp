@@ -322,6 +322,7 @@ struct EdlList::Reader {
             ConvertOptions options;
             options.mLenient = mList.mOptions.mLenient;
             options.mFlags = mList.mOptions.mFlags;
+            options.mNames = mList.mOptions.mNames;
             mNoteTexts[inMode].emplace(mList.mModes[inMode], mList.mModes[inMode], options);
         }
         return *mNoteTexts[inMode];
@@ -338,7 +339,8 @@ struct EdlList::Reader {
         const ConvertResult result = ReadTimecodeText(inWord.mText, mode, mList.mOptions, outField);
         if (!result) {
             const std::size_t position = result.mError == ConvertError::kTimecode ? result.mPosition : 0;
-            Message(outField.mSpan.mColumn + position, ReadErrorText(inWord.mText, mode, result), true);
+            Message(outField.mSpan.mColumn + position, ReadErrorText(inWord.mText, mode, result, mList.mOptions.mNames),
+                    true);
             return;
         }
         for (std::uint32_t bit = 0; bit < kConvertNote_Count; ++bit) {
@@ -686,11 +688,11 @@ EdlList ReadEdl(std::string_view inText, const EdlReadOptions& inOptions) {
     EdlList list;
     list.mOptions = inOptions;
     const EdlSourceMode& source = inOptions.mSource;
-    RequireListTimecodeMode(source.mMode, "--from", "edl");
+    RequireListTimecodeMode(source.mMode, inOptions.mNames.mFrom, "edl");
     if (source.mFrameCodeModeChooses) {
         const std::optional<TimeMode> other = DropFrameCounterpart(source.mMode);
         if (!other) {
-            throw UsageError("--from " + source.mMode.mName +
+            throw UsageError(std::string(inOptions.mNames.mFrom) + " " + source.mMode.mName +
                                  ": its rate has no drop-frame and non-drop timecode for FCM lines to choose from",
                              "edl");
         }

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeText.h>
 
 namespace vemtari::conform {
 namespace {
@@ -230,6 +231,23 @@ std::string ExpressionResultText(const ExpressionResult& inResult, const Timecod
     const TimecodeWriteResult written =
         WriteTimecode(TickTime(inResult.mValue, format.GetFrameRate()), format, 0, text, sizeof text);
     return written ? std::string(text, written.mSize) : std::string();
+}
+
+bool IsExpressionMode(const TimeMode& inMode) noexcept {
+    return inMode.IsTimecode() && !inMode.mBinary && inMode.mFormat.mForm == TimecodeForm::kTimecode;
+}
+
+std::string ExpressionResultTextIn(const ExpressionResult& inResult, const TimecodeFormat& inFormat,
+                                   const TimeMode& inTo) {
+    if (!inResult.mIsTime) return ExpressionResultText(inResult, inFormat);
+    const TickTime time(inResult.mValue, inFormat.GetFrameRate());
+    if (inTo.IsTimecode() && !inTo.mBinary) {
+        char text[kTimecodeTextCapacity];
+        const TimecodeWriteResult written =
+            WriteTimecode(time, inTo.mFormat.WithDays(TimecodeDays::kLinear), 0, text, sizeof text);
+        if (written) return std::string(text, written.mSize);
+    }
+    return WriteTime(time, inTo, 0);
 }
 
 std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResult& inResult,

@@ -91,7 +91,9 @@ std::string DroppedLabels(const TimecodeFormat& inFormat) {
     return label(0) + (last == 1 ? " and " : " to ") + label(last);
 }
 
-std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult) {
+std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult,
+                                 const OptionNames& inNames) {
+    const std::string lenient(inNames.mLenient);
     const std::size_t position = inResult.mPosition;
     const std::string where = " (character " + IntText(static_cast<std::int64_t>(position + 1)) + ")";
     const std::string head = Quote(inText) + " does not read as " + inMode.Describe() + ": ";
@@ -108,15 +110,15 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
         case TimecodeError::kFieldOutOfRange: {
             const std::string range = FieldRange(inText, position, inMode);
             return head + Quote(FieldAt(inText, position)) + where + " is out of range" +
-                   (range.empty() ? std::string() : ": " + range) + " (--lenient carries it into the next field)";
+                   (range.empty() ? std::string() : ": " + range) + " (" + lenient + " carries it into the next field)";
         }
         case TimecodeError::kDroppedLabel:
             return head + "drop-frame timecode never shows this label" + where + ": it skips the labels " +
-                   DroppedLabels(inMode.mFormat) +
-                   " at the start of every minute not divisible by ten (--lenient reads it as a neighbour)";
+                   DroppedLabels(inMode.mFormat) + " at the start of every minute not divisible by ten (" + lenient +
+                   " reads it as a neighbour)";
         case TimecodeError::kHoursOutOfRange:
             return head + "hours " + Quote(FieldAt(inText, position)) + where +
-                   " are 24 or more, and its hours run from 00 to 23 (--lenient wraps them)";
+                   " are 24 or more, and its hours run from 00 to 23 (" + lenient + " wraps them)";
         case TimecodeError::kUnexpectedSign: return head + "a sign where there can be none" + where + expected;
         case TimecodeError::kTooLarge:
             return Quote(inText) + " in " + inMode.Describe() + " is more frames than ticks can hold (about 420 days)";
@@ -164,11 +166,12 @@ ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, Timecod
     return Refused(ConvertError::kRefused);
 }
 
-std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult) {
+std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult,
+                          const OptionNames& inNames) {
     switch (inResult.mError) {
         case ConvertError::kNone: return {};
         case ConvertError::kEmpty: return "empty text does not read as " + inMode.Describe();
-        case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult);
+        case ConvertError::kTimecode: return TimecodeErrorMessage(inText, inMode, inResult, inNames);
         case ConvertError::kNotSeconds:
             return Quote(inText) + " does not read as " + inMode.Describe() +
                    "; expected a decimal such as 1.5 or a fraction such as 1001/30000";
@@ -236,7 +239,7 @@ Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
     return Wrap::None;
 }
 
-std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags) {
+std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, const OptionNames& inNames) {
     switch (WrapOf(inTime, inMode, inFlags)) {
         case Wrap::None: return {};
         case Wrap::PastADay: {
@@ -251,7 +254,8 @@ std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFl
         case Wrap::BeforeZero:
             return "the time is " + SecondsPhrase(inTime) + ": unsigned " + inMode.mName +
                    " timecode writes it as the label of the same frame of the day before, which reads back as a "
-                   "time of that day (--show-sign writes it signed)";
+                   "time of that day (" +
+                   std::string(inNames.mShowSign) + " writes it signed)";
     }
     return {};
 }

@@ -24,25 +24,37 @@ using detail::Magnitude;
 
 }  // namespace
 
+NearestTicks ScaleTicksToNearest(std::int64_t inTicks, std::int64_t inNumerator, std::int64_t inDenominator) noexcept {
+    // floor(t n / d) and its remainder in 128 bits (|t n| <= 2^126, |d| <= 2^63), then up
+    // by one when the remainder is half the divisor or more. In double, the product and
+    // the quotient each round, which from about 2^52 (and near halves below that) lands
+    // on the neighbouring integer.
+    if (inDenominator == 0) return {0, false, false};
+    Int128 product = static_cast<Int128>(inTicks) * inNumerator;
+    Int128 divisor = inDenominator;
+    if (divisor < 0) {
+        product = -product;
+        divisor = -divisor;
+    }
+    Int128 quotient = product / divisor;
+    Int128 remainder = product % divisor;
+    if (remainder < 0) {
+        --quotient;
+        remainder += divisor;
+    }
+    if (2 * remainder >= divisor) ++quotient;  // 2 remainder < 2^64: no overflow
+    if (quotient > INT64_MAX) return {INT64_MAX, false, false};
+    if (quotient < INT64_MIN) return {INT64_MIN, false, false};
+    return {static_cast<std::int64_t>(quotient), remainder == 0, true};
+}
+
 NearestTicks RatioTimeToNearestTicks(boost::rational<std::int64_t> inRatioTime) noexcept {
-    // The nearest tick to n * 254016000000 / d, halves toward plus infinity, computed
-    // exactly: in double, the quotient and the product each round, which from about 2^52
-    // ticks (and near halves below that) can land on the neighbouring tick.
     const std::int64_t n = inRatioTime.numerator();
     const std::int64_t d = inRatioTime.denominator();  // positive
     std::int64_t ticks = 0;
     if (kTicksPerSecond % d == 0 && !__builtin_mul_overflow(n, kTicksPerSecond / d, &ticks))
         return {ticks, true, true};  // a whole number of ticks: the common case
-    // floor((2 n K + d) / (2 d)) in 128 bits: |2 n K| < 2^102.
-    const Int128 product = static_cast<Int128>(n) * kTicksPerSecond;
-    const Int128 numerator = 2 * product + d;
-    const Int128 denominator = 2 * static_cast<Int128>(d);
-    Int128 quotient = numerator / denominator;
-    if (numerator % denominator != 0 && numerator < 0) --quotient;
-    const bool exact = product % d == 0;
-    if (quotient > INT64_MAX) return {INT64_MAX, false, false};
-    if (quotient < INT64_MIN) return {INT64_MIN, false, false};
-    return {static_cast<std::int64_t>(quotient), exact, true};
+    return ScaleTicksToNearest(n, kTicksPerSecond, d);
 }
 
 TickTime RatioTimeToTime(boost::rational<std::int64_t> inRatioTime) {

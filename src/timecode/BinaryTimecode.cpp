@@ -378,15 +378,20 @@ constexpr Stored ToStored(const BinaryTimecodeLabel& inLabel, const TimecodeForm
     return {static_cast<unsigned>(inLabel.mFrames) >> 1u, inPairField ? second : inLabel.mField, Error::kNone};
 }
 
+// A refusal, as a call of its own: with every way out of a function that gives a label a
+// call (Accepted among them), the compiler passes each result on in its registers instead
+// of merging them in memory.
+[[gnu::noinline]] BinaryTimecodeLabelResult RefusedLabel(Error inError) noexcept { return {{}, inError}; }
+
 inline BinaryTimecodeLabelResult FromStored(Decoded inDecoded, const TimecodeFormat& inFormat,
                                             bool inPairField) noexcept {
-    if (inDecoded.mError != Error::kNone) return {{}, inDecoded.mError};
+    if (inDecoded.mError != Error::kNone) return RefusedLabel(inDecoded.mError);
     Fields& f = inDecoded.mFields;
     if (UsesFramePairs(inFormat)) {
         f.mFrames = 2 * f.mFrames + (inPairField && f.mField ? 1 : 0);
         if (inPairField) f.mField = false;
     }
-    if (const Error error = CheckFields(f, inFormat); error != Error::kNone) return {{}, error};
+    if (const Error error = CheckFields(f, inFormat); error != Error::kNone) return RefusedLabel(error);
     return Accepted(f);
 }
 
@@ -403,7 +408,7 @@ BinaryTimecodeBitsResult PackRow(const BinaryTimecodeLabel& inLabel, const Timec
 template <LayoutRow R30, LayoutRow R25>
 BinaryTimecodeLabelResult UnpackRow(std::uint64_t inBits, const TimecodeFormat& inFormat,
                                     bool inPairField = true) noexcept {
-    if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
+    if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
     return FromStored(Is25FrameSystem(inFormat) ? Decode<R25>(inBits) : Decode<R30>(inBits), inFormat, inPairField);
 }
 
@@ -558,10 +563,6 @@ namespace {
     return Accepted(fields);
 }
 
-// A refusal, as a call of its own: with every way out of BinaryTimecodeLabelAtFrame a call,
-// the compiler passes each result on in its registers instead of merging them in memory.
-[[gnu::noinline]] BinaryTimecodeLabelResult RefusedLabel(Error inError) noexcept { return {{}, inError}; }
-
 }  // namespace
 
 BinaryTimecodeLabelResult BinaryTimecodeLabelAtFrame(std::int64_t inFrame, const TimecodeFormat& inFormat) noexcept {
@@ -643,8 +644,8 @@ LtcFrameResult PackLtcFrame(const BinaryTimecodeLabel& inLabel, const TimecodeFo
 }
 
 BinaryTimecodeLabelResult UnpackLtcFrame(const LtcFrame& inFrame, const TimecodeFormat& inFormat) noexcept {
-    if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
-    if (inFrame.mBytes[8] != kLtcSync[0] || inFrame.mBytes[9] != kLtcSync[1]) return {{}, Error::kReservedBit};
+    if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
+    if (inFrame.mBytes[8] != kLtcSync[0] || inFrame.mBytes[9] != kLtcSync[1]) return RefusedLabel(Error::kReservedBit);
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < 8; ++i) bits |= std::uint64_t{inFrame.mBytes[i]} << (8 * i);
     return UnpackRow<kSt12_30, kSt12_25>(bits, inFormat, false);
@@ -670,7 +671,7 @@ BinaryTimecodeWordResult PackTimeWord(const BinaryTimecodeLabel& inLabel, const 
 
 BinaryTimecodeLabelResult UnpackTimeWord(std::uint32_t inTimeWord, std::uint32_t inUserWord,
                                          const TimecodeFormat& inFormat, TimeWordPacking inPacking) noexcept {
-    if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
+    if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
     Decoded decoded{{}, Error::kNotHeld};
     switch (inPacking) {
         case TimeWordPacking::kTV60: decoded = Decode<kTV60>(inTimeWord); break;
@@ -695,8 +696,8 @@ BinaryTimecodeWordResult PackGopTimeCode(const BinaryTimecodeLabel& inLabel, con
 }
 
 BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode, const TimecodeFormat& inFormat) noexcept {
-    if (!LabelsFrames(inFormat)) return {{}, Error::kNoFrameTimecode};
-    if ((inTimeCode >> 25) != 0 || (inTimeCode & kGopMarker) == 0) return {{}, Error::kReservedBit};
+    if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
+    if ((inTimeCode >> 25) != 0 || (inTimeCode & kGopMarker) == 0) return RefusedLabel(Error::kReservedBit);
     const Fields fields{(inTimeCode >> kGopHours) & 0x1F,
                         (inTimeCode >> kGopMinutes) & 0x3F,
                         (inTimeCode >> kGopSeconds) & 0x3F,
@@ -706,7 +707,7 @@ BinaryTimecodeLabelResult UnpackGopTimeCode(std::uint32_t inTimeCode, const Time
                         0,
                         0,
                         0};
-    if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return {{}, error};
+    if (const Error error = CheckFields(fields, inFormat); error != Error::kNone) return RefusedLabel(error);
     return Accepted(fields);
 }
 
@@ -803,12 +804,11 @@ struct LtcLayout {
     static constexpr BinaryTimecodeParts PartsAt(const TimecodeFormat& inFormat) noexcept {
         return Is25FrameSystem(inFormat) ? PartsOf<kSt12_25>(false) : PartsOf<kSt12_30>(false);
     }
+    // UnpackLtcFrame of the value's bytes, read from the value's words as they are.
     static BinaryTimecodeLabelResult Unpack(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
-        LtcFrame frame{};
-        for (unsigned i = 0; i < 8; ++i) frame.mBytes[i] = static_cast<std::uint8_t>(inValue.mLow >> (8 * i));
-        frame.mBytes[8] = static_cast<std::uint8_t>(inValue.mHigh);
-        frame.mBytes[9] = static_cast<std::uint8_t>(inValue.mHigh >> 8);
-        return UnpackLtcFrame(frame, inFormat);
+        if (!LabelsFrames(inFormat)) return RefusedLabel(Error::kNoFrameTimecode);
+        if (inValue.mHigh != kLtcSyncWord) return RefusedLabel(Error::kReservedBit);
+        return UnpackRow<kSt12_30, kSt12_25>(inValue.mLow, inFormat, false);
     }
     static BinaryTimecodeValueResult Pack(const BinaryTimecodeLabel& inLabel, const TimecodeFormat& inFormat) noexcept {
         const LtcFrameResult frame = PackLtcFrame(inLabel, inFormat);
@@ -923,12 +923,17 @@ constexpr BinaryTimecodeFit FitOf(const TimecodeFormat& inFormat) noexcept {
     return {misfit, misfit == BinaryTimecodeMisfit::kNone ? Layout::PartsAt(inFormat) : BinaryTimecodeParts{0}};
 }
 
+// Whether a value has bits at or above the layout's.
+template <typename Layout>
+constexpr bool HasBitsBeyond(BinaryTimecodeValue inValue) noexcept {
+    return Layout::kBits < 64 ? (inValue.mLow >> (Layout::kBits % 64)) != 0 || inValue.mHigh != 0
+                              : Layout::kBits == 64 && inValue.mHigh != 0;
+}
+
 template <typename Layout>
 BinaryTimecodeLabelResult ReadOf(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
-    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return {{}, error};
-    const bool beyond = Layout::kBits < 64 ? (inValue.mLow >> (Layout::kBits % 64)) != 0 || inValue.mHigh != 0
-                                           : Layout::kBits == 64 && inValue.mHigh != 0;
-    if (beyond) return {{}, Error::kReservedBit};
+    if (const Error error = RefusalOf(MisfitOf<Layout>(inFormat)); error != Error::kNone) return RefusedLabel(error);
+    if (HasBitsBeyond<Layout>(inValue)) return RefusedLabel(Error::kReservedBit);
     return Layout::Unpack(inValue, inFormat);
 }
 
@@ -994,6 +999,42 @@ BinaryTimecodeValueResult WriteFrameOf(std::int64_t inFrame, const TimecodeForma
     return WriteNonDropFrameOfDay<Layout>(frame, *counts);
 }
 
+// ReadFrameOf's frame through BinaryTimecodeLabelFrame, for the formats FittingCounts does
+// not take. A call of its own, as WriteFrameThroughLabel is.
+template <typename Layout>
+[[gnu::noinline]] BinaryTimecodeFrameResult ReadFrameThroughLabel(BinaryTimecodeValue inValue,
+                                                                  const TimecodeFormat& inFormat) noexcept {
+    const BinaryTimecodeLabelResult label = ReadOf<Layout>(inValue, inFormat);
+    if (!label) return {0, label.mError};
+    return BinaryTimecodeLabelFrame(label.mLabel, inFormat);
+}
+
+// Layout::Unpack as a call of its own, whose result comes back in registers: inlined, its
+// ways out would be merged in memory, where the fields read from it wait for the stores.
+template <typename Layout>
+[[gnu::noinline]] BinaryTimecodeLabelResult UnpackApart(BinaryTimecodeValue inValue,
+                                                        const TimecodeFormat& inFormat) noexcept {
+    return Layout::Unpack(inValue, inFormat);
+}
+
+// A label the layout accepts is one of the first day that the format shows, so where the
+// row fits the format its frame is the join of its fields, without the checks of
+// BinaryTimecodeLabelFrame and TimecodeLabelToFrame.
+template <typename Layout>
+BinaryTimecodeFrameResult ReadFrameOf(BinaryTimecodeValue inValue, const TimecodeFormat& inFormat) noexcept {
+    const timecode::LabelCounts* counts = FittingCounts<Layout>(inFormat);
+    if (counts == nullptr) [[unlikely]]
+        return ReadFrameThroughLabel<Layout>(inValue, inFormat);
+    if (HasBitsBeyond<Layout>(inValue)) return {0, Error::kReservedBit};
+    const BinaryTimecodeLabelResult label = UnpackApart<Layout>(inValue, inFormat);
+    if (!label) return {0, label.mError};
+    const BinaryTimecodeLabel& l = label.mLabel;
+    std::uint64_t frame = 0;
+    if (!timecode::JoinLabel(l.mHours, l.mMinutes, l.mSeconds, l.mFrames, counts->mPerSecond, counts->mDropped, frame))
+        return {0, Error::kFieldOutOfRange};
+    return {static_cast<std::int64_t>(frame), Error::kNone};
+}
+
 template <typename Layout>
 constexpr BinaryTimecodeLayout Row(std::string_view inName, std::string_view inOtherNames, std::string_view inTitle,
                                    std::string_view inFieldName) noexcept {
@@ -1010,7 +1051,8 @@ constexpr BinaryTimecodeLayout Row(std::string_view inName, std::string_view inO
             &FitOf<Layout>,
             &ReadOf<Layout>,
             &WriteOf<Layout>,
-            &WriteFrameOf<Layout>};
+            &WriteFrameOf<Layout>,
+            &ReadFrameOf<Layout>};
 }
 
 // clang-format off

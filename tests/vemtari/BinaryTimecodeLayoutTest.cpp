@@ -324,6 +324,7 @@ TEST(BinaryTimecodeLayouts, AFormatALayoutCannotHoldIsRefusedUpFrontWithItsReaso
         EXPECT_EQ(row.WriteTime(kTime_Zero, format).mError, refusal) << where;
         EXPECT_EQ(row.Write(zero, format).mError, refusal) << where;
         EXPECT_EQ(row.Read(DirectPack(c.layout, zero, Format("25")).Value(), format).mError, refusal) << where;
+        EXPECT_EQ(row.ReadFrame(DirectPack(c.layout, zero, Format("25")).Value(), format).mError, refusal) << where;
         EXPECT_EQ(row.ReadText(std::string(row.mHexDigits, '0'), format).mError, refusal) << where;
     }
     // A drop-frame format at a rate whose packing has no drop-frame bit (TV50).
@@ -339,6 +340,7 @@ TEST(BinaryTimecodeLayouts, ARowWithoutEntryPointsRefusesEverything) {
     const TimecodeFormat& pal = Format("25");
     EXPECT_EQ(empty.Fit(pal).mMisfit, Misfit::kNoEntryPoints);
     EXPECT_EQ(empty.Read({}, pal).mError, Error::kFormatNotHeld);
+    EXPECT_EQ(empty.ReadFrame({}, pal).mError, Error::kFormatNotHeld);
     EXPECT_EQ(empty.Write(BinaryTimecodeLabel{}, pal).mError, Error::kFormatNotHeld);
     EXPECT_EQ(empty.WriteFrame(0, pal).mError, Error::kFormatNotHeld);
     EXPECT_EQ(empty.WriteTime(kTime_Zero, pal).mError, Error::kFormatNotHeld);
@@ -368,6 +370,12 @@ TEST(BinaryTimecodeLayouts, ReadAndWriteAreTheLayoutsFunctions) {
                 const BinaryTimecodeLabelResult direct = DirectUnpack(row.mName, value, format);
                 ASSERT_EQ(read.mError, direct.mError) << where << std::hex << ": " << value.mLow;
                 ASSERT_EQ(read.mLabel, direct.mLabel) << where;
+                // The frame of a value is the frame of its label, and its errors those of reading it.
+                const BinaryTimecodeFrameResult frame = row.ReadFrame(value, format);
+                const BinaryTimecodeFrameResult labelled =
+                    read ? BinaryTimecodeLabelFrame(read.mLabel, format) : BinaryTimecodeFrameResult{0, read.mError};
+                ASSERT_EQ(frame.mError, labelled.mError) << where << std::hex << ": " << value.mLow;
+                ASSERT_EQ(frame.mFrame, labelled.mFrame) << where << std::hex << ": " << value.mLow;
                 if (!read) continue;
                 ++accepted;
                 // What a row reads it writes back bit for bit (LTC with its polarity bit computed).
@@ -384,12 +392,13 @@ TEST(BinaryTimecodeLayouts, ReadAndWriteAreTheLayoutsFunctions) {
             const BinaryTimecodeValue zeroLabel =
                 DirectPack(row.mName, BinaryTimecodeLabelAtFrame(0, format).mLabel, format).Value();
             if (row.mBits < 64) {
-                EXPECT_EQ(row.Read({zeroLabel.mLow | std::uint64_t{1} << row.mBits, 0}, format).mError,
-                          Error::kReservedBit)
-                    << where;
+                const BinaryTimecodeValue beyond{zeroLabel.mLow | std::uint64_t{1} << row.mBits, 0};
+                EXPECT_EQ(row.Read(beyond, format).mError, Error::kReservedBit) << where;
+                EXPECT_EQ(row.ReadFrame(beyond, format).mError, Error::kReservedBit) << where;
             }
             if (row.mBits <= 64) {
                 EXPECT_EQ(row.Read({zeroLabel.mLow, 1}, format).mError, Error::kReservedBit) << where;
+                EXPECT_EQ(row.ReadFrame({zeroLabel.mLow, 1}, format).mError, Error::kReservedBit) << where;
             }
         }
     }
@@ -414,8 +423,8 @@ std::vector<Named> DayFormats() {
 class ValueOfEveryFrame : public testing::TestWithParam<Named> {};
 
 // Every frame of a day has the value of its label, in every row that fits the format, and
-// reads back as that label (LTC's polarity apart); frames beyond the day wrap into it, or
-// in a linear format are refused.
+// reads back as that label (LTC's polarity apart) and that frame; frames beyond the day
+// wrap into it, or in a linear format are refused.
 TEST_P(ValueOfEveryFrame, IsTheValueOfItsLabel) {
     const TimecodeFormat& format = GetParam().format;
     const std::int64_t day = format.LabelsPerDay();
@@ -430,7 +439,8 @@ TEST_P(ValueOfEveryFrame, IsTheValueOfItsLabel) {
             if (ok && direct) {
                 BinaryTimecodeLabel back = row.Read(direct.Value(), format).mLabel;
                 if (row.mName == "ltc") back.mField = false;
-                ok = back == label.mLabel;
+                const BinaryTimecodeFrameResult frameBack = row.ReadFrame(direct.Value(), format);
+                ok = back == label.mLabel && frameBack && frameBack.mFrame == frame;
             }
             if (!ok) {
                 ++failures;

@@ -73,6 +73,51 @@ TEST(RatioTime, NearestTicksTellExactAndRepresentableTimes) {
     }
 }
 
+TEST(RatioTime, ScaledTicksRoundToTheNearestHalvesUp) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+    struct Case {
+        const char* name;
+        std::int64_t ticks, numerator, denominator;
+        NearestTicks expected;
+    };
+    const Case cases[] = {
+        {"whole", 1000, 3, 2, {1500, true, true}},
+        {"a third down", 1000, 1, 3, {333, false, true}},
+        {"two thirds up", 1000, 2, 3, {667, false, true}},
+        {"a half up", 3, 1, 2, {2, false, true}},
+        {"minus a half up", -3, 1, 2, {-1, false, true}},
+        {"a negative denominator", 3, 1, -2, {-1, false, true}},
+        {"the smallest denominator", kMin, 1, kMin, {1, true, true}},
+        {"the smallest count halved", kMin, 1, 2, {kMin / 2, true, true}},
+        {"the smallest count negated", kMin, -1, 1, {kMax, false, false}},
+        {"the largest count doubled", kMax, 2, 1, {kMax, false, false}},
+        {"the product beyond 64 bits, the quotient not", kMax, kMax, kMax, {kMax, true, true}},
+        {"the largest product", kMin, kMin, kMax, {kMax, false, false}},
+        {"below the smallest count", kMin, 3, 2, {kMin, false, false}},
+        // -(2^64 + 1) / 2 is half a tick below the smallest count, which it rounds to.
+        {"a half below the smallest count rounds into it", -274177, 67280421310721, 2, {kMin, false, true}},
+        {"no denominator", 5, 1, 0, {0, false, false}},
+    };
+    for (const Case& c : cases) {
+        const NearestTicks got = ScaleTicksToNearest(c.ticks, c.numerator, c.denominator);
+        EXPECT_EQ(got.mTicks, c.expected.mTicks) << c.name;
+        EXPECT_EQ(got.mExact, c.expected.mExact) << c.name;
+        EXPECT_EQ(got.mInRange, c.expected.mInRange) << c.name;
+    }
+    // Seconds to ticks is the same rounding: n/d seconds are n x 254016000000 / d ticks.
+    const std::int64_t denominators[] = {1, 2, 3, 7, 1001, 30000, 508032000000};
+    const std::int64_t numerators[] = {-100003, -3, -1, 1, 5, 997, 12345678};
+    for (const std::int64_t d : denominators) {
+        for (const std::int64_t n : numerators) {
+            const NearestTicks scaled = ScaleTicksToNearest(n, kTicksPerSecond, d);
+            const NearestTicks seconds = RatioTimeToNearestTicks(R64(n, d));
+            EXPECT_EQ(scaled.mTicks, seconds.mTicks) << n << "/" << d;
+            EXPECT_EQ(scaled.mExact, seconds.mExact) << n << "/" << d;
+        }
+    }
+}
+
 TEST(RatioTime, FromTimeIsExactAndNormalised) {
     EXPECT_EQ(TimeToRatioTime(TickTime::TicksToTime(8475667200)), R64(1001, 30000));
     EXPECT_EQ(TimeToRatioTime(kTime_Zero), R64(0, 1));

@@ -10,7 +10,6 @@
 #include "Json.h"
 #include <vemtari/conform/Strings.h>
 #include "TimeOptions.h"
-#include <vemtari/conform/TimeText.h>
 #include "Conform.h"
 
 namespace vemtari::cli {
@@ -57,34 +56,17 @@ constexpr std::string_view kExamples =
     "  $ vemtari calc --mode 23.976 --to 24 '01:00:00:00'\n"
     "  01:00:03:14\n";
 
-// The library's timecode format of a timecode mode written as the library writes it.
-std::optional<TimecodeFormat> FormatOf(const TimeMode& inMode) {
-    if (!inMode.IsTimecode() || inMode.mBinary) return std::nullopt;
-    return inMode.mFormat;
-}
-
-// A time in a mode the expression does not count in.
-std::string WriteIn(TickTime inTime, const TimeMode& inMode) {
-    if (const std::optional<TimecodeFormat> format = FormatOf(inMode)) {
-        const TimecodeFormat linear = format->WithDays(TimecodeDays::kLinear);
-        char text[kTimecodeTextCapacity];
-        const TimecodeWriteResult written = WriteTimecode(inTime, linear, 0, text, sizeof text);
-        if (written) return std::string(text, written.mSize);
-    }
-    return WriteTime(inTime, inMode, 0);
-}
-
 int RunCalc(const Arguments& inArguments) {
     const std::string* modeText = inArguments.Value("--mode");
     if (modeText == nullptr)
         throw UsageError("'vemtari calc' needs --mode, the timecode mode of the expression, e.g. --mode 25",
                          std::string(kName));
     const TimeMode mode = ParseTimeMode(*modeText, "--mode", kName);
-    const std::optional<TimecodeFormat> format = FormatOf(mode);
-    if (!format || format->mForm != TimecodeForm::kTimecode) {
+    if (!IsExpressionMode(mode)) {
         throw UsageError("--mode " + mode.mName + ": calc counts in HH:MM:SS:FF timecode, e.g. 25 or 29.97df",
                          std::string(kName));
     }
+    const TimecodeFormat& format = mode.mFormat;
     std::optional<TimeMode> to;
     if (const std::string* toText = inArguments.Value("--to")) to = ParseTimeMode(*toText, "--to", kName);
 
@@ -96,9 +78,9 @@ int RunCalc(const Arguments& inArguments) {
         expression += word;
     }
 
-    const ExpressionResult result = EvaluateExpression(expression, *format);
+    const ExpressionResult result = EvaluateExpression(expression, format);
     if (!result) {
-        const std::string message = ExpressionErrorMessage(expression, result, *format);
+        const std::string message = ExpressionErrorMessage(expression, result, format);
         {
             const ValueScope scope("expression");
             PrintError(message);
@@ -110,12 +92,12 @@ int RunCalc(const Arguments& inArguments) {
         }
         return kExitStatus_ValueFailed;
     }
-    const std::string text = ExpressionResultText(result, *format);
+    const std::string text = ExpressionResultText(result, format);
     std::optional<TickTime> time;
     std::string output = text;
     if (result.mIsTime) {
-        time = TickTime(result.mValue, format->GetFrameRate());
-        if (to) output = WriteIn(*time, *to);
+        time = TickTime(result.mValue, format.GetFrameRate());
+        if (to) output = ExpressionResultTextIn(result, format, *to);
     } else if (to) {
         PrintWarning("the result is a number, not a time: --to " + to->mName + " has nothing to write");
     }

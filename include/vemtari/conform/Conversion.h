@@ -31,11 +31,24 @@
 
 namespace vemtari::conform {
 
+// How a host names the options a message points to: the command line's by default
+// ("--lenient carries it into the next field"); a Python host names its keyword arguments
+// ("lenient=True ..."). The texts are the host's, and must outlive every use.
+struct OptionNames {
+    std::string_view mFrom = "--from";  // the source mode
+    std::string_view mTo = "--to";      // the target mode
+    std::string_view mLenient = "--lenient";
+    std::string_view mKeepFrames = "--keep-frames";
+    std::string_view mRound = "--round";
+    std::string_view mShowSign = "--show-sign";
+};
+
 struct ConvertOptions {
     bool mKeepFrames = false;  // frame N of SRC becomes frame N of DST, instead of the same instant
     bool mRound = false;       // the nearest frame of DST, instead of the frame the time falls in
     bool mLenient = false;     // read as the library's forgiving reader does, noting what it changed
     TimecodeFlags mFlags;      // writing: omit hours, no leading zeros, show sign; reading: adjust one frame
+    OptionNames mNames;        // the options the messages name
 };
 
 // What a reader of a converted value should be told (bits of ConvertResult::mNotes).
@@ -83,8 +96,8 @@ struct ConvertResult {
 
 class ValueConverter {
 public:
-    // Throws UsageError naming inCommand when the options make no sense with the modes:
-    // --keep-frames when a side counts no frames (ms, seconds, ticks), --round with
+    // Throws UsageError naming inCommand (and the options by their mNames) when the options
+    // make no sense with the modes: --keep-frames when a side counts no frames (ms, seconds, ticks), --round with
     // --keep-frames, or --round when no time of SRC can fall between two frames of DST.
     ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions inOptions, std::string_view inCommand = "convert");
 

@@ -111,7 +111,8 @@ class EdlConformer {
 public:
     // Throws UsageError naming inCommand for a source mode that is not list timecode, a
     // target whose labels CMX 3600 cannot write (IsListTargetMode), or options that do not
-    // go together (as ValueConverter does).
+    // go together (as ValueConverter does); its messages, and those of Read and Conform,
+    // name the modes and options as inOptions.mConvert.mNames does.
     EdlConformer(EdlSourceMode inFrom, TimeMode inTo, EdlConformOptions inOptions, std::string_view inCommand = "edl");
 
     // How a list to conform is read: in the source mode, with the lenience and flags of the

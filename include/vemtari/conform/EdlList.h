@@ -88,6 +88,7 @@
 
 #include <vemtari/vemtari.h>
 
+#include <vemtari/conform/Conversion.h>
 #include <vemtari/conform/ListView.h>
 #include <vemtari/conform/ModeNames.h>
 
@@ -300,6 +301,7 @@ struct EdlReadOptions {
     EdlSourceMode mSource;  // the list's mode, which must be a list timecode mode
     bool mLenient = false;  // read labels the mode never shows as the library's forgiving reader does
     TimecodeFlags mFlags;   // of the flags only kTimecodeFlag_AdjustOneFrame matters in reading
+    OptionNames mNames;     // the options the messages name (lenient reading, the mode)
 };
 
 // Whether inMode's text is hours, minutes, seconds and frames, as an edit decision list's.
@@ -424,8 +426,8 @@ private:
 };
 
 // Reads a whole list (see above). Throws UsageError for a mode that is no list timecode
-// mode, or FCM lines to choose at a rate without drop-frame; every problem of the text is
-// a message of the list.
+// mode, or FCM lines to choose at a rate without drop-frame (naming the mode as
+// inOptions.mNames.mFrom); every problem of the text is a message of the list.
 EdlList ReadEdl(std::string_view inText, const EdlReadOptions& inOptions);
 
 }  // namespace vemtari::conform

@@ -29,6 +29,8 @@
 
 #include <vemtari/TimecodeFormat.h>
 
+#include <vemtari/conform/ModeNames.h>
+
 namespace vemtari::conform {
 
 enum class ExpressionError : std::uint8_t {
@@ -75,6 +77,18 @@ TimecodeFormat ExpressionFormat(const TimecodeFormat& inFormat) noexcept;
 // The text of a successful result: a time as timecode of ExpressionFormat(inFormat) ("-"
 // before a negative one), a number in decimal. Reads back as the same result.
 std::string ExpressionResultText(const ExpressionResult& inResult, const TimecodeFormat& inFormat);
+
+// Whether an expression can count in inMode: a row of the library's table written as
+// hours, minutes, seconds and a last field ("25", "29.97df"), not frame counts, feet,
+// seconds, ticks or binary forms. Its format is then inMode.mFormat.
+bool IsExpressionMode(const TimeMode& inMode) noexcept;
+
+// The text of a successful time result written in inTo instead: the same time, truncated
+// toward zero to a frame of inTo when it falls between two, as timecode with hours past 23
+// and "-" before a negative time, or as inTo writes times that are not timecode (seconds,
+// ticks, "frames@25"). A number's text is ExpressionResultText's.
+std::string ExpressionResultTextIn(const ExpressionResult& inResult, const TimecodeFormat& inFormat,
+                                   const TimeMode& inTo);
 
 // The one-line message for a failed result of inText: what is wrong, and where, counting
 // columns from 1 ("column 15: '00;01;00;01' is not a label of ...").

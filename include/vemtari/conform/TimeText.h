@@ -32,8 +32,10 @@ namespace vemtari::conform {
 ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
                         bool inLenient) noexcept;
 
-// The message for a value inText that ReadValue (or a conversion) refused with inResult.
-std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult);
+// The message for a value inText that ReadValue (or a conversion) refused with inResult;
+// a hint names the option that reads it anyway as inNames does.
+std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult,
+                          const OptionNames& inNames = {});
 
 // Writes inTime in inMode into outText (kConvertTextCapacity bytes at least) and returns
 // the bytes written. The flags shape timecode; kTimecodeFlag_ShowSign also puts "+"
@@ -53,8 +55,9 @@ std::string WriteTime(TickTime inTime, const TimeMode& inMode, TimecodeFlags inF
 enum class Wrap { None, PastADay, BeforeZero };
 Wrap WrapOf(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
 
-// WrapOf as a sentence for a warning, "" for Wrap::None.
-std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags);
+// WrapOf as a sentence for a warning, "" for Wrap::None; the option that writes a time
+// before zero signed is named as inNames does.
+std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFlags, const OptionNames& inNames = {});
 
 // Whether inTime falls exactly on a frame (sample, millisecond) of inMode's rate; true for
 // seconds and ticks.
