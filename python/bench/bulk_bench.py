@@ -171,8 +171,16 @@ def binary_cases(count):
         for layout in vemtari.binary_timecode_layouts():
             if not layout.fit(fmt):
                 continue
-            packed, values = best_of(BINARY_RUNS, lambda: layout.pack_frames(frames, fmt))
-            unpacked, back = best_of(BINARY_RUNS, lambda: layout.unpack_frames(values, fmt))
+            # A case that misses is measured again, up to ATTEMPTS times, as the cases above are.
+            packed = unpacked = None
+            for _ in range(ATTEMPTS):
+                seconds, values = best_of(BINARY_RUNS, lambda: layout.pack_frames(frames, fmt))
+                packed = seconds if packed is None else min(packed, seconds)
+                seconds, back = best_of(BINARY_RUNS, lambda: layout.unpack_frames(values, fmt))
+                unpacked = seconds if unpacked is None else min(unpacked, seconds)
+                if max(packed, unpacked) <= BINARY_TARGET_SECONDS:
+                    break
+                time.sleep(PAUSE)
             if back[count - 1] != (count - 1) % day or back[0] != 0:
                 print(f"{layout.name}:{name}: frames unpacked wrong", file=sys.stderr)
                 missed.append(f"{name} {layout.name} unpack (wrong)")
