@@ -9,9 +9,9 @@ must use every public name, and run."""
 
 import ast
 import enum
-import importlib.util
 import pathlib
 import re
+import runpy
 
 import pytest
 
@@ -195,7 +195,6 @@ def test_typing_check_uses_every_public_name():
 
 
 def test_typing_check_runs():
-    spec = importlib.util.spec_from_file_location("typing_check", TYPING_CHECK)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    module.main()
+    # The check as a script of its own, its main() called as the type checker sees it.
+    namespace = runpy.run_path(str(TYPING_CHECK), run_name="typing_check")
+    namespace["main"]()
