@@ -294,8 +294,14 @@ struct LineConform {
             Message(speed.mSpan.mColumn, "the speed times the record duration is beyond what 64 bits hold", true);
             return inSource;
         }
+        // The ratio of the list's own durations; an event of no record length keeps its source.
+        if (inRecord == 0) return inSource;
         std::int64_t product = 0;
-        if (inRecord == 0 || __builtin_mul_overflow(inSource, inTargetRecord, &product)) return inSource;
+        if (__builtin_mul_overflow(inSource, inTargetRecord, &product)) {
+            Message(speed.mSpan.mColumn, "the source duration times the record duration is beyond what 64 bits hold",
+                    true);
+            return inSource;
+        }
         return RoundedQuotient(product, inRecord);
     }
 
@@ -377,7 +383,8 @@ struct LineConform {
                         "the source duration (" + FramesText(sourceFrames) +
                             ") is not the record duration times the speed of line " +
                             IntText(static_cast<std::int64_t>(motion->mLine)) +
-                            "; the conform keeps the ratio of the two durations",
+                            (recordFrames == 0 ? "; the event has no record length and keeps its source duration"
+                                               : "; the conform keeps the ratio of the two durations"),
                         false);
             }
         } else {

@@ -234,5 +234,27 @@ TEST(EdlConform, ListInAnotherModeIsAnErrorOfItsLines) {
     }
 }
 
+// A motion effect on an event of no record length has no ratio to keep: its source duration
+// stays (10 frames), and the list's disagreement with its speed is told.
+TEST(EdlConform, MotionOfNoRecordLengthKeepsItsSource) {
+    const std::string text =
+        "TITLE: X\n"
+        "001  A  V  C  01:00:00:00 01:00:00:10 01:00:00:00 01:00:00:00\n"
+        "M2   A       050.0                01:00:00:00\n";
+    const EdlConformer conformer = Conformer("25", "24");
+    EdlList list = conformer.Read(text);
+    const EdlConformReport report = conformer.Conform(list);
+    ASSERT_TRUE(report.mApplied);
+    // 01:00:00:00 at 25 is 3600 s, 01:00:00:00 at 24; 050.0 at 25 is 048.0 at 24.
+    EXPECT_EQ(list.Write(),
+              "TITLE: X\n"
+              "001  A  V  C  01:00:00:00 01:00:00:10 01:00:00:00 01:00:00:00\n"
+              "M2   A       048.0                01:00:00:00\n");
+    ASSERT_EQ(report.mMessages.size(), 1u);
+    EXPECT_FALSE(report.mMessages[0].mIsError);
+    EXPECT_NE(report.mMessages[0].mText.find("no record length and keeps its source duration"), std::string::npos)
+        << report.mMessages[0].mText;
+}
+
 }  // namespace
 }  // namespace vemtari::conform::test

@@ -24,15 +24,14 @@
 // rounded half away from zero (a reverse or freeze speed by its size: the source runs
 // backward from the source in when its out point is before it); where the list's source
 // duration was not within a frame of its record duration times its speed (a list that
-// writes the record duration, say), the event keeps the ratio of its two durations instead,
-// with a warning. A transition's duration is the same length of time in frames of the
-// target, and no longer than its event's record duration when it was not before.
-// kPoints converts each point on its own, each to its own nearest time, as a conform of
-// single values does. With mKeepFrames every frame count is kept instead (23.976 <-> 24
-// film conform, drop-frame <-> non-drop relabelling): frame N stays frame N, and every
-// duration stays as it was. A motion effect's speed is kept as a multiple of normal speed:
-// it is rescaled when the nominal rates differ (050.0 at 25 is 048.0 at 24), rounded half
-// away from zero to the decimals it was written with.
+// writes the record duration, say), the event keeps the ratio of its two durations instead
+// (an event of no record length keeps its source duration), with a warning. A transition's duration is the same length
+// of time in frames of the target, and no longer than its event's record duration when it was not before. kPoints
+// converts each point on its own, each to its own nearest time, as a conform of single values does. With mKeepFrames
+// every frame count is kept instead (23.976 <-> 24 film conform, drop-frame <-> non-drop relabelling): frame N stays
+// frame N, and every duration stays as it was. A motion effect's speed is kept as a multiple of normal speed: it is
+// rescaled when the nominal rates differ (050.0 at 25 is 048.0 at 24), rounded half away from zero to the decimals it
+// was written with.
 //
 // Midnight and the day. An out point earlier than its in point crosses midnight: the
 // duration is counted across the day boundary, and the converted out point is the
