@@ -19,6 +19,7 @@
 // every format.
 #include <vemtari/TimeRange.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -187,7 +188,26 @@ std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* out
         std::uint64_t frames = ioCounter.mFrames;
         std::size_t size = ioSize;
         std::size_t written = 0;
+        // Two-digit last fields of at most 100 labels a second never carry into their tens
+        // digit within a second, so the labels up to the second's carry are a tight loop.
+        const bool twoDigits = ioCounter.mWidth == 2 && ioCounter.mPerSecond <= 100;
         while (written < inCount) {
+            const std::size_t room = inCapacity - size;
+            const std::size_t fitting = room >= sizeof text ? (room - sizeof text) / stride + 1 : 0;
+            const std::size_t batch =
+                std::min({static_cast<std::size_t>(lastBeforeCarry - frames), inCount - written, fitting});
+            if (twoDigits && batch > 0) {
+                char* out = outText + size;
+                for (std::size_t i = 0; i < batch; ++i) {
+                    text += static_cast<char>(text >> shift) == '9' ? ten : one;
+                    std::memcpy(out, &text, sizeof text);
+                    out += stride;
+                }
+                frames += batch;
+                size += batch * stride;
+                written += batch;
+                continue;
+            }
             if (frames < lastBeforeCarry) [[likely]] {
                 ++frames;
                 if (static_cast<char>(text >> shift) != '9') [[likely]] {
@@ -209,7 +229,6 @@ std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* out
                 frames = ioCounter.mFrames;
                 std::memcpy(&text, ioCounter.mText, sizeof text);
             }
-            const std::size_t room = inCapacity - size;
             if (room >= sizeof text) [[likely]] {
                 std::memcpy(outText + size, &text, sizeof text);
             } else if (room >= stride) {
