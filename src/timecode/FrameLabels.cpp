@@ -207,10 +207,26 @@ std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* out
                 std::min({static_cast<std::size_t>(lastBeforeCarry - frames), inCount - written, fitting});
             if (twoDigits && batch > 0) {
                 char* out = outText + size;
-                for (std::size_t i = 0; i < batch; ++i) {
-                    text += static_cast<char>(text >> shift) == '9' ? ten : one;
-                    std::memcpy(out, &text, sizeof text);
-                    out += stride;
+                if (shift >= 72) {
+                    // Both digits in the high word: the low word is the same for the second.
+                    const auto low = static_cast<std::uint64_t>(text);
+                    auto high = static_cast<std::uint64_t>(text >> 64);
+                    const unsigned highShift = shift - 64;
+                    const std::uint64_t oneHigh = std::uint64_t{1} << highShift;
+                    const std::uint64_t tenHigh = (oneHigh >> 8) - 9 * oneHigh;
+                    for (std::size_t i = 0; i < batch; ++i) {
+                        high += static_cast<char>(high >> highShift) == '9' ? tenHigh : oneHigh;
+                        std::memcpy(out, &low, sizeof low);
+                        std::memcpy(out + sizeof low, &high, sizeof high);
+                        out += stride;
+                    }
+                    text = (static_cast<UInt128>(high) << 64) | low;
+                } else {
+                    for (std::size_t i = 0; i < batch; ++i) {
+                        text += static_cast<char>(text >> shift) == '9' ? ten : one;
+                        std::memcpy(out, &text, sizeof text);
+                        out += stride;
+                    }
                 }
                 frames += batch;
                 size += batch * stride;
