@@ -299,7 +299,8 @@ VEMTARI_API LabelWriteResult WriteFrameLabels(std::int64_t inFirstFrame, std::si
 // The labels of inRange's frames at inFormat's rate (FramesOf), from the frame
 // inFrameOffset after its first on, as WriteFrameLabels writes them: resume a chunked
 // writing with inFrameOffset advanced by each call's mLabels. An offset at or past the
-// frame count writes nothing. A format without a rate is kNoRate.
+// frame count writes nothing, a negative one nothing with kFieldOutOfRange. A format
+// without a rate is kNoRate.
 VEMTARI_API LabelWriteResult WriteRangeLabels(const TimeRange& inRange, const TimecodeFormat& inFormat,
                                               TimecodeFlags inFlags, char inSeparator, std::int64_t inFrameOffset,
                                               char* outText, std::size_t inCapacity) noexcept;
