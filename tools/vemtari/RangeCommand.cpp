@@ -32,6 +32,7 @@ constexpr std::string_view kName = "range";
 constexpr OptionSpec kOptions[] = {
     {"--mode", "MODE", "the mode the points are in (see 'vemtari modes')"},
     {"--to", "DST", "write the results in DST instead"},
+    {"--lenient", "", "read text that is no label of MODE as the library's forgiving reader does"},
     kOption_ShowSign,
 };
 
@@ -70,7 +71,8 @@ constexpr std::string_view kDescription =
     "  hull A B...       the smallest range that holds them all\n"
     "  subtract A B      the parts of A outside B: none (\"none\"), one or two ranges\n"
     "  frames A...       the frames of each range (those whose start lies in it) at the rate of\n"
-    "                    DST or MODE: the first, the last, their count and the duration\n"
+    "                    DST (of MODE when DST has none): the first, the last, their count and\n"
+    "                    the duration\n"
     "  union A B...      the ranges merged where they overlap or meet, the gaps between them and\n"
     "                    the duration of the ticks they hold\n"
     "  contains A TIME   whether A holds the time TIME (a value of MODE): yes or no\n"
@@ -81,7 +83,8 @@ constexpr std::string_view kDescription =
     "Reading: each point is read strictly as convert reads a value of SRC (every mode, a sign\n"
     "before timecode, binary forms). In timecode whose hours wrap an out point before the in\n"
     "point is on the next day, so 23:59:59:00 00:00:01:00 is two seconds across midnight; in\n"
-    "other modes it is an error. An out point equal to the in point is an empty range.\n"
+    "other modes it is an error. An out point equal to the in point is an empty range. --lenient\n"
+    "reads text that is no label of MODE as the library's forgiving reader does, with a warning.\n"
     "\n"
     "Writing: ranges are written as IN, OUT and DURATION in DST (MODE without --to). In a mode\n"
     "with frames the points are the labels of the range's first frame and of the frame after\n"
@@ -173,12 +176,14 @@ public:
     RangeRun(const Arguments& inArguments, const OperationRow& inOperation)
         : mOperation(inOperation),
           mMode(RequiredTimeMode(inArguments, "--mode", kName)),
-          mFlags(TimecodeFlagsOf(inArguments)) {
+          mFlags(TimecodeFlagsOf(inArguments)),
+          mLenient(inArguments.Has("--lenient")),
+          mNotes(mMode, mMode, {}, kName) {
         if (const std::string* to = inArguments.Value("--to")) mTo = ParseTimeMode(*to, "--to", kName);
         if (inArguments.Json()) mJson.emplace(stdout);
-        if (mOperation.mOperation == Operation::kFrames && !Out().IsTimecode()) {
-            throw UsageError("frames counts the frames of a mode's rate, and " + Out().mName +
-                                 " has none; write the results in a mode with frames, e.g. --to 25",
+        if (mOperation.mOperation == Operation::kFrames && !Out().IsTimecode() && !mMode.IsTimecode()) {
+            throw UsageError("frames counts the frames of a mode's rate, and neither " + mMode.mName + " nor " +
+                                 Out().mName + " has one; give a mode with frames, e.g. --to 25",
                              std::string(kName));
         }
     }
@@ -207,19 +212,18 @@ public:
         }
         CheckCount();
         for (Pair& pair : mPairs) {
-            pair.mRead = ReadTimeRange(Trim(pair.mIn), Trim(pair.mOut), mMode, mFlags, false);
+            pair.mRead = ReadTimeRange(Trim(pair.mIn), Trim(pair.mOut), mMode, mFlags, mLenient);
             if (!pair.mRead) {
                 Fail(pair.mPlace, ReadTimeRangeErrorText(Trim(pair.mIn), Trim(pair.mOut), mMode, pair.mRead));
                 continue;
             }
-            if (((pair.mRead.mIn.mNotes | pair.mRead.mOut.mNotes) & kConvertNote_NearestTick) != 0) {
-                const ValueScope scope(pair.mPlace);
-                PrintWarning("the seconds are not a whole number of ticks; the nearest tick is used");
-            }
+            Notes(pair.mPlace + ", in point", pair.mRead.mIn);
+            Notes(pair.mPlace + ", out point", pair.mRead.mOut);
         }
         if (mTimeText) {
-            const ConvertResult time = ReadValue(Trim(*mTimeText), mMode, mFlags, false);
+            const ConvertResult time = ReadValue(Trim(*mTimeText), mMode, mFlags, mLenient);
             if (time) {
+                Notes("the time", time);
                 mTime = time.mTime;
             } else {
                 Fail("the time", ReadErrorText(Trim(*mTimeText), mMode, time));
@@ -310,6 +314,16 @@ private:
                                  std::string(mOperation.mOperands) + "; " + IntText(static_cast<std::int64_t>(count)) +
                                  (count == 1 ? " range was" : " ranges were") + " given",
                              std::string(kName));
+        }
+    }
+
+    // A warning for each thing a reader of the value read as inRead should be told.
+    void Notes(const std::string& inPlace, const ConvertResult& inRead) const {
+        for (std::size_t bit = 0; bit < kConvertNote_Count; ++bit) {
+            const auto note = static_cast<ConvertNote>(1u << bit);
+            if ((inRead.mNotes & note) == 0) continue;
+            const ValueScope scope(inPlace);
+            PrintWarning(mNotes.NoteText(note, inRead));
         }
     }
 
@@ -415,10 +429,13 @@ private:
         RangeList("difference", ranges);
     }
 
+    // The mode whose frames frames counts: DST's, or MODE's when DST has none.
+    const TimeMode& CountMode() const { return Out().IsTimecode() ? Out() : mMode; }
+
     void Frames() {
-        const TimeMode& out = Out();
+        const TimeMode& counted = CountMode();
         if (mJson) {
-            mJson->Field("rate", ExactRateText(out.mFrameRate));
+            mJson->Field("rate", ExactRateText(counted.mFrameRate));
             mJson->Key("frames").BeginArray();
         }
         Table table({{"IN"},
@@ -431,7 +448,7 @@ private:
             const TimeRange& range = pair.mRead.mRange;
             const TimeRangeText text = Texts(range, pair.mPlace);
             TimeRangeFrames frames;
-            FramesOf(range, out.mFrameRate, frames);  // out counts frames (checked at the start)
+            FramesOf(range, counted.mFrameRate, frames);  // it counts frames (checked at the start)
             const std::string first = LabelOfFrame(frames.mFirst);
             const std::string last = frames.mCount > 0 ? LabelOfFrame(frames.Last()) : std::string();
             if (mJson) {
@@ -460,10 +477,11 @@ private:
         table.Print(stdout);
     }
 
-    // The label of frame inFrame of DST; the frame number when its start leaves ticks.
+    // The start of frame inFrame of the counted mode in DST; the frame number when its start
+    // leaves ticks.
     std::string LabelOfFrame(std::int64_t inFrame) const {
         TickTime start;
-        if (!FrameStart(inFrame, Out(), start)) return IntText(inFrame);
+        if (!FrameStart(inFrame, CountMode(), start)) return IntText(inFrame);
         return WriteTime(start, Out(), mFlags);
     }
 
@@ -524,6 +542,8 @@ private:
     TimeMode mMode;
     std::optional<TimeMode> mTo;
     TimecodeFlags mFlags;
+    bool mLenient;
+    ValueConverter mNotes;  // MODE to itself: the texts of the notes of reading
     std::optional<JsonWriter> mJson;
     std::vector<Pair> mPairs;
     std::optional<std::string> mTimeText;  // contains A TIME
@@ -544,7 +564,7 @@ int RunRange(const Arguments& inArguments) {
 const Command kCommand_Range{
     kName,
     "relations and operations of time ranges given as in and out points",
-    "vemtari range OPERATION --mode MODE [--to DST] [--show-sign] [IN OUT]...",
+    "vemtari range OPERATION --mode MODE [--to DST] [--lenient] [--show-sign] [IN OUT]...",
     kDescription,
     kOptions,
     kExamples,
