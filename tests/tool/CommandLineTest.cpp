@@ -17,7 +17,7 @@ namespace vemtari::cli::test {
 namespace {
 
 const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",   "pixfmt",
-                                            "par",     "edl",  "calc",  "pulldown"};
+                                            "par",     "edl",  "calc",  "pulldown", "range"};
 
 struct StatusCase {
     std::vector<std::string> mArguments;
