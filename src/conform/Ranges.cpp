@@ -90,8 +90,8 @@ std::string ReadTimeRangeErrorText(std::string_view inIn, std::string_view inOut
                    " is longer than ticks can hold (about 420 days)";
         default: break;
     }
-    return "the range from " + Quote(inIn) + " to " + Quote(inOut) + " is refused: " +
-           TimeRangeErrorText(inResult.mError);
+    return "the range from " + Quote(inIn) + " to " + Quote(inOut) +
+           " is refused: " + TimeRangeErrorText(inResult.mError);
 }
 
 TimeRangeText WriteTimeRange(const TimeRange& inRange, const TimeMode& inMode, TimecodeFlags inFlags) {

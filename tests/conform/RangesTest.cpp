@@ -19,7 +19,8 @@ TimeMode Mode(std::string_view inName) { return ParseTimeMode(inName, "--mode", 
 
 // A range of inCount frames from inFirst at inMode's rate, or of ticks for seconds and ticks.
 TimeRange FramesRange(const TimeMode& inMode, std::int64_t inFirst, std::int64_t inCount) {
-    if (!inMode.IsTimecode()) return MakeTimeRange(TickTime::TicksToTime(inFirst), TickTime::TicksToTime(inCount)).mRange;
+    if (!inMode.IsTimecode())
+        return MakeTimeRange(TickTime::TicksToTime(inFirst), TickTime::TicksToTime(inCount)).mRange;
     const TimeRangeResult range = TimeRangeOfFrames(inFirst, inCount, inMode.mFrameRate);
     EXPECT_TRUE(range) << inMode.mName;
     return range.mRange;
@@ -29,9 +30,9 @@ TimeRange FramesRange(const TimeMode& inMode, std::int64_t inFirst, std::int64_t
 // milliseconds, seconds, ticks and a binary form. Ranges on labels, empty ones, and ones
 // that cross midnight where the labels wrap, read back as themselves.
 TEST(Ranges, WrittenRangesReadBack) {
-    const std::vector<std::string_view> modes = {"25",      "29.97df",       "59.94df", "23.976", "frames@24",
-                                                 "feet35@24", "samples@48000", "ms",      "seconds", "ticks",
-                                                 "s12m:29.97df"};
+    const std::vector<std::string_view> modes = {"25",        "29.97df",   "59.94df",       "23.976",
+                                                 "frames@24", "feet35@24", "samples@48000", "ms",
+                                                 "seconds",   "ticks",     "s12m:29.97df"};
     for (const std::string_view name : modes) {
         const TimeMode mode = Mode(name);
         std::vector<TimeRange> ranges = {FramesRange(mode, 0, 1), FramesRange(mode, 107892, 1800),

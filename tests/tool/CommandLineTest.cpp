@@ -16,7 +16,7 @@
 namespace vemtari::cli::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",   "pixfmt",
+const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",    "pixfmt",
                                             "par",     "edl",  "calc",  "pulldown", "range"};
 
 struct StatusCase {

@@ -42,7 +42,7 @@ struct OperationRow {
     std::string_view mName;
     Operation mOperation;
     std::size_t mMinRanges;
-    std::size_t mMaxRanges;     // 0: any number
+    std::size_t mMaxRanges;      // 0: any number
     std::string_view mOperands;  // for messages
 };
 
@@ -184,8 +184,10 @@ public:
         if (const std::string* to = inArguments.Value("--to")) mTo = ParseTimeMode(*to, "--to", kName);
         if (inArguments.Json()) mJson.emplace(stdout);
         if (mOperation.mOperation == Operation::kFrames && !Out().IsTimecode() && !mMode.IsTimecode()) {
-            throw UsageError("frames counts the frames of a mode's rate, and neither " + mMode.mName + " nor " +
-                                 Out().mName + " has one; give a mode with frames, e.g. --to 25",
+            const std::string none =
+                mTo ? "neither " + mMode.mName + " nor " + mTo->mName + " has one" : mMode.mName + " has none";
+            throw UsageError("frames counts the frames of a mode's rate, and " + none +
+                                 "; give --to a mode with frames, e.g. --to 25",
                              std::string(kName));
         }
     }
@@ -203,13 +205,15 @@ public:
                 mTimeText = inPositionals[3];
             } else if (values % 2 != 0) {
                 throw UsageError("'vemtari range " + std::string(mOperation.mName) +
-                                     "' takes ranges as pairs of points, IN OUT; " + IntText(static_cast<std::int64_t>(values)) +
-                                     " values were given",
+                                     "' takes ranges as pairs of points, IN OUT; " +
+                                     IntText(static_cast<std::int64_t>(values)) + " values were given",
                                  std::string(kName));
             }
             for (std::size_t i = 0; i < pairs; ++i) {
-                mPairs.push_back({inPositionals[1 + 2 * i], inPositionals[2 + 2 * i],
-                                  "range " + IntText(static_cast<std::int64_t>(i + 1)), {}});
+                mPairs.push_back({inPositionals[1 + 2 * i],
+                                  inPositionals[2 + 2 * i],
+                                  "range " + IntText(static_cast<std::int64_t>(i + 1)),
+                                  {}});
             }
         }
         CheckCount();
@@ -284,7 +288,8 @@ private:
     const TimeRange& B() const { return mPairs[1].mRead.mRange; }
 
     void ReadStandardInputPairs() {
-        if (isatty(STDIN_FILENO) != 0) PrintNote("reading ranges from standard input, \"IN OUT\" a line (end with Ctrl-D)");
+        if (isatty(STDIN_FILENO) != 0)
+            PrintNote("reading ranges from standard input, \"IN OUT\" a line (end with Ctrl-D)");
         RecordReader reader(&ReadStandardInput, nullptr, false);
         std::string_view record;
         bool terminated = false;
@@ -309,8 +314,7 @@ private:
         const bool few = count < mOperation.mMinRanges;
         const bool many = mOperation.mMaxRanges != 0 && count > mOperation.mMaxRanges;
         // contains takes one range with a TIME, two without.
-        const bool containsCount =
-            mOperation.mOperation == Operation::kContains && count != (mTimeText ? 1u : 2u);
+        const bool containsCount = mOperation.mOperation == Operation::kContains && count != (mTimeText ? 1u : 2u);
         if (few || many || containsCount) {
             throw UsageError("'vemtari range " + std::string(mOperation.mName) + "' takes " +
                                  std::string(mOperation.mOperands) + "; " + IntText(static_cast<std::int64_t>(count)) +
@@ -440,12 +444,7 @@ private:
             mJson->Field("rate", ExactRateText(counted.mFrameRate));
             mJson->Key("frames").BeginArray();
         }
-        Table table({{"IN"},
-                     {"OUT"},
-                     {"FIRST"},
-                     {"LAST"},
-                     {"FRAMES", Table::kAlign_Right},
-                     {"DURATION"}});
+        Table table({{"IN"}, {"OUT"}, {"FIRST"}, {"LAST"}, {"FRAMES", Table::kAlign_Right}, {"DURATION"}});
         for (const Pair& pair : mPairs) {
             const TimeRange& range = pair.mRead.mRange;
             const TimeRangeText text = Texts(range, pair.mPlace);
@@ -469,8 +468,8 @@ private:
                 mJson->Field("duration", text.mDuration).EndObject();
                 continue;
             }
-            table.AddRow({text.mIn, text.mOut, first, frames.mCount > 0 ? last : "-", IntText(frames.mCount),
-                          text.mDuration});
+            table.AddRow(
+                {text.mIn, text.mOut, first, frames.mCount > 0 ? last : "-", IntText(frames.mCount), text.mDuration});
         }
         if (mJson) {
             mJson->EndArray();
