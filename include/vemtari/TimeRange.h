@@ -136,6 +136,15 @@ VEMTARI_API TimeRangeResult TimeRangeOfFrames(std::int64_t inFirstFrame, std::in
 VEMTARI_API TimeRangeResult TimeRangeOfLabels(std::string_view inIn, std::string_view inOut,
                                               const TimecodeFormat& inFormat) noexcept;
 
+// The rule of TimeRangeOfLabels for an in and an out label already read (by a host's own
+// reader: signed timecode, binary forms, seconds) as the times inIn and inOut: an out
+// before the in is on the next day, a day of inFormat's labels later, when inFormat is
+// timecode whose hours wrap, and kNegativeDuration otherwise (a linear format, or one
+// without labels such as the value-initialised format a host passes for seconds).
+// kFrameTooLarge when the next day's out leaves 64-bit ticks.
+VEMTARI_API TimeRangeResult TimeRangeOfLabelTimes(TickTime inIn, TickTime inOut,
+                                                  const TimecodeFormat& inFormat) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // Frames at a rate
 // ---------------------------------------------------------------------------------------

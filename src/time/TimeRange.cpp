@@ -99,16 +99,21 @@ TimeRangeResult TimeRangeOfLabels(std::string_view inIn, std::string_view inOut,
     if (!in) return LabelRefused(in, 0);
     const TimecodeReadResult out = ReadTimecode(inOut, inFormat, TimecodeReading::kStrict);
     if (!out) return LabelRefused(out, 1);
-    if (out.mTime >= in.mTime) return TimeRangeFromEnd(in.mTime, out.mTime);
+    return TimeRangeOfLabelTimes(in.mTime, out.mTime, inFormat);
+}
+
+TimeRangeResult TimeRangeOfLabelTimes(TickTime inIn, TickTime inOut, const TimecodeFormat& inFormat) noexcept {
+    if (inOut >= inIn) return TimeRangeFromEnd(inIn, inOut);
     const std::int64_t day = inFormat.LabelsPerDay();
     if (inFormat.mForm != TimecodeForm::kTimecode || inFormat.mDays != TimecodeDays::kWrap || day <= 0)
         return detail::TimeRangeRefused(TimeRangeError::kNegativeDuration);
-    // The out label on the next day: its frame a day of labels later.
-    std::int64_t frame = 0;
-    TickTime end;
-    if (__builtin_add_overflow(out.mFrame, day, &frame) || !FrameStart(frame, inFormat.GetFrameRate(), end))
+    // The out label on the next day: a day of labels later.
+    std::int64_t dayTicks = 0;
+    std::int64_t end = 0;
+    if (__builtin_mul_overflow(day, inFormat.GetFrameRate().GetTicksPerFrame(), &dayTicks) ||
+        __builtin_add_overflow(inOut.GetTicks(), dayTicks, &end))
         return detail::TimeRangeRefused(TimeRangeError::kFrameTooLarge);
-    return TimeRangeFromEnd(in.mTime, end);
+    return TimeRangeFromEnd(inIn, TickTime::TicksToTime(end));
 }
 
 bool FramesOf(const TimeRange& inRange, FrameRate inRate, TimeRangeFrames& outFrames) noexcept {

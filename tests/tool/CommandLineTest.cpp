@@ -16,8 +16,8 @@
 namespace vemtari::cli::test {
 namespace {
 
-const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",   "pixfmt",
-                                            "par",     "edl",  "calc",  "pulldown"};
+const std::vector<std::string> kCommands = {"convert", "show", "rates", "modes",    "pixfmt",
+                                            "par",     "edl",  "calc",  "pulldown", "range"};
 
 struct StatusCase {
     std::vector<std::string> mArguments;

@@ -12,7 +12,7 @@ namespace {
 
 constexpr const Command* kCommands[] = {
     &kCommand_Convert,     &kCommand_Show, &kCommand_Rates, &kCommand_Modes,    &kCommand_PixelFormats,
-    &kCommand_AspectRatio, &kCommand_Edl,  &kCommand_Calc,  &kCommand_Pulldown,
+    &kCommand_AspectRatio, &kCommand_Edl,  &kCommand_Calc,  &kCommand_Pulldown, &kCommand_Range,
 };
 
 constexpr std::string_view kExitStatusHelp =
@@ -94,6 +94,7 @@ std::string ToolHelp() {
         "  vemtari convert --from 29.97df --to frames@29.97 < cutlist.txt\n"
         "  vemtari edl --from 29.97ndf --to 25 list.edl > list-25.edl\n"
         "  vemtari calc --mode 29.97df '00;10;00;00 - 00;00;00;02'\n"
+        "  vemtari range intersect --mode 25 10:00:00:00 10:00:10:00 10:00:05:00 10:00:20:00\n"
         "  vemtari show 01:00:00:00 --from 23.976\n"
         "  vemtari pixfmt v210 --size 1920x1080\n"
         "  vemtari par dvntsc --size 720x480\n";

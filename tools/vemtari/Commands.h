@@ -34,6 +34,7 @@ extern const Command kCommand_AspectRatio;
 extern const Command kCommand_Edl;
 extern const Command kCommand_Calc;
 extern const Command kCommand_Pulldown;
+extern const Command kCommand_Range;
 
 // Every command, in the order of the top-level help.
 std::span<const Command* const> AllCommands();
