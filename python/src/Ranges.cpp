@@ -233,7 +233,7 @@ py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange,
                        const py::bytes& inSeparator, const py::object& inOut) {
     RequireRate(inFormat);
     const std::string_view separator = inSeparator;
-    if (separator.size() != 1) throw py::value_error("the separator of range labels is one ASCII byte");
+    if (separator.size() != 1) throw py::value_error("the separator of range labels is one byte");
     const std::int64_t count = FrameCount(inRange, inFormat.GetFrameRate());
     if (count > kMostLabels)
         throw py::value_error("the range has " + std::to_string(count) +
@@ -546,7 +546,7 @@ span more with TimeRangeOverflowError. len() and iteration are over its ranges.
     format.def("write_range_labels", &WriteLabels, py::arg("range"), py::arg("flags") = 0u, py::kw_only(),
                py::arg("separator") = py::bytes("\n"), py::arg("out") = py::none(), Guard(),
                R"(The labels of the frames of range at the format's rate (TimeRange.frames), each followed
-by separator (one ASCII byte), in one bytes; with out, a bytearray, its contents are
+by separator (one byte), in one bytes; with out, a bytearray, its contents are
 replaced by them instead and out is returned. The same bytes as
 write_frames(range(first, first + count)), written faster: each timecode label is counted
 on from the one before. The library's work runs without the GIL, in chunks.
