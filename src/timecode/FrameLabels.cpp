@@ -19,6 +19,8 @@
 // every format.
 #include <vemtari/TimeRange.h>
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include <vemtari/TimeText.h>
@@ -164,6 +166,86 @@ std::size_t CountOn(Counter& ioCounter, std::size_t inCount, char* outText, std:
     return written;
 }
 
+// The same for a label and separator of at most 16 bytes, held in a 128-bit register
+// rather than in memory: a byte stored into the text and the whole text loaded back at
+// once for the copy would make every label wait for the store. The last digit is
+// incremented in the register; a carry goes through the counter's text.
+std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* outText, std::size_t inCapacity,
+                              std::size_t& ioSize, bool& outFull) noexcept {
+    if constexpr (std::endian::native != std::endian::little) {
+        return CountOn<16>(ioCounter, inCount, outText, inCapacity, ioSize, outFull);
+    } else {
+        using detail::UInt128;
+        UInt128 text = 0;
+        std::memcpy(&text, ioCounter.mText, sizeof text);
+        const unsigned shift = static_cast<unsigned>(8 * (ioCounter.mLastField + ioCounter.mWidth - 1));
+        const UInt128 one = static_cast<UInt128>(1) << shift;
+        // A last digit of 9 to 0 with the tens digit incremented (no borrow: '9' - 9 is '0').
+        const UInt128 ten = ioCounter.mWidth >= 2 ? (one >> 8) - 9 * one : 0;
+        const std::uint64_t lastBeforeCarry = ioCounter.mPerSecond - 1;
+        const std::size_t stride = ioCounter.mStride;
+        // Locals, not the counter's members: the stores into the text may alias them.
+        std::uint64_t frames = ioCounter.mFrames;
+        std::size_t size = ioSize;
+        std::size_t written = 0;
+        // Two-digit last fields of at most 100 labels a second never carry into their tens
+        // digit within a second, so the labels up to the second's carry are a tight loop.
+        const bool twoDigits = ioCounter.mWidth == 2 && ioCounter.mPerSecond <= 100;
+        while (written < inCount) {
+            const std::size_t room = inCapacity - size;
+            const std::size_t fitting = room >= sizeof text ? (room - sizeof text) / stride + 1 : 0;
+            const std::size_t batch =
+                std::min({static_cast<std::size_t>(lastBeforeCarry - frames), inCount - written, fitting});
+            if (twoDigits && batch > 0) {
+                char* out = outText + size;
+                for (std::size_t i = 0; i < batch; ++i) {
+                    text += static_cast<char>(text >> shift) == '9' ? ten : one;
+                    std::memcpy(out, &text, sizeof text);
+                    out += stride;
+                }
+                frames += batch;
+                size += batch * stride;
+                written += batch;
+                continue;
+            }
+            if (frames < lastBeforeCarry) [[likely]] {
+                ++frames;
+                if (static_cast<char>(text >> shift) != '9') [[likely]] {
+                    text += one;
+                } else if (ten != 0 && static_cast<char>(text >> (shift - 8)) != '9') {
+                    text += ten;
+                } else {
+                    --frames;
+                    ioCounter.mFrames = frames;
+                    std::memcpy(ioCounter.mText, &text, sizeof text);
+                    ioCounter.Next();  // within the second: always a label
+                    frames = ioCounter.mFrames;
+                    std::memcpy(&text, ioCounter.mText, sizeof text);
+                }
+            } else {
+                ioCounter.mFrames = frames;
+                std::memcpy(ioCounter.mText, &text, sizeof text);
+                if (!ioCounter.Next()) break;
+                frames = ioCounter.mFrames;
+                std::memcpy(&text, ioCounter.mText, sizeof text);
+            }
+            if (room >= sizeof text) [[likely]] {
+                std::memcpy(outText + size, &text, sizeof text);
+            } else if (room >= stride) {
+                std::memcpy(ioCounter.mText, &text, sizeof text);
+                std::memcpy(outText + size, ioCounter.mText, stride);
+            } else {
+                outFull = true;
+                break;
+            }
+            size += stride;
+            ++written;
+        }
+        ioSize = size;
+        return written;
+    }
+}
+
 }  // namespace
 
 LabelWriteResult WriteFrameLabels(std::int64_t inFirstFrame, std::size_t inCount, const TimecodeFormat& inFormat,
@@ -221,7 +303,7 @@ LabelWriteResult WriteFrameLabels(std::int64_t inFirstFrame, std::size_t inCount
         bool full = false;
         std::size_t written = 0;
         if (counter.mStride <= 16)
-            written = CountOn<16>(counter, run, outText, inCapacity, result.mSize, full);
+            written = CountOnInRegister(counter, run, outText, inCapacity, result.mSize, full);
         else
             written = CountOn<32>(counter, run, outText, inCapacity, result.mSize, full);
         result.mLabels += written;
