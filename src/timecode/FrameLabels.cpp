@@ -183,6 +183,15 @@ std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* out
         // A last digit of 9 to 0 with the tens digit incremented (no borrow: '9' - 9 is '0').
         const UInt128 ten = ioCounter.mWidth >= 2 ? (one >> 8) - 9 * one : 0;
         const std::uint64_t lastBeforeCarry = ioCounter.mPerSecond - 1;
+        // A carry into the seconds' units digit: the last field back to zeros, the digit up.
+        const std::size_t field = ioCounter.mLastField;
+        const unsigned secondShift = static_cast<unsigned>(8 * (field - 2));
+        UInt128 fieldMask = 0;
+        UInt128 fieldZeros = 0;
+        for (std::size_t i = 0; i < ioCounter.mWidth; ++i) {
+            fieldMask |= static_cast<UInt128>(0xFF) << (8 * (field + i));
+            fieldZeros |= static_cast<UInt128>('0') << (8 * (field + i));
+        }
         const std::size_t stride = ioCounter.mStride;
         // Locals, not the counter's members: the stores into the text may alias them.
         std::uint64_t frames = ioCounter.mFrames;
@@ -222,6 +231,10 @@ std::size_t CountOnInRegister(Counter& ioCounter, std::size_t inCount, char* out
                     frames = ioCounter.mFrames;
                     std::memcpy(&text, ioCounter.mText, sizeof text);
                 }
+            } else if (ioCounter.mSeconds < 59 && static_cast<char>(text >> secondShift) != '9') {
+                text = ((text & ~fieldMask) | fieldZeros) + (static_cast<UInt128>(1) << secondShift);
+                frames = 0;
+                ++ioCounter.mSeconds;
             } else {
                 ioCounter.mFrames = frames;
                 std::memcpy(ioCounter.mText, &text, sizeof text);

@@ -93,7 +93,7 @@ TEST(WriteFrameLabels, EveryLabelOfADayIsTheSingleWritersLabel) {
             continue;
         }
         // The first labels of each minute and the last of the one before.
-        const std::int64_t window = kSanitized ? 40 : 3000;
+        const std::int64_t window = kSanitized ? 300 : 3000;
         const std::int64_t perMinute = 60 * static_cast<std::int64_t>(format.mLabelsPerSecond);
         const std::int64_t perTen = day / 144;
         for (std::int64_t tens = 0; tens <= 144; ++tens) {

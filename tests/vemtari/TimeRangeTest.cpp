@@ -237,7 +237,7 @@ TEST_P(TimeRangeModel, IntersectionHullClampAndSubtraction) {
 
             const TimeRangeResult hull = Hull(a, b);
             ASSERT_TRUE(hull);
-            EXPECT_TRUE(Contains(hull.mRange, a) && Contains(hull.mRange, b));
+            EXPECT_EQ(TicksOf(hull.mRange, base) & (ta | tb), ta | tb);
             EXPECT_EQ(hull.mRange.Start(), std::min(a.Start(), b.Start()));
             EXPECT_EQ(hull.mRange.End(), std::max(a.End(), b.End()));
 
@@ -303,7 +303,7 @@ TEST_P(TimeRangeModel, SetUnionRemovalGapsAndTotal) {
             } else {
                 EXPECT_TRUE(gaps.none());
             }
-            for (std::int64_t t = -1; t <= kSpan; ++t) {
+            for (std::int64_t t = base == kMin ? 0 : -1; t <= kSpan; ++t) {
                 const bool inModel = t >= 0 && t < kSpan && model.test(static_cast<std::size_t>(t));
                 EXPECT_EQ(set.Contains(Ticks(base + t)), inModel) << t;
             }
