@@ -92,8 +92,8 @@ std::string FormatRepr(const TimecodeFormat& inFormat) {
            (inFormat.mDays == TimecodeDays::kLinear ? ", linear=True" : "") + ")";
 }
 
-// The text of a Python str for the reader: its own bytes when it is ASCII (no copy), else
-// its UTF-8 form, with the reader's byte position turned back into a character index.
+}  // namespace
+
 std::string_view TextOf(const py::str& inText) {
     PyObject* text = inText.ptr();
     if (PyUnicode_IS_ASCII(text))
@@ -103,8 +103,6 @@ std::string_view TextOf(const py::str& inText) {
     if (!bytes) throw py::error_already_set();
     return {bytes, static_cast<std::size_t>(size)};
 }
-
-}  // namespace
 
 void RaiseRateError(const std::string& inMessage, const FrameRate* inCandidates, std::size_t inCount) {
     py::handle type(Objects().mFrameRateError);

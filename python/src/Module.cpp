@@ -441,6 +441,20 @@ void BindDiagnostics(py::module_& ioModule) {
                  "A float given as a rate that is no whole number of ticks per frame (29.97, 23.976) was taken\n"
                  "as the production rate it is near. Attributes: rate (the FrameRate taken), value (the float).\n"
                  "Pass the exact rate (a FrameRate, a Fraction, or numerator and denominator) to avoid it.");
+    objects.mTimeRangeError =
+        NewClass("vemtari.TimeRangeError", PyExc_ValueError,
+                 "A time range that cannot be made: a negative duration, a rate without frames, a label that does\n"
+                 "not read, or (TimeRangeOverflowError) a result beyond 64-bit ticks. Attributes: reason (a\n"
+                 "TimeRangeErrorReason); for a label, label ('in' or 'out'), text (the label), timecode_reason\n"
+                 "(a TimecodeErrorReason) and position (the first character of text at fault, counted from 1;\n"
+                 "len(text) + 1 for text that ends too soon), else each None.");
+    PyObject* overflowBases = PyTuple_Pack(2, objects.mTimeRangeError, PyExc_OverflowError);
+    if (!overflowBases) throw py::error_already_set();
+    objects.mTimeRangeOverflowError =
+        NewClass("vemtari.TimeRangeOverflowError", overflowBases,
+                 "A TimeRangeError whose result leaves 64-bit ticks (an end, a start, a duration or a frame's\n"
+                 "start): also an OverflowError, as TickTime arithmetic raises beyond 64-bit ticks.");
+    Py_DECREF(overflowBases);
     ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
     ioModule.attr("ContractError") = py::handle(objects.mContractError);
     ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);
@@ -449,6 +463,8 @@ void BindDiagnostics(py::module_& ioModule) {
     ioModule.attr("FrameRateError") = py::handle(objects.mFrameRateError);
     ioModule.attr("ConvertWarning") = py::handle(objects.mConvertWarning);
     ioModule.attr("FrameRateWarning") = py::handle(objects.mFrameRateWarning);
+    ioModule.attr("TimeRangeError") = py::handle(objects.mTimeRangeError);
+    ioModule.attr("TimeRangeOverflowError") = py::handle(objects.mTimeRangeOverflowError);
 
     py::register_exception_translator([](std::exception_ptr inError) {
         try {
@@ -512,4 +528,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindEdl(m);
     BindCalc(m);
     BindBinary(m);
+    BindRanges(m);
 }

@@ -26,18 +26,20 @@ namespace py = pybind11;
 // Python objects the module keeps for the life of the process. They are never released:
 // the library may call back (reports, localizer) from any thread until the very end.
 struct ModuleObjects {
-    PyObject* mFraction = nullptr;             // fractions.Fraction
-    PyObject* mDecimal = nullptr;              // decimal.Decimal
-    PyObject* mWarn = nullptr;                 // warnings.warn
-    PyObject* mAssertionWarning = nullptr;     // vemtari.AssertionWarning
-    PyObject* mContractError = nullptr;        // vemtari.ContractError
-    PyObject* mTimecodeError = nullptr;        // vemtari.TimecodeError
-    PyObject* mConvertError = nullptr;         // vemtari.ConvertError
-    PyObject* mModeError = nullptr;            // vemtari.ModeError
-    PyObject* mFrameRateError = nullptr;       // vemtari.FrameRateError
-    PyObject* mConvertWarning = nullptr;       // vemtari.ConvertWarning
-    PyObject* mFrameRateWarning = nullptr;     // vemtari.FrameRateWarning
-    PyObject* mTimecodeErrorReason = nullptr;  // vemtari.TimecodeErrorReason
+    PyObject* mFraction = nullptr;                // fractions.Fraction
+    PyObject* mDecimal = nullptr;                 // decimal.Decimal
+    PyObject* mWarn = nullptr;                    // warnings.warn
+    PyObject* mAssertionWarning = nullptr;        // vemtari.AssertionWarning
+    PyObject* mContractError = nullptr;           // vemtari.ContractError
+    PyObject* mTimecodeError = nullptr;           // vemtari.TimecodeError
+    PyObject* mConvertError = nullptr;            // vemtari.ConvertError
+    PyObject* mModeError = nullptr;               // vemtari.ModeError
+    PyObject* mFrameRateError = nullptr;          // vemtari.FrameRateError
+    PyObject* mConvertWarning = nullptr;          // vemtari.ConvertWarning
+    PyObject* mFrameRateWarning = nullptr;        // vemtari.FrameRateWarning
+    PyObject* mTimecodeErrorReason = nullptr;     // vemtari.TimecodeErrorReason
+    PyObject* mTimeRangeError = nullptr;          // vemtari.TimeRangeError
+    PyObject* mTimeRangeOverflowError = nullptr;  // vemtari.TimeRangeOverflowError
 };
 ModuleObjects& Objects();
 
@@ -153,6 +155,9 @@ std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition);
 void RequireRate(const TimecodeFormat& inFormat);
 // Raises TimecodeError for a refused reading of inText, whose bytes the reader read were
 // inBytes (itself when ASCII, else its UTF-8 form); the position counts characters.
+// The text of a Python str for the reader: its own bytes when it is ASCII (no copy), else
+// its UTF-8 form (RaiseReadError turns the reader's byte position back into characters).
+std::string_view TextOf(const py::str& inText);
 [[noreturn]] void RaiseReadError(const TimecodeReadResult& inResult, const py::str& inText, std::string_view inBytes,
                                  std::int64_t inIndex);
 
@@ -166,5 +171,6 @@ void BindConvert(py::module_& ioModule);
 void BindEdl(py::module_& ioModule);
 void BindCalc(py::module_& ioModule);
 void BindBinary(py::module_& ioModule);
+void BindRanges(py::module_& ioModule);
 
 }  // namespace vemtari::python

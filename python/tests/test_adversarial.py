@@ -214,6 +214,9 @@ def module_values():
         lambda: vemtari.TimecodeFormat.find("feet35").at_rate(vemtari.FrameRate.VIDEO_NTSC),
         lambda: vemtari.TimecodeFormat.for_rate(vemtari.FrameRate.from_ticks_per_frame(254016000000 // 1000),
                                                 linear=True),
+        lambda: vemtari.TimeRange(vemtari.TickTime.MIN, vemtari.TickTime.from_ticks(2**63 - 1)),
+        lambda: vemtari.TimeRange.from_frames(-1, 3, vemtari.FrameRate.from_ticks_per_frame(1)),
+        lambda: vemtari.TimeRangeSet([vemtari.TimeRange(vemtari.TickTime.MIN, vemtari.TickTime.from_ticks(1))]),
     ]
     for make in odd:
         try:

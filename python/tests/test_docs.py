@@ -81,7 +81,10 @@ def test_stubs_name_everything_the_module_has():
             elif isinstance(item, ast.FunctionDef):
                 body[item.name] = None
         if issubclass(value, enum.Enum):
-            assert body == {m.name: m.value for m in value}, name
+            # The members, and the properties the module gives some enumerations (inverse).
+            methods = {item.name for item in node.body if isinstance(item, ast.FunctionDef)}
+            assert {k: v for k, v in body.items() if k not in methods} == {m.name: m.value for m in value}, name
+            assert methods == {a for a, v in vars(value).items() if isinstance(v, property)}, name
         else:
             public = {a for a in dir(value) if not a.startswith("_")}
             assert public == {a for a in body if not a.startswith("_")}, name

@@ -455,10 +455,55 @@ def binary_timecode() -> None:
     used({label: 1, st12: 2})
 
 
+def time_ranges() -> None:
+    pal = vemtari.FrameRate.VIDEO_PAL
+    fmt = vemtari.TimecodeFormat.find("25")
+    r: vemtari.TimeRange = vemtari.TimeRange(vemtari.TickTime.from_ticks(0), vemtari.TickTime.from_frames(10, pal))
+    later: vemtari.TimeRange = vemtari.TimeRange.from_end(r.end, r.end + r.duration)
+    frames: vemtari.TimeRange = vemtari.TimeRange.from_frames(5, 10, pal)
+    labels: vemtari.TimeRange = vemtari.TimeRange.from_labels("23:59:59:00", "00:00:00:05", fmt)
+    fields: Tuple[vemtari.TickTime, vemtari.TickTime, vemtari.TickTime, bool] = (r.start, r.duration, r.end,
+                                                                                 r.is_empty)
+    counted: Tuple[Tuple[int, int], int] = (labels.frames(pal), labels.frame_count(pal))
+    relation: vemtari.TimeRangeRelation = r.relation(later)
+    named: Tuple[vemtari.TimeRangeRelation, str] = (relation.inverse, relation.text)
+    tests: Tuple[bool, bool, bool, bool] = (r.contains(frames), r.contains(r.start), r.start in r, r.intersects(frames))
+    shared: Optional[vemtari.TimeRange] = r.intersection(frames)
+    hull: vemtari.TimeRange = r.hull(later)
+    clamped: Tuple[vemtari.TickTime, vemtari.TimeRange] = (r.clamp(later.end), r.clamp(frames))
+    parts: Tuple[vemtari.TimeRange, ...] = r.subtract(frames)
+    moved: vemtari.TimeRange = r.shift(vemtari.TickTime.from_frames(-1, pal))
+    snapped: vemtari.TimeRange = moved.snap(vemtari.FrameRate.VIDEO_NTSC, vemtari.TimeRangeSnap.OUTWARD)
+    assert relation is vemtari.TimeRangeRelation.MEETS and shared == r.subtract(parts[0])[0] and r < hull < later
+    text: bytes = fmt.write_range_labels(frames, 0, separator=b" ")
+    into: bytearray = fmt.write_range_labels(frames, out=bytearray())
+    assert text.replace(b" ", b"\n") == into == fmt.write_frames(range(5, 15))
+
+    ranges = vemtari.TimeRangeSet([r, later])
+    ranges.add(vemtari.TimeRange.from_frames(40, 5, pal))
+    ranges.remove(frames)
+    held: Tuple[Tuple[vemtari.TimeRange, ...], Tuple[vemtari.TimeRange, ...], vemtari.TickTime] = (
+        ranges.ranges, ranges.gaps, ranges.total_duration)
+    each: List[vemtari.TimeRange] = list(ranges)
+    member: Tuple[bool, bool, int, bool] = (ranges.contains(r.start), later in ranges, len(ranges), bool(ranges))
+    assert pickle.loads(pickle.dumps(ranges)) == ranges == copy.deepcopy(ranges) and copy.copy(r) == r
+    try:
+        vemtari.TimeRange.from_labels("00:00:00:00", "00:00:0x:00", fmt)
+    except vemtari.TimeRangeError as error:
+        why: Tuple[vemtari.TimeRangeErrorReason, Optional[str], Optional[str], Optional[vemtari.TimecodeErrorReason],
+                   Optional[int]] = (error.reason, error.label, error.text, error.timecode_reason, error.position)
+        used(why)
+    try:
+        r.shift(vemtari.TickTime.from_ticks(2**63 - 1))
+    except vemtari.TimeRangeOverflowError as error:
+        assert isinstance(error, OverflowError) and error.reason is vemtari.TimeRangeErrorReason.END_TOO_LARGE
+    used(fields, counted, named, tests, clamped, parts, snapped, held, each, member, {r: 1})
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
                  timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
-                 calculator_and_pulldown, binary_timecode):
+                 calculator_and_pulldown, binary_timecode, time_ranges):
         part()
 
 

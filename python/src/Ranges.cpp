@@ -1,0 +1,562 @@
+// Time ranges (TimeRange.h) as Python values: the immutable TimeRange, the mutable
+// TimeRangeSet, the relations and snapping modes as enumerations, the refusals as
+// TimeRangeError, and the labels of a range's frames written into one bytes.
+//
+// Every rule is the library's; this file converts arguments and results. A refusal with
+// a reason raises TimeRangeError carrying it; one whose result leaves 64-bit ticks raises
+// TimeRangeOverflowError, which is also an OverflowError as TickTime's + and - raise.
+//
+// The labels are written in chunks of kChunkBytes without the GIL: WriteRangeLabels stops
+// before a label that does not fit and resumes from a frame offset, so each chunk is one
+// call into the library and the output grows as the labels come (to the bytes a label so
+// far, times the labels left). Between chunks the GIL is taken back, a caller's bytearray
+// is exported the whole time (no other thread can resize it), and Ctrl-C is honoured.
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pybind11/pybind11.h>
+
+#include <vemtari/TimeRange.h>
+
+#include "Support.h"
+
+namespace vemtari::python {
+
+namespace {
+
+#define VEMTARI_PY_RANGE_ERROR(name) \
+    { PythonName(std::string_view(#name).substr(1), ""), static_cast<long long>(TimeRangeError::name) }
+#define VEMTARI_PY_SNAP(name) \
+    { PythonName(std::string_view(#name).substr(1), ""), static_cast<long long>(TimeRangeSnap::name) }
+
+PyObject* sErrorReason = nullptr;  // vemtari.TimeRangeErrorReason
+PyObject* sRelation = nullptr;     // vemtari.TimeRangeRelation
+
+// The most labels one write_range_labels call writes: about 800 MB of 11-character labels,
+// 31 days at 25 fps, 23 minutes of samples at 48 kHz. A range past it is refused before
+// anything is allocated (the widest range at the finest rate has 2^63 frames).
+constexpr std::int64_t kMostLabels = std::int64_t{1} << 26;
+// The room each call into the library gets: some 90000 timecode labels.
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+
+// The refusals whose result leaves 64-bit ticks.
+bool IsOverflow(TimeRangeError inError) noexcept {
+    return inError == TimeRangeError::kEndTooLarge || inError == TimeRangeError::kDurationTooLarge ||
+           inError == TimeRangeError::kStartTooSmall || inError == TimeRangeError::kFrameTooLarge;
+}
+
+py::object ErrorReason(TimeRangeError inError) {
+    PyObject* member = PyObject_CallFunction(sErrorReason, "i", static_cast<int>(inError));
+    if (!member) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(member);
+}
+
+// Raises the exception of a refusal: inMessage, else the reason's text.
+[[noreturn]] void RaiseRefused(TimeRangeError inError, const std::string& inMessage = std::string()) {
+    py::handle type(IsOverflow(inError) ? Objects().mTimeRangeOverflowError : Objects().mTimeRangeError);
+    py::object error = type(inMessage.empty() ? std::string(TimeRangeErrorText(inError)) : inMessage);
+    error.attr("reason") = ErrorReason(inError);
+    error.attr("label") = py::none();
+    error.attr("text") = py::none();
+    error.attr("timecode_reason") = py::none();
+    error.attr("position") = py::none();
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+// Raises TimeRangeError for a label the reader refused: which label, its text, the reader's
+// reason and the character at fault counted from 1, as TimecodeError counts it.
+[[noreturn]] void RaiseLabelRefused(const TimeRangeResult& inResult, const py::str& inText, std::string_view inBytes) {
+    py::handle type(Objects().mTimeRangeError);
+    const std::size_t position =
+        (PyUnicode_IS_ASCII(inText.ptr()) ? inResult.mPosition : CharacterIndex(inBytes, inResult.mPosition)) + 1;
+    const auto length = static_cast<std::size_t>(PyUnicode_GET_LENGTH(inText.ptr()));
+    std::string where;
+    if (position <= length) where = " at character " + std::to_string(position);
+    if (position > length && length > 0) where = " at the end";
+    const char* label = inResult.mLabel == 0 ? "in" : "out";
+    const py::str message =
+        py::reinterpret_steal<py::str>(PyUnicode_FromFormat("the %s label '%U': %s%s", label, inText.ptr(),
+                                                            TimecodeErrorText(inResult.mTimecodeError), where.c_str()));
+    if (!message) throw py::error_already_set();
+    py::object error = type(message);
+    error.attr("reason") = ErrorReason(inResult.mError);
+    error.attr("label") = py::str(label);
+    error.attr("text") = inText;
+    error.attr("timecode_reason") = ReasonObject(static_cast<int>(inResult.mTimecodeError));
+    error.attr("position") = py::int_(position);
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+TimeRange Made(const TimeRangeResult& inResult) {
+    if (!inResult) RaiseRefused(inResult.mError);
+    return inResult.mRange;
+}
+
+py::object RelationObject(TimeRangeRelation inRelation) {
+    PyObject* member = PyObject_CallFunction(sRelation, "i", static_cast<int>(inRelation));
+    if (!member) throw py::error_already_set();
+    return py::reinterpret_steal<py::object>(member);
+}
+
+// The relation an enumeration member (or an int) stands for; ValueError outside them.
+TimeRangeRelation RelationOf(const py::handle& inValue) {
+    return static_cast<TimeRangeRelation>(
+        IntegerIn(inValue, 0, static_cast<long long>(kTimeRangeRelationCount) - 1, "a TimeRangeRelation"));
+}
+
+// "FINISHED_BY" of "finished-by".
+std::string RelationMemberName(TimeRangeRelation inRelation) {
+    std::string name = TimeRangeRelationName(inRelation);
+    for (char& c : name) c = c == '-' ? '_' : static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return name;
+}
+
+py::tuple RangesTuple(const TimeRange* inRanges, std::size_t inCount) {
+    py::tuple ranges(inCount);
+    for (std::size_t i = 0; i < inCount; ++i) ranges[i] = inRanges[i];
+    return ranges;
+}
+
+py::tuple SetRanges(const TimeRangeSet& inSet) { return RangesTuple(inSet.Ranges().data(), inSet.Ranges().size()); }
+
+void AddToSet(TimeRangeSet& ioSet, const TimeRange& inRange) {
+    if (!ioSet.Add(inRange))
+        RaiseRefused(TimeRangeError::kDurationTooLarge, "the set would span more than 2**63-1 ticks");
+}
+
+[[noreturn]] void RaiseNotTimeOrRange(const char* inWhat, const py::handle& inValue) {
+    throw py::type_error(std::string(inWhat) + " takes a TickTime or a TimeRange, not " +
+                         Py_TYPE(inValue.ptr())->tp_name);
+}
+
+// Contains(range, time or range), for TimeRange.contains and `in`.
+bool RangeContains(const TimeRange& inRange, const py::handle& inItem) {
+    if (py::isinstance<TickTime>(inItem)) return Contains(inRange, inItem.cast<TickTime>());
+    if (py::isinstance<TimeRange>(inItem)) return Contains(inRange, inItem.cast<TimeRange>());
+    RaiseNotTimeOrRange("contains", inItem);
+}
+
+bool SetContains(const TimeRangeSet& inSet, const py::handle& inItem) {
+    if (py::isinstance<TickTime>(inItem)) return inSet.Contains(inItem.cast<TickTime>());
+    if (py::isinstance<TimeRange>(inItem)) return inSet.Contains(inItem.cast<TimeRange>());
+    RaiseNotTimeOrRange("contains", inItem);
+}
+
+std::string RangeRepr(const TimeRange& inRange) {
+    const auto time = [](TickTime inTime) { return py::repr(py::cast(inTime)).cast<std::string>(); };
+    return "vemtari.TimeRange(start=" + time(inRange.Start()) + ", duration=" + time(inRange.Duration()) + ")";
+}
+
+// The labels' output: a new bytes, or a caller's bytearray whose contents they replace.
+// Grown with the GIL held; written into without it.
+class LabelOutput {
+public:
+    explicit LabelOutput(const py::object& inOut) {
+        if (inOut.is_none()) {
+            mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
+            if (!mObject) throw py::error_already_set();
+        } else if (PyByteArray_CheckExact(inOut.ptr())) {
+            mObject = inOut;
+            mByteArray = true;
+            mCapacity = static_cast<std::size_t>(PyByteArray_GET_SIZE(inOut.ptr()));
+            Export();
+        } else {
+            throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
+                                 Py_TYPE(inOut.ptr())->tp_name);
+        }
+    }
+    ~LabelOutput() { Unexport(); }
+    LabelOutput(const LabelOutput&) = delete;
+    LabelOutput& operator=(const LabelOutput&) = delete;
+
+    // Room for inBytes more, grown to what inDone labels so far say the inLeft to come need.
+    char* Room(std::size_t inBytes, std::size_t inDone, std::size_t inLeft) {
+        if (mSize + inBytes > mCapacity) {
+            std::size_t capacity = std::max(mSize + inBytes, mCapacity + mCapacity / 4);
+            if (inDone > 0) capacity = std::max(capacity, mSize + inLeft * ((mSize + inDone - 1) / inDone) + inBytes);
+            Resize(capacity);
+        }
+        return Data() + mSize;
+    }
+    void Advance(std::size_t inBytes) noexcept { mSize += inBytes; }
+    py::object Finish() {
+        Resize(mSize);
+        Unexport();
+        return mObject;
+    }
+
+private:
+    char* Data() const noexcept {
+        return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
+    }
+    void Export() {
+        if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
+        mExported = true;
+    }
+    void Unexport() noexcept {
+        if (mExported) PyBuffer_Release(&mView);
+        mExported = false;
+    }
+    void Resize(std::size_t inSize) {
+        const auto size = static_cast<Py_ssize_t>(inSize);
+        if (mByteArray) {
+            Unexport();
+            if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
+            Export();
+        } else {
+            PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
+            if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
+            mObject = py::reinterpret_steal<py::object>(bytes);
+        }
+        mCapacity = inSize;
+    }
+
+    py::object mObject;
+    bool mByteArray = false;
+    Py_buffer mView{};
+    bool mExported = false;
+    std::size_t mSize = 0;
+    std::size_t mCapacity = 0;
+};
+
+py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange, std::uint32_t inFlags,
+                       const py::bytes& inSeparator, const py::object& inOut) {
+    RequireRate(inFormat);
+    const std::string_view separator = inSeparator;
+    if (separator.size() != 1) throw py::value_error("the separator of range labels is one byte");
+    const std::int64_t count = FrameCount(inRange, inFormat.GetFrameRate());
+    if (count > kMostLabels)
+        throw py::value_error("the range has " + std::to_string(count) +
+                              " frames at the format's rate, more than the " + std::to_string(kMostLabels) +
+                              " labels one call writes: write it in parts");
+    LabelOutput output(inOut);
+    std::int64_t done = 0;
+    do {  // once at least: a format without a rate is refused even for an empty range
+        char* room = output.Room(kChunkBytes, static_cast<std::size_t>(done), static_cast<std::size_t>(count - done));
+        LabelWriteResult written;
+        {
+            py::gil_scoped_release released;
+            written =
+                WriteRangeLabels(inRange, inFormat, TimecodeFlags(inFlags), separator[0], done, room, kChunkBytes);
+        }
+        output.Advance(written.mSize);
+        done += static_cast<std::int64_t>(written.mLabels);
+        if (!written && (written.mError != TimecodeError::kBufferTooSmall || written.mLabels == 0))
+            throw py::value_error(TimecodeErrorText(written.mError));
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    } while (done < count);
+    return output.Finish();
+}
+
+}  // namespace
+
+void BindRanges(py::module_& ioModule) {
+    sErrorReason = MakeEnum(ioModule, "TimeRangeErrorReason",
+                            {VEMTARI_PY_RANGE_ERROR(kNone), VEMTARI_PY_RANGE_ERROR(kNegativeDuration),
+                             VEMTARI_PY_RANGE_ERROR(kEndTooLarge), VEMTARI_PY_RANGE_ERROR(kNoFrames),
+                             VEMTARI_PY_RANGE_ERROR(kFrameTooLarge), VEMTARI_PY_RANGE_ERROR(kLabel),
+                             VEMTARI_PY_RANGE_ERROR(kDurationTooLarge), VEMTARI_PY_RANGE_ERROR(kStartTooSmall)},
+                            "Why a time range could not be made (TimeRangeError.reason).")
+                       .release()
+                       .ptr();
+
+    EnumMembers relations;
+    for (std::size_t i = 0; i < kTimeRangeRelationCount; ++i) {
+        const auto relation = static_cast<TimeRangeRelation>(i);
+        relations.emplace_back(RelationMemberName(relation), static_cast<long long>(i));
+    }
+    py::object relation = MakeEnum(ioModule, "TimeRangeRelation", relations,
+                                   R"(The thirteen ways two ranges A and B can lie, named for A (A.relation(B)): exactly
+one holds for any pair. BEFORE (A ends before B starts), MEETS (A ends where B starts),
+OVERLAPS, STARTS (same start, A ends first), DURING (A inside B, at neither end),
+FINISHES (same end, A starts later), EQUALS, and their inverses in reverse order:
+FINISHED_BY, CONTAINS, STARTED_BY, OVERLAPPED_BY, MET_BY, AFTER. An empty range lies
+as the point at its start does: [5, 5) STARTS [5, 10), [10, 10) is MET_BY [5, 10).)");
+    sRelation = relation.inc_ref().ptr();
+    const py::object property = py::module_::import("builtins").attr("property");
+    relation.attr("inverse") =
+        property(py::cpp_function([](const py::object& inSelf) { return RelationObject(Inverse(RelationOf(inSelf))); }),
+                 py::none(), py::none(), "The relation of B to A when A has this one to B (BEFORE <-> AFTER).");
+    relation.attr("text") =
+        property(py::cpp_function(
+                     [](const py::object& inSelf) { return std::string(TimeRangeRelationName(RelationOf(inSelf))); }),
+                 py::none(), py::none(),
+                 "The relation's name as the library writes it: 'before', 'finished-by', 'met-by'.");
+
+    MakeEnum(ioModule, "TimeRangeSnap",
+             {VEMTARI_PY_SNAP(kOutward), VEMTARI_PY_SNAP(kInward), VEMTARI_PY_SNAP(kNearest)},
+             "How TimeRange.snap moves a range's start and end onto frame boundaries: OUTWARD (start down, end "
+             "up: the frames it touches), INWARD (start up, end down: the whole frames inside; empty when none "
+             "fits), NEAREST (each to its nearest boundary, halves up).");
+
+    // TimeRange ---------------------------------------------------------------------------
+    py::class_<TimeRange>
+        range(ioModule, "TimeRange",
+              R"([start, end): a start and a duration of zero or more ticks whose end fits 64-bit ticks.
+
+Immutable and hashable; ordered by start, then duration (an order for sorting, not
+containment). A negative duration is refused with TimeRangeError, a start and duration
+whose end leaves 64-bit ticks with TimeRangeOverflowError (also an OverflowError).
+
+The frames of a range at a rate are those whose start lies inside it, so the frames of
+ranges that meet never overlap and never leave one out.
+
+>>> r = vemtari.TimeRange.from_frames(100, 50, vemtari.FrameRate.VIDEO_PAL)
+>>> r.frames(vemtari.FrameRate.VIDEO_PAL)
+(100, 50)
+>>> r.end == vemtari.TickTime.from_frames(150, vemtari.FrameRate.VIDEO_PAL)
+True
+>>> df = vemtari.TimecodeFormat.find("29.97df")
+>>> midnight = vemtari.TimeRange.from_labels("23;59;59;00", "00;00;01;00", df)
+>>> midnight.frame_count(df.rate), r.relation(midnight)
+(60, <TimeRangeRelation.BEFORE: 0>))");
+    range.attr("__module__") = "vemtari";
+    range
+        .def(py::init([](TickTime inStart, TickTime inDuration) { return Made(MakeTimeRange(inStart, inDuration)); }),
+             py::arg("start"), py::arg("duration"), "The range of duration ticks from start.")
+        .def_static(
+            "from_end", [](TickTime inStart, TickTime inEnd) { return Made(TimeRangeFromEnd(inStart, inEnd)); },
+            py::arg("start"), py::arg("end"),
+            "The range from start up to end (exclusive). TimeRangeError for an end before the start, "
+            "TimeRangeOverflowError when they lie more than 2**63-1 ticks apart.")
+        .def_static(
+            "from_frames",
+            [](std::int64_t inFirst, std::int64_t inCount, FrameRate inRate) {
+                return Made(TimeRangeOfFrames(inFirst, inCount, inRate));
+            },
+            py::arg("first"), py::arg("count"), py::arg("rate"),
+            "count frames of rate from frame first: from the start of the first to the start of frame first + "
+            "count. TimeRangeError for a negative count or a rate without frames, TimeRangeOverflowError when "
+            "a frame's start or the end leaves 64-bit ticks.")
+        .def_static(
+            "from_labels",
+            [](const py::str& inIn, const py::str& inOut, const TimecodeFormat& inFormat) {
+                RequireRate(inFormat);
+                // The UTF-8 form of a str lives as long as the str.
+                const std::string_view in = TextOf(inIn);
+                const std::string_view out = TextOf(inOut);
+                const TimeRangeResult result = TimeRangeOfLabels(in, out, inFormat);
+                if (result.mError == TimeRangeError::kLabel) {
+                    if (result.mLabel == 0) RaiseLabelRefused(result, inIn, in);
+                    RaiseLabelRefused(result, inOut, out);
+                }
+                return Made(result);
+            },
+            py::arg("in_label"), py::arg("out_label"), py::arg("format"),
+            R"(In and out labels as an edit list writes them (out exclusive), each read strictly in
+format. In a format whose hours wrap, an out label before the in label is on the next day
+(the range crosses midnight); an out label equal to the in label is the empty range.
+A label that does not read raises TimeRangeError with reason LABEL, label ('in' or 'out'),
+text, timecode_reason and position; an out before the in of a linear format has reason
+NEGATIVE_DURATION.
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> vemtari.TimeRange.from_labels("23:59:59:00", "00:00:00:05", fmt).frame_count(fmt.rate)
+30)")
+        .def_property_readonly(
+            "start", [](const TimeRange& inRange) { return inRange.Start(); }, "The first tick.")
+        .def_property_readonly(
+            "duration", [](const TimeRange& inRange) { return inRange.Duration(); }, "The ticks it holds, 0 or more.")
+        .def_property_readonly(
+            "end", [](const TimeRange& inRange) { return inRange.End(); },
+            "The first tick after the range (exclusive); start for an empty range.")
+        .def_property_readonly(
+            "is_empty", [](const TimeRange& inRange) { return inRange.IsEmpty(); },
+            "Duration 0: the range holds no tick (it still has a place, its start).")
+        .def(
+            "frames",
+            [](const TimeRange& inRange, FrameRate inRate) {
+                TimeRangeFrames frames;
+                if (!FramesOf(inRange, inRate, frames)) RaiseRefused(TimeRangeError::kNoFrames);
+                return py::make_tuple(frames.mFirst, frames.mCount);
+            },
+            py::arg("rate"),
+            "(first, count): the frames of rate whose start lies in the range (count 0: none, first the frame "
+            "the start would begin). TimeRangeError for a rate without frames.")
+        .def(
+            "frame_count", [](const TimeRange& inRange, FrameRate inRate) { return FrameCount(inRange, inRate); },
+            py::arg("rate"), "The count of frames(rate); 0 for a rate without frames.")
+        .def(
+            "relation",
+            [](const TimeRange& inRange, const TimeRange& inOther) {
+                return RelationObject(Relation(inRange, inOther));
+            },
+            py::arg("other"), "How this range lies toward other: a TimeRangeRelation, named for this one.")
+        .def("contains", &RangeContains, py::arg("item"),
+             "A time: start <= time < end (never for an empty range). A range: every tick of it lies in this "
+             "one (an empty range where its point is, or equal to this empty one). `item in range` too.")
+        .def("__contains__", &RangeContains)
+        .def(
+            "intersects",
+            [](const TimeRange& inRange, const TimeRange& inOther) { return Intersects(inRange, inOther); },
+            py::arg("other"), "The ranges share at least one tick (never with an empty range).")
+        .def(
+            "intersection",
+            [](const TimeRange& inRange, const TimeRange& inOther) {
+                const std::optional<TimeRange> shared = Intersection(inRange, inOther);
+                return shared ? py::cast(*shared) : py::object(py::none());
+            },
+            py::arg("other"), "The ticks both share, or None when they share none (ranges that meet, an empty one).")
+        .def(
+            "hull", [](const TimeRange& inRange, const TimeRange& inOther) { return Made(Hull(inRange, inOther)); },
+            py::arg("other"),
+            "The smallest range holding both (empty ranges count by their place); TimeRangeOverflowError when "
+            "that spans more than 2**63-1 ticks.")
+        .def(
+            "clamp",
+            [](const TimeRange& inRange, const py::object& inItem) -> py::object {
+                if (py::isinstance<TickTime>(inItem)) return py::cast(Clamp(inItem.cast<TickTime>(), inRange));
+                if (py::isinstance<TimeRange>(inItem)) return py::cast(Clamp(inItem.cast<TimeRange>(), inRange));
+                RaiseNotTimeOrRange("clamp", inItem);
+            },
+            py::arg("item"),
+            "item brought into this range. A time into [start, end] (a time past the range is its end); a "
+            "range its part inside this one, or when it lies outside, the empty range at the nearer end.")
+        .def(
+            "subtract",
+            [](const TimeRange& inRange, const TimeRange& inOther) {
+                const TimeRangeDifference difference = Subtract(inRange, inOther);
+                return RangesTuple(difference.mRanges, difference.mCount);
+            },
+            py::arg("other"),
+            "The ticks of this range not in other: a tuple of none, one or two non-empty ranges, in order.")
+        .def(
+            "shift", [](const TimeRange& inRange, TickTime inOffset) { return Made(Shift(inRange, inOffset)); },
+            py::arg("offset"),
+            "This range moved by offset (either sign); TimeRangeOverflowError when its start or end leaves "
+            "64-bit ticks.")
+        .def(
+            "snap",
+            [](const TimeRange& inRange, FrameRate inRate, const py::object& inMode) {
+                const auto mode = static_cast<TimeRangeSnap>(
+                    IntegerIn(inMode, 0, static_cast<long long>(TimeRangeSnap::kNearest), "a TimeRangeSnap"));
+                return Made(Snap(inRange, inRate, mode));
+            },
+            py::arg("rate"), py::arg("mode"),
+            "This range with its start and end on frame boundaries of rate, as mode (a TimeRangeSnap) says. "
+            "TimeRangeError for a rate without frames, TimeRangeOverflowError when a boundary or the snapped "
+            "duration leaves 64-bit ticks.")
+        .def(
+            "__eq__", [](const TimeRange& inA, const TimeRange& inB) { return inA == inB; }, py::is_operator())
+        .def(
+            "__ne__", [](const TimeRange& inA, const TimeRange& inB) { return inA != inB; }, py::is_operator())
+        .def(
+            "__lt__", [](const TimeRange& inA, const TimeRange& inB) { return inA < inB; }, py::is_operator())
+        .def(
+            "__le__", [](const TimeRange& inA, const TimeRange& inB) { return inA <= inB; }, py::is_operator())
+        .def(
+            "__gt__", [](const TimeRange& inA, const TimeRange& inB) { return inA > inB; }, py::is_operator())
+        .def(
+            "__ge__", [](const TimeRange& inA, const TimeRange& inB) { return inA >= inB; }, py::is_operator())
+        .def("__hash__",
+             [](const TimeRange& inRange) { return static_cast<py::ssize_t>(std::hash<TimeRange>()(inRange)); })
+        .def("__repr__", &RangeRepr)
+        .def("__copy__", [](py::object inSelf) { return inSelf; })
+        .def(
+            "__deepcopy__", [](py::object inSelf, py::object) { return inSelf; }, py::arg("memo"));
+    BindPickle(range, nullptr,
+               [](const TimeRange& inRange) { return py::make_tuple(inRange.Start(), inRange.Duration()); });
+
+    // TimeRangeSet ------------------------------------------------------------------------
+    py::class_<TimeRangeSet>
+        set(ioModule, "TimeRangeSet",
+            R"(Ticks as a union of ranges, held as sorted, disjoint, non-touching, non-empty ranges.
+
+Mutable (unhashable): add unites a range with the set (overlapping and touching ranges
+merge), remove takes its ticks out (a range may split in two). The set spans at most
+2**63-1 ticks from its first start to its last end; add refuses a range that would make it
+span more with TimeRangeOverflowError. len() and iteration are over its ranges.
+
+>>> pal = vemtari.FrameRate.VIDEO_PAL
+>>> s = vemtari.TimeRangeSet([vemtari.TimeRange.from_frames(0, 10, pal), vemtari.TimeRange.from_frames(20, 5, pal)])
+>>> len(s), s.gaps == (vemtari.TimeRange.from_frames(10, 10, pal),)
+(2, True))");
+    set.attr("__module__") = "vemtari";
+    set.def(py::init([](const py::iterable& inRanges) {
+                TimeRangeSet made;
+                for (const py::handle item : inRanges) {
+                    if (!py::isinstance<TimeRange>(item))
+                        throw py::type_error(std::string("a TimeRangeSet holds TimeRange values, not ") +
+                                             Py_TYPE(item.ptr())->tp_name);
+                    AddToSet(made, item.cast<TimeRange>());
+                }
+                return made;
+            }),
+            py::arg("ranges") = py::tuple(), "The union of ranges (an iterable of TimeRange).")
+        .def("add", &AddToSet, py::arg("range"),
+             "Unites range with the set; an empty range adds nothing. TimeRangeOverflowError, leaving the set "
+             "unchanged, when the set would then span more than 2**63-1 ticks.")
+        .def(
+            "remove", [](TimeRangeSet& ioSet, const TimeRange& inRange) { ioSet.Remove(inRange); }, py::arg("range"),
+            "Takes the ticks of range out of the set.")
+        .def_property_readonly("ranges", &SetRanges, "The ranges, sorted by start, as a tuple.")
+        .def_property_readonly(
+            "gaps",
+            [](const TimeRangeSet& inSet) {
+                const std::vector<TimeRange> gaps = inSet.Gaps();
+                return RangesTuple(gaps.data(), gaps.size());
+            },
+            "The ranges between the set's ranges, from the first start to the last end, as a tuple.")
+        .def_property_readonly(
+            "total_duration",
+            [](const TimeRangeSet& inSet) {
+                TickTime total;
+                if (!inSet.TotalDuration(total)) RaiseRefused(TimeRangeError::kDurationTooLarge);
+                return total;
+            },
+            "The sum of the ranges' durations.")
+        .def("contains", &SetContains, py::arg("item"),
+             "A time lies in one of the ranges; every tick of a range lies in one of them (an empty range where "
+             "its start lies in one). `item in set` too.")
+        .def("__contains__", &SetContains)
+        .def("__len__", [](const TimeRangeSet& inSet) { return inSet.Ranges().size(); })
+        .def("__bool__", [](const TimeRangeSet& inSet) { return !inSet.IsEmpty(); })
+        .def("__iter__", [](const TimeRangeSet& inSet) { return py::iter(SetRanges(inSet)); })
+        .def(
+            "__eq__", [](const TimeRangeSet& inA, const TimeRangeSet& inB) { return inA.Ranges() == inB.Ranges(); },
+            py::is_operator())
+        .def(
+            "__ne__", [](const TimeRangeSet& inA, const TimeRangeSet& inB) { return inA.Ranges() != inB.Ranges(); },
+            py::is_operator())
+        .def("__repr__",
+             [](const TimeRangeSet& inSet) {
+                 std::string text = "vemtari.TimeRangeSet([";
+                 for (std::size_t i = 0; i < inSet.Ranges().size(); ++i)
+                     text += (i > 0 ? ", " : "") + RangeRepr(inSet.Ranges()[i]);
+                 return text + "])";
+             })
+        .def("__copy__", [](const TimeRangeSet& inSet) { return inSet; })
+        .def(
+            "__deepcopy__", [](const TimeRangeSet& inSet, py::object) { return inSet; }, py::arg("memo"));
+    set.attr("__hash__") = py::none();
+    BindPickle(set, nullptr, [](const TimeRangeSet& inSet) { return py::make_tuple(py::list(SetRanges(inSet))); });
+
+    // The labels of a range's frames --------------------------------------------------------
+    auto format = py::reinterpret_borrow<py::class_<TimecodeFormat>>(ioModule.attr("TimecodeFormat"));
+    format.def("write_range_labels", &WriteLabels, py::arg("range"), py::arg("flags") = 0u, py::kw_only(),
+               py::arg("separator") = py::bytes("\n"), py::arg("out") = py::none(), Guard(),
+               R"(The labels of the frames of range at the format's rate (TimeRange.frames), each followed
+by separator (one byte), in one bytes; with out, a bytearray, its contents are
+replaced by them instead and out is returned. The same bytes as
+write_frames(range(first, first + count)), written faster: each timecode label is counted
+on from the one before. The library's work runs without the GIL, in chunks.
+
+A range of more than 2**26 frames at the format's rate raises ValueError before anything
+is allocated: write a longer range in parts (TimeRange.from_frames).
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> fmt.write_range_labels(vemtari.TimeRange.from_frames(24, 3, fmt.rate))
+b'00:00:00:24\n00:00:01:00\n00:00:01:01\n')");
+}
+
+}  // namespace vemtari::python
