@@ -48,7 +48,7 @@ py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view 
         error.attr("text") = py::str(inText.data(), inText.size());
         // The messages count characters from 1 ("character 10"); so does position.
         const bool timecode = result.mError == conform::ConvertError::kTimecode;
-        const bool located = timecode || result.mError == conform::ConvertError::kFinerThanMillisecond;
+        const bool located = conform::ConvertErrorHasPosition(result.mError);
         error.attr("position") =
             located ? py::object(py::int_(CharacterIndex(inText, result.mPosition) + 1)) : py::object(py::none());
         error.attr("reason") =
