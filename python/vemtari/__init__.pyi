@@ -719,6 +719,7 @@ class ExpressionErrorReason(enum.IntEnum):
     DIVISION_BY_ZERO = 11
     TIMECODE_BY_TIMECODE = 12
     NUMBER_BY_TIMECODE = 13
+    TIME_VALUE = 14
 
 class EdlSpan(metaclass=_Pybind11Type):
     @property
