@@ -512,4 +512,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindEdl(m);
     BindCalc(m);
     BindBinary(m);
+    BindTimelineForms(m);
 }

@@ -166,5 +166,6 @@ void BindConvert(py::module_& ioModule);
 void BindEdl(py::module_& ioModule);
 void BindCalc(py::module_& ioModule);
 void BindBinary(py::module_& ioModule);
+void BindTimelineForms(py::module_& ioModule);
 
 }  // namespace vemtari::python
