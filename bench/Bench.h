@@ -44,6 +44,10 @@ struct Comparison {
     double minRatio = 0.0;                    // 0: reported only
     std::string floorBenchmark;               // empty: no floor
     double maxFloorRatio = 0.0;               // 0: reported only
+    // An absolute target: vemtari's nanoseconds per item, a call doing itemsPerCall items
+    // (labels, values), fail the run above it.
+    double maxNanoseconds = 0.0;  // 0: none
+    double itemsPerCall = 1.0;
 };
 
 // The peer libraries, in the table's column order.
@@ -71,5 +75,6 @@ const std::vector<TimecodeFloor>& TimecodeFloors();
 void RegisterTimecodeBenchmarks();
 void RegisterValueBenchmarks();
 void RegisterBinaryTimecodeBenchmarks();
+void RegisterRangeBenchmarks();
 
 }  // namespace vemtari::bench

@@ -1,6 +1,7 @@
 // The benchmark program's entry: runs every benchmark (median of repetitions, unless the
 // command line says otherwise), then prints the summary tables of nanoseconds per call,
-// peer-to-vemtari and vemtari-to-floor ratios, and fails when a ratio misses its target.
+// peer-to-vemtari and vemtari-to-floor ratios and nanoseconds per item, and fails when a
+// ratio or a per-item time misses its target.
 #include "Bench.h"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,28 @@ bool PrintFloorTable(const TableReporter& inReporter) {
     return met;
 }
 
+// Prints the rows that have an absolute target, vemtari's nanoseconds per item; returns
+// whether every target was met.
+bool PrintItemTable(const TableReporter& inReporter) {
+    bool met = true;
+    bool header = false;
+    for (const Comparison& row : Comparisons()) {
+        if (row.maxNanoseconds <= 0.0) continue;
+        const double ours = inReporter.Nanoseconds(row.vemtariBenchmark);
+        if (std::isnan(ours)) continue;
+        if (!header) {
+            std::printf("\n%-34s %12s %12s  %s\n", "per item (ns)", "per call", "per item", "target");
+            header = true;
+        }
+        const double perItem = ours / row.itemsPerCall;
+        const bool rowMet = perItem <= row.maxNanoseconds;
+        met = met && rowMet;
+        std::printf("%-34s %12.1f %12.3f  <= %.2f %s\n", row.work.c_str(), ours, perItem, row.maxNanoseconds,
+                    rowMet ? "ok" : "MISSED");
+    }
+    return met;
+}
+
 bool HasFlag(int inArgc, char** inArgv, std::string_view inPrefix) {
     for (int i = 1; i < inArgc; ++i)
         if (std::string_view(inArgv[i]).substr(0, inPrefix.size()) == inPrefix) return true;
@@ -201,6 +224,7 @@ int main(int argc, char** argv) {
     RegisterTimecodeBenchmarks();
     RegisterValueBenchmarks();
     RegisterBinaryTimecodeBenchmarks();
+    RegisterRangeBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;
@@ -208,7 +232,8 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     const bool peersMet = PrintTable(reporter);
-    const bool met = PrintFloorTable(reporter) && peersMet;
+    const bool floorsMet = PrintFloorTable(reporter);
+    const bool met = PrintItemTable(reporter) && floorsMet && peersMet;
     if (!Failures().empty()) {
         std::printf("\n%zu contender disagreement(s); see above\n", Failures().size());
         return 1;

@@ -8,6 +8,7 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/TimecodeReading.h>
 #include <vemtari/TimeText.h>
+#include <vemtari/TimeRange.h>
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/PixelAspectRatio.h>
 #include <vemtari/PixelFormat.h>
