@@ -20,8 +20,31 @@ using namespace vemtari::conform;
 
 // Bytes JSON and rational seconds are made of, so that most inputs get far.
 constexpr std::string_view kPieces[] = {
-    "{", "}", "\"", ":", ",", " ", "\"OTIO_SCHEMA\"", "\"RationalTime.1\"", "\"rate\"", "\"value\"", "24.0", "25",
-    "29.97002997002997", "1e3", "-", ".", "0", "1", "9", "/", "s", "1001/30000s", "\\u0041", "\\", "9223372036854775807",
+    "{",
+    "}",
+    "\"",
+    ":",
+    ",",
+    " ",
+    "\"OTIO_SCHEMA\"",
+    "\"RationalTime.1\"",
+    "\"rate\"",
+    "\"value\"",
+    "24.0",
+    "25",
+    "29.97002997002997",
+    "1e3",
+    "-",
+    ".",
+    "0",
+    "1",
+    "9",
+    "/",
+    "s",
+    "1001/30000s",
+    "\\u0041",
+    "\\",
+    "9223372036854775807",
 };
 
 std::string ConsumeText(FuzzedDataProvider& ioInput) {
@@ -60,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     FuzzedDataProvider input(inData, inSize);
     const ListView<FrameRate> rates = TableRates();
     const auto pick = input.ConsumeIntegralInRange<std::size_t>(0, rates.size());
-    const FrameRate rate = pick == rates.size() ? FrameRate::Create(input.ConsumeIntegral<std::int64_t>()) : rates[pick];
+    const FrameRate rate =
+        pick == rates.size() ? FrameRate::Create(input.ConsumeIntegral<std::int64_t>()) : rates[pick];
     const bool lenient = input.ConsumeBool();
     const std::string text = input.ConsumeBool() ? ConsumeText(input) : input.ConsumeRemainingAsString();
     for (const ModeRow& row : ModeRows()) {

@@ -45,9 +45,9 @@ FrameRate FrameRateOfFcp7(const py::handle& inTimebase, const py::handle& inNtsc
         RaiseFrameRateError("a timebase of " + text + " is no rate: a timebase is a whole number from 1");
     const std::optional<FrameRate> rate = conform::FrameRateOfFcp7(static_cast<int>(timebase), ntsc);
     if (!rate) {
-        RaiseFrameRateError("a timebase of " + text + " is no rate: " +
-                            (ntsc ? "its 1000/1001 rate is no production rate"
-                                  : "it is not a whole number of ticks a frame"));
+        RaiseFrameRateError(
+            "a timebase of " + text + " is no rate: " +
+            (ntsc ? "its 1000/1001 rate is no production rate" : "it is not a whole number of ticks a frame"));
     }
     return *rate;
 }

@@ -8,8 +8,8 @@
 // timecode, without one a number. Counting in rational seconds at a rate, an operand is
 // instead digits with an "s" after them, or digits, "/" and digits with an "s" after them,
 // written without blanks ("1001/30000s"): the "s" tells the fraction of a time from a
-// division ("10/2" is 5, "10 / 2s" a number divided by a time), and timecode has no place. Values are 64-bit and every operation is checked before
-// it is done, so no input reaches signed overflow. Every 64-bit number is a result, the
+// division ("10/2" is 5, "10 / 2s" a number divided by a time), and timecode has no place. Values are 64-bit and every
+// operation is checked before it is done, so no input reaches signed overflow. Every 64-bit number is a result, the
 // smallest, -2^63, included: a sign is passed down to the operand it governs, so that
 // "-9223372036854775808" reads as one negative number (its magnitude alone is beyond 64
 // bits) and every result's text reads back as itself. Negating -2^63, and dividing it by
@@ -289,11 +289,13 @@ bool IsExpressionMode(const TimeMode& inMode) noexcept {
 }
 
 std::string ExpressionModeRefusal(const TimeMode& inMode) {
-    std::string why = inMode.mName + ": calc counts in HH:MM:SS:FF timecode or in rational seconds at a rate, e.g. "
-                                     "25, 29.97df or rational@29.97";
+    std::string why = inMode.mName +
+                      ": calc counts in HH:MM:SS:FF timecode or in rational seconds at a rate, e.g. "
+                      "25, 29.97df or rational@29.97";
     if (inMode.mRow != nullptr && (inMode.mRow->mKind == ModeKind::Fcp7 || inMode.mRow->mKind == ModeKind::Otio))
-        why += "; its values cannot be told from calc's numbers and operators, but it can be the mode a result is "
-               "written in";
+        why +=
+            "; its values cannot be told from calc's numbers and operators, but it can be the mode a result is "
+            "written in";
     return why;
 }
 

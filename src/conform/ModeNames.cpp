@@ -239,8 +239,8 @@ TimeMode TimelineMode(const ModeRow& inRow, std::string_view inText, std::string
         const std::string_view timebase = inRateText.substr(0, inRateText.size() - 4);
         int value = 0;
         const auto read = std::from_chars(timebase.data(), timebase.data() + timebase.size(), value);
-        const bool whole = IsDecimalDigits(timebase) && read.ec == std::errc() &&
-                           read.ptr == timebase.data() + timebase.size();
+        const bool whole =
+            IsDecimalDigits(timebase) && read.ec == std::errc() && read.ptr == timebase.data() + timebase.size();
         const std::optional<FrameRate> rate = whole ? FrameRateOfFcp7(value, true) : std::nullopt;
         if (!rate) {
             throw UsageError("bad rate in " + Quote(inText) + " for " + inOption + ": " +

@@ -317,7 +317,8 @@ bool Schema(JsonCursor& ioCursor, std::string_view inSchema, TimelineReadResult&
 }
 
 // One RationalTime object at the cursor, read as ReadOtioRationalTime reads it.
-bool RationalTimeObject(JsonCursor& ioCursor, FrameRate inRate, bool inLenient, TimelineReadResult& outResult) noexcept {
+bool RationalTimeObject(JsonCursor& ioCursor, FrameRate inRate, bool inLenient,
+                        TimelineReadResult& outResult) noexcept {
     static constexpr std::string_view kKeys[] = {"OTIO_SCHEMA", "rate", "value"};
     bool seen[3] = {};
     double numbers[3] = {};
@@ -424,6 +425,8 @@ const char* TimelineTextErrorText(TimelineTextError inError) noexcept {
         case TimelineTextError::kBadRate: return "a rate near no production rate, or near two";
         case TimelineTextError::kWrongRate: return "a rate other than the mode's";
         case TimelineTextError::kNotFinite: return "a value that is no finite number";
+        case TimelineTextError::kNegativeDuration: return "a range of negative duration";
+        case TimelineTextError::kRangeTooLarge: return "the range ends beyond the 420 days or so that ticks can hold";
     }
     return "unknown error";
 }
@@ -582,6 +585,78 @@ std::size_t WriteOtioRationalTime(TickTime inTime, FrameRate inRate, char* outTe
                       Append(", \"value\": ", outText, inCapacity, size) &&
                       AppendOtioNumber(value, outText, inCapacity, size) && Append("}", outText, inCapacity, size);
     return fits ? size : 0;
+}
+
+OtioTimeRangeResult ReadOtioTimeRange(std::string_view inText, FrameRate inRate, bool inLenient) noexcept {
+    static constexpr std::string_view kKeys[] = {"OTIO_SCHEMA", "duration", "start_time"};
+    OtioTimeRangeResult result;
+    TimelineReadResult& read = result.mRead;
+    JsonCursor cursor(inText);
+    cursor.SkipBlanks();
+    if (cursor.AtEnd()) {
+        read = Failed(TimelineTextError::kEmpty, cursor.Position());
+        return result;
+    }
+    if (!cursor.Take('{')) {
+        read = Failed(TimelineTextError::kExpectedObject, cursor.Position());
+        return result;
+    }
+    bool seen[3] = {};
+    TimelineReadResult times[3];
+    std::size_t durationAt = 0;
+    bool rounded = false;
+    cursor.SkipBlanks();
+    std::size_t end = cursor.Position();
+    if (!cursor.Take('}')) {
+        for (bool last = false; !last;) {
+            std::size_t key = 0;
+            if (!Key(cursor, kKeys, seen, key, read)) return result;
+            cursor.SkipBlanks();
+            if (key == 0) {
+                if (!Schema(cursor, "TimeRange.1", read)) return result;
+            } else {
+                if (key == 1) durationAt = cursor.Position();
+                if (!RationalTimeObject(cursor, inRate, inLenient, times[key])) {
+                    read = times[key];
+                    return result;
+                }
+                rounded = rounded || times[key].mRounded;
+            }
+            cursor.SkipBlanks();
+            end = cursor.Position();
+            if (!MemberEnd(cursor, last, read)) return result;
+        }
+    }
+    if (!seen[0] || !seen[1] || !seen[2]) {
+        read = Failed(TimelineTextError::kMissingKey, end);
+        return result;
+    }
+    cursor.SkipBlanks();
+    if (!cursor.AtEnd()) {
+        read = Failed(TimelineTextError::kTrailingText, cursor.Position());
+        return result;
+    }
+    const TimeRangeResult range = MakeTimeRange(times[2].mTime, times[1].mTime);
+    if (!range) {
+        const bool negative = range.mError == TimeRangeError::kNegativeDuration;
+        read = Failed(negative ? TimelineTextError::kNegativeDuration : TimelineTextError::kRangeTooLarge,
+                      negative ? durationAt : 0);
+        return result;
+    }
+    result.mRange = range.mRange;
+    read = times[2];
+    read.mRounded = rounded;
+    return result;
+}
+
+std::string WriteOtioTimeRange(const TimeRange& inRange, FrameRate inRate) {
+    char duration[kTimelineTextCapacity];
+    char start[kTimelineTextCapacity];
+    const std::size_t durationSize = WriteOtioRationalTime(inRange.Duration(), inRate, duration, sizeof duration);
+    const std::size_t startSize = WriteOtioRationalTime(inRange.Start(), inRate, start, sizeof start);
+    if (durationSize == 0 || startSize == 0) return {};
+    return R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + std::string(duration, durationSize) +
+           R"(, "start_time": )" + std::string(start, startSize) + "}";
 }
 
 std::optional<Fcp7Rate> Fcp7RateOf(FrameRate inRate) noexcept {

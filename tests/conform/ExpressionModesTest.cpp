@@ -19,9 +19,19 @@ TEST(ExpressionModes, HoursMinutesSecondsAndALastField) {
         bool mCounts;
     };
     const Case cases[] = {
-        {"25", true},         {"29.97df", true},  {"119.88ndf", true}, {"samples@48000", true}, {"frames@25", false},
-        {"feet35@24", false}, {"seconds", false}, {"ticks", false},    {"s12m:29.97df", false},
-        {"rational@29.97", true}, {"rational", false}, {"otio@24", false}, {"fcp7@30ntsc", false},
+        {"25", true},
+        {"29.97df", true},
+        {"119.88ndf", true},
+        {"samples@48000", true},
+        {"frames@25", false},
+        {"feet35@24", false},
+        {"seconds", false},
+        {"ticks", false},
+        {"s12m:29.97df", false},
+        {"rational@29.97", true},
+        {"rational", false},
+        {"otio@24", false},
+        {"fcp7@30ntsc", false},
     };
     for (const Case& c : cases) {
         const TimeMode mode = Mode(c.mMode);

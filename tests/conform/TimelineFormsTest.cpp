@@ -22,8 +22,8 @@ namespace vemtari::conform::test {
 namespace {
 
 std::string Json(std::string_view inRate, std::string_view inValue) {
-    return std::string(R"({"OTIO_SCHEMA": "RationalTime.1", "rate": )") + std::string(inRate) + ", \"value\": " +
-           std::string(inValue) + "}";
+    return std::string(R"({"OTIO_SCHEMA": "RationalTime.1", "rate": )") + std::string(inRate) +
+           ", \"value\": " + std::string(inValue) + "}";
 }
 
 // The timeline modes of a production rate; fcp7 only where the rate has a timebase.
@@ -45,11 +45,16 @@ TEST(TimelineForms, RationalSecondsKeepTheRatesDenominator) {
         const char* mText;
     };
     const Case cases[] = {
-        {"rational@29.97", 1, "1001/30000s"},   {"rational@29.97", 2, "2002/30000s"},
-        {"rational@29.97", 30000, "1001s"},     {"rational@29.97", -1, "-1001/30000s"},
-        {"rational@25", 51, "51/25s"},          {"rational@25", 50, "2s"},
-        {"rational@25", 0, "0s"},               {"rational@24", 86400 * 24, "86400s"},
-        {"rational@23.976", 1, "1001/24000s"},  {"rational@59.94", 3, "3003/60000s"},
+        {"rational@29.97", 1, "1001/30000s"},
+        {"rational@29.97", 2, "2002/30000s"},
+        {"rational@29.97", 30000, "1001s"},
+        {"rational@29.97", -1, "-1001/30000s"},
+        {"rational@25", 51, "51/25s"},
+        {"rational@25", 50, "2s"},
+        {"rational@25", 0, "0s"},
+        {"rational@24", 86400 * 24, "86400s"},
+        {"rational@23.976", 1, "1001/24000s"},
+        {"rational@59.94", 3, "3003/60000s"},
         {"rational@12.5", 1, "2/25s"},
     };
     for (const Case& c : cases) {
@@ -189,8 +194,8 @@ TEST(TimelineForms, RefusalsSayWhatAndWhere) {
         {"otio@24", R"({"OTIO_SCHEMA": "RationalTime.1", "Rate": 24, "value": 1})", TimelineTextError::kUnknownKey, 34},
         {"otio@24", R"({"OTIO_SCHEMA": "RationalTime.1", "rate": 24, "value": 1,})", TimelineTextError::kExpectedKey,
          57},
-        {"otio@24", "{\"OTIO_SCHEMA\": \"Rational\nTime.1\", \"rate\": 24, \"value\": 1}", TimelineTextError::kBadString,
-         25},
+        {"otio@24", "{\"OTIO_SCHEMA\": \"Rational\nTime.1\", \"rate\": 24, \"value\": 1}",
+         TimelineTextError::kBadString, 25},
         {"otio@24", R"({"OTIO_SCHEMA": "RationalTime.1\q", "rate": 24, "value": 1})", TimelineTextError::kBadString,
          32},
         {"otio@24", "[1]", TimelineTextError::kExpectedObject, 0},
@@ -260,9 +265,10 @@ TEST(TimelineForms, LenientReadingTakesTheNearestFrame) {
     };
     const Case cases[] = {
         {"rational@25", "1/50s", 1},  // half a frame
-        {"rational@25", "-1/50s", 0}, {"rational@25", "-3/100s", -1}, {"rational@29.97", "1/30s", 1},
-        {"otio@24", Json("24.0", "0.5"), 1},   {"otio@24", Json("24.0", "-0.5"), 0},
-        {"otio@24", Json("24.0", "-1.5"), -1}, {"otio@24", Json("24.0", "2.49"), 2},
+        {"rational@25", "-1/50s", 0},         {"rational@25", "-3/100s", -1},
+        {"rational@29.97", "1/30s", 1},       {"otio@24", Json("24.0", "0.5"), 1},
+        {"otio@24", Json("24.0", "-0.5"), 0}, {"otio@24", Json("24.0", "-1.5"), -1},
+        {"otio@24", Json("24.0", "2.49"), 2},
     };
     for (const Case& c : cases) {
         const TimeMode mode = Mode(c.mMode);
@@ -370,6 +376,67 @@ TEST(TimelineForms, CalcCountsInRationalSeconds) {
     EXPECT_EQ(ExpressionResultTextIn(hour, Mode("rational@25"), Mode("fcp7@25")), "90000");
     EXPECT_EQ(ExpressionResultTextIn(hour, Mode("rational@25"), Mode("otio@25")), Json("25.0", "90000.0"));
     EXPECT_EQ(ExpressionResultTextIn(hour, Mode("rational@25"), Mode("25")), "01:00:00:00");
+}
+
+// The interchange format's TimeRange: duration before start_time, as its library writes it,
+// read in any order; what is written reads back as the same range.
+TEST(TimelineForms, OtioTimeRanges) {
+    const std::string documented =
+        R"({"OTIO_SCHEMA": "TimeRange.1", "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": 48.0}, )"
+        R"("start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": 86400.0}})";
+    const OtioTimeRangeResult read = ReadOtioTimeRange(documented, kFrameRate_Film24, false);
+    ASSERT_TRUE(read) << TimelineTextErrorText(read.mRead.mError) << " at " << read.mRead.mPosition;
+    EXPECT_EQ(read.mRange.Start(), TickTime(86400, kFrameRate_Film24));
+    EXPECT_EQ(read.mRange.Duration(), TickTime(48, kFrameRate_Film24));
+    EXPECT_EQ(WriteOtioTimeRange(read.mRange, kFrameRate_Film24), documented);
+
+    const std::string reordered = " {\"start_time\": " + Json("29.97002997002997", "-5") +
+                                  ",\n \"OTIO_SCHEMA\":\"TimeRange.1\", \"duration\": " + Json("29.97", "0.5") + "} ";
+    EXPECT_EQ(ReadOtioTimeRange(reordered, kFrameRate_VideoNTSC, false).mRead.mError, TimelineTextError::kOffFrame);
+    const OtioTimeRangeResult lenient = ReadOtioTimeRange(reordered, kFrameRate_VideoNTSC, true);
+    ASSERT_TRUE(lenient);
+    EXPECT_TRUE(lenient.mRead.mRounded);
+    EXPECT_EQ(lenient.mRange.Start(), TickTime(-5, kFrameRate_VideoNTSC));
+    EXPECT_EQ(lenient.mRange.Duration(), TickTime(1, kFrameRate_VideoNTSC));
+
+    for (const FrameRate rate : TableRates()) {
+        for (const std::int64_t start : {std::int64_t{0}, std::int64_t{-86400}, std::int64_t{123456789}}) {
+            const TimeRangeResult range = TimeRangeOfFrames(start, 1001, rate);
+            ASSERT_TRUE(range);
+            const std::string text = WriteOtioTimeRange(range.mRange, rate);
+            const OtioTimeRangeResult back = ReadOtioTimeRange(text, rate, false);
+            ASSERT_TRUE(back) << text;
+            EXPECT_EQ(back.mRange, range.mRange) << text;
+        }
+    }
+
+    struct Refusal {
+        std::string mText;
+        TimelineTextError mError;
+    };
+    const std::string one = Json("24.0", "1.0");
+    const std::string minusOne = Json("24.0", "-1.0");
+    const Refusal refusals[] = {
+        {R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + minusOne + R"(, "start_time": )" + one + "}",
+         TimelineTextError::kNegativeDuration},
+        {R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + one + "}", TimelineTextError::kMissingKey},
+        {R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + one + R"(, "duration": )" + one + "}",
+         TimelineTextError::kDuplicateKey},
+        {R"({"OTIO_SCHEMA": "RationalTime.1", "duration": )" + one + R"(, "start_time": )" + one + "}",
+         TimelineTextError::kWrongSchema},
+        {R"({"OTIO_SCHEMA": "TimeRange.1", "duration": 1, "start_time": )" + one + "}",
+         TimelineTextError::kExpectedObject},
+        {R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + one + R"(, "start_time": )" +
+             Json("24.0", "9007199254740992") + "}",
+         TimelineTextError::kFrameTooLarge},
+        {one, TimelineTextError::kWrongSchema},  // a RationalTime is no TimeRange
+    };
+    for (const Refusal& r : refusals) {
+        const OtioTimeRangeResult refused = ReadOtioTimeRange(r.mText, kFrameRate_Film24, false);
+        EXPECT_EQ(refused.mRead.mError, r.mError)
+            << r.mText << ": " << TimelineTextErrorText(refused.mRead.mError) << " at " << refused.mRead.mPosition;
+        EXPECT_LE(refused.mRead.mPosition, r.mText.size());
+    }
 }
 
 }  // namespace

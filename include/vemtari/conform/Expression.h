@@ -62,7 +62,7 @@ struct ExpressionResult {
     std::int64_t mValue = 0;  // frames of the format for a time, else the number
     bool mIsTime = false;     // whether a timecode took part: the result is a time
     ExpressionError mError = ExpressionError::kNone;
-    TimecodeError mTimecodeError = TimecodeError::kNone;  // with ExpressionError::kTimecode
+    TimecodeError mTimecodeError = TimecodeError::kNone;          // with ExpressionError::kTimecode
     TimelineTextError mTimelineError = TimelineTextError::kNone;  // with ExpressionError::kTimeValue
     std::size_t mPosition = 0;  // the byte at fault, from 0 (the text's length when it ends too soon)
     constexpr explicit operator bool() const noexcept { return mError == ExpressionError::kNone; }

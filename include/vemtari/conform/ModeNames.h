@@ -97,9 +97,7 @@ struct TimeMode {
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
     // Whether its times are frames (samples, ms) of mFrameRate: timecode, and the timeline
     // forms at a rate (not seconds, ticks or rational without a rate).
-    bool CountsInRate() const {
-        return IsTimecode() || (mRow->IsTimelineForm() && mFrameRate != kFrameRate_Zero);
-    }
+    bool CountsInRate() const { return IsTimecode() || (mRow->IsTimelineForm() && mFrameRate != kFrameRate_Zero); }
     // Whether its text counts frames (or samples) that a frame count can be kept in: not
     // milliseconds, seconds, ticks or rational without a rate.
     bool CountsFrames() const { return CountsInRate() && !mRow->IsMilliseconds(); }

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 
+#include <vemtari/TimeRange.h>
 #include <vemtari/vemtari.h>
 
 namespace vemtari::conform {
@@ -58,12 +59,14 @@ enum class TimelineTextError : std::uint8_t {
     kBadNumber,           // JSON: no number where one belongs, or one beyond a double
     kUnknownKey,          // JSON: a key the object does not have
     kDuplicateKey,
-    kMissingKey,  // JSON: the object ends without one of its keys (mPosition: its "}")
-    kWrongSchema,  // JSON: OTIO_SCHEMA is not the object's schema
-    kTrailingText, // bytes after the object
-    kBadRate,      // JSON: a rate of no frames, or near no production rate or near two
-    kWrongRate,    // JSON: a rate other than the mode's (mRate says which)
-    kNotFinite,    // JSON: a value that is no finite number of frames
+    kMissingKey,        // JSON: the object ends without one of its keys (mPosition: its "}")
+    kWrongSchema,       // JSON: OTIO_SCHEMA is not the object's schema
+    kTrailingText,      // bytes after the object
+    kBadRate,           // JSON: a rate of no frames, or near no production rate or near two
+    kWrongRate,         // JSON: a rate other than the mode's (mRate says which)
+    kNotFinite,         // JSON: a value that is no finite number of frames
+    kNegativeDuration,  // a TimeRange of negative duration
+    kRangeTooLarge,     // a TimeRange whose end leaves 64-bit ticks
 };
 
 // A short phrase for an error, never null: "the seconds need an \"s\" after them".
@@ -85,7 +88,7 @@ struct TimelineReadResult {
     constexpr explicit operator bool() const noexcept { return mError == TimelineTextError::kNone; }
 };
 
-// Enough bytes for any text a writer here gives.
+// Enough bytes for any text a writer here gives (a TimeRange object is the longest).
 inline constexpr std::size_t kTimelineTextCapacity = 256;
 
 // ---------------------------------------------------------------------------------------
@@ -126,6 +129,24 @@ TimelineReadResult ReadOtioRationalTime(std::string_view inText, FrameRate inRat
 // {"OTIO_SCHEMA": "RationalTime.1", "rate": R, "value": V}; returns the bytes written, 0
 // when they do not fit or the frame count is beyond what a double holds exactly (2^53).
 std::size_t WriteOtioRationalTime(TickTime inTime, FrameRate inRate, char* outText, std::size_t inCapacity) noexcept;
+
+// What ReadOtioTimeRange found: the range, and as ReadOtioRationalTime for its error.
+struct OtioTimeRangeResult {
+    TimeRange mRange;
+    TimelineReadResult mRead;  // mError, mPosition and the rates; mRounded for either time
+    constexpr explicit operator bool() const noexcept { return static_cast<bool>(mRead); }
+};
+
+// Reads {"OTIO_SCHEMA": "TimeRange.1", "duration": {RationalTime}, "start_time":
+// {RationalTime}} (keys in any order, each once), each time read as ReadOtioRationalTime
+// reads it at inRate; a negative duration is kNegativeDuration (at the duration's "{"), an
+// end beyond 64-bit ticks kRangeTooLarge.
+OtioTimeRangeResult ReadOtioTimeRange(std::string_view inText, FrameRate inRate, bool inLenient) noexcept;
+
+// Writes inRange at inRate as one line, duration before start_time as the interchange
+// library orders them, each time as WriteOtioRationalTime writes it; "" when a time cannot
+// be written (a rate without frames).
+std::string WriteOtioTimeRange(const TimeRange& inRange, FrameRate inRate);
 
 // ---------------------------------------------------------------------------------------
 // The older XML's rates and frame counts
