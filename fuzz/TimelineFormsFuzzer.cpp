@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t in
     const FrameRate rate =
         pick == rates.size() ? FrameRate::Create(input.ConsumeIntegral<std::int64_t>()) : rates[pick];
     const bool lenient = input.ConsumeBool();
-    const std::string text = input.ConsumeBool() ? ConsumeText(input) : input.ConsumeRemainingAsString();
+    const std::string text = input.ConsumeBool() ? ConsumeText(input) : input.ConsumeRandomLengthString(400);
     for (const ModeRow& row : ModeRows()) {
         if (!row.IsTimelineForm()) continue;
         if (row.mKind == ModeKind::Rational) Check(text, MakeTimeMode(row, kFrameRate_Zero), lenient);
