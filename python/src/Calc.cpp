@@ -37,9 +37,9 @@ conform::TimeMode ModeNamed(const std::string& inText, std::string_view inParame
 }
 
 [[noreturn]] void RaiseExpressionError(const std::string& inExpression, const conform::ExpressionResult& inResult,
-                                       const TimecodeFormat& inFormat) {
+                                       const conform::TimeMode& inMode) {
     py::handle type(sExpressionError);
-    py::object error = type(conform::ExpressionErrorMessage(inExpression, inResult, inFormat));
+    py::object error = type(conform::ExpressionErrorMessage(inExpression, inResult, inMode));
     error.attr("expression") = inExpression;
     error.attr("position") = inResult.mPosition;
     error.attr("column") = inResult.mPosition + 1;
@@ -54,18 +54,19 @@ conform::TimeMode ModeNamed(const std::string& inText, std::string_view inParame
 
 std::string Calc(const std::string& inExpression, const std::string& inMode, const std::optional<std::string>& inTo) {
     const conform::TimeMode mode = ModeNamed(inMode, "mode");
-    if (!conform::IsExpressionMode(mode))
-        throw py::value_error("mode " + mode.mName + ": calc counts in HH:MM:SS:FF timecode, e.g. 25 or 29.97df");
+    if (!conform::IsExpressionMode(mode)) throw py::value_error("mode " + conform::ExpressionModeRefusal(mode));
     std::optional<conform::TimeMode> to;
     if (inTo) to = ModeNamed(*inTo, "to");
-    const conform::ExpressionResult result = conform::EvaluateExpression(inExpression, mode.mFormat);
-    if (!result) RaiseExpressionError(inExpression, result, mode.mFormat);
-    if (!to) return conform::ExpressionResultText(result, mode.mFormat);
+    const conform::ExpressionResult result = conform::EvaluateExpression(inExpression, mode);
+    if (!result) RaiseExpressionError(inExpression, result, mode);
+    if (!to) return conform::ExpressionResultText(result, mode);
     if (!result.mIsTime) {
         const std::string warning = "the result is a number, not a time: there is nothing to write in " + to->mName;
         if (PyErr_WarnEx(Objects().mConvertWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
     }
-    return conform::ExpressionResultTextIn(result, mode.mFormat, *to);
+    std::string text = conform::ExpressionResultTextIn(result, mode, *to);
+    if (text.empty()) throw py::value_error("the result cannot be written in " + to->Describe());
+    return text;
 }
 
 // A frame number and a cadence as the library takes them: TypeError for what is not an
@@ -101,7 +102,8 @@ void BindCalc(py::module_& ioModule) {
                   VEMTARI_PY_EXPRESSION_ERROR(kUnopenedParenthesis), VEMTARI_PY_EXPRESSION_ERROR(kTooDeep),
                   VEMTARI_PY_EXPRESSION_ERROR(kTimecode), VEMTARI_PY_EXPRESSION_ERROR(kNumberTooLarge),
                   VEMTARI_PY_EXPRESSION_ERROR(kOverflow), VEMTARI_PY_EXPRESSION_ERROR(kDivisionByZero),
-                  VEMTARI_PY_EXPRESSION_ERROR(kTimecodeByTimecode), VEMTARI_PY_EXPRESSION_ERROR(kNumberByTimecode)},
+                  VEMTARI_PY_EXPRESSION_ERROR(kTimecodeByTimecode), VEMTARI_PY_EXPRESSION_ERROR(kNumberByTimecode),
+                  VEMTARI_PY_EXPRESSION_ERROR(kTimeValue)},
                  "Why calc refused an expression.")
             .release()
             .ptr();

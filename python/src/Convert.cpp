@@ -48,7 +48,7 @@ py::str ConvertOne(const conform::ValueConverter& inConverter, std::string_view 
         error.attr("text") = py::str(inText.data(), inText.size());
         // The messages count characters from 1 ("character 10"); so does position.
         const bool timecode = result.mError == conform::ConvertError::kTimecode;
-        const bool located = timecode || result.mError == conform::ConvertError::kFinerThanMillisecond;
+        const bool located = conform::ConvertErrorHasPosition(result.mError);
         error.attr("position") =
             located ? py::object(py::int_(CharacterIndex(inText, result.mPosition) + 1)) : py::object(py::none());
         error.attr("reason") =
@@ -105,7 +105,9 @@ Modes are the conform library's names, as the command line takes them (any case)
 timecode at its own rate (the names of timecode_formats(): "25", "29.97df", ...; also
 "2997df", "25fps"), counts at a rate ("frames@25", "frames@30000/1001", "feet35@24",
 "samples@48000"), "ms" (millisecond timecode), "seconds" (exact decimal or fraction),
-"ticks", and binary timecode in hexadecimal as FORM:MODE ("s12m:29.97df", "st12:25",
+"ticks", the times of timeline files ("rational@29.97" and "rational": "1001/30000s";
+"otio@24": a RationalTime JSON object; "fcp7@25", "fcp7@30ntsc": frame counts at a
+timebase), and binary timecode in hexadecimal as FORM:MODE ("s12m:29.97df", "st12:25",
 "ltc:30", "dpx:24", "gop:25"). value is a str (an int is taken as its decimal text) or a
 list of them (then a list comes back).
 

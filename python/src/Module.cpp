@@ -529,4 +529,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindCalc(m);
     BindBinary(m);
     BindRanges(m);
+    BindTimelineForms(m);
 }

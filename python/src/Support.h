@@ -172,5 +172,6 @@ void BindEdl(py::module_& ioModule);
 void BindCalc(py::module_& ioModule);
 void BindBinary(py::module_& ioModule);
 void BindRanges(py::module_& ioModule);
+void BindTimelineForms(py::module_& ioModule);
 
 }  // namespace vemtari::python

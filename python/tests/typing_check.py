@@ -500,10 +500,18 @@ def time_ranges() -> None:
     used(fields, counted, named, tests, clamped, parts, snapped, held, each, member, {r: 1})
 
 
+def timeline_forms() -> None:
+    timebase: Tuple[int, bool] = vemtari.fcp7_rate_of(Fraction(30000, 1001))
+    rate: vemtari.FrameRate = vemtari.frame_rate_of_fcp7(*timebase)
+    json: str = vemtari.convert("86400", "frames@24", "otio@24")
+    assert timebase == (30, True) and vemtari.fcp7_rate_of(rate) == timebase and json.startswith("{")
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
                  timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
-                 calculator_and_pulldown, binary_timecode, time_ranges):
+                 calculator_and_pulldown, binary_timecode, time_ranges,
+                 timeline_forms):
         part()
 
 

@@ -10,7 +10,7 @@ namespace {
 
 // Whether every time of inFrom is a whole frame of inTo, so that rounding has nothing to do.
 bool NothingFallsBetween(const TimeMode& inFrom, const TimeMode& inTo) {
-    if (!inFrom.IsTimecode()) return false;  // seconds and ticks name any tick
+    if (!inFrom.CountsInRate()) return false;  // seconds, ticks and rational name any tick
     const std::int64_t from = inFrom.mFrameRate.GetTicksPerFrame();
     const std::int64_t to = inTo.mFrameRate.GetTicksPerFrame();
     return from > 0 && to > 0 && from % to == 0;
@@ -30,7 +30,7 @@ ValueConverter::ValueConverter(TimeMode inFrom, TimeMode inTo, ConvertOptions in
     }
     if (mOptions.mRound && mOptions.mKeepFrames)
         throw UsageError(round + " and " + keepFrames + " do not go together: kept frames need no rounding", command);
-    if (mOptions.mRound && !mTo.IsTimecode())
+    if (mOptions.mRound && !mTo.CountsInRate())
         throw UsageError(round + " rounds to a frame of " + std::string(names.mTo) + ", and " + mTo.mName +
                              " counts no frames",
                          command);
@@ -64,6 +64,7 @@ ConvertResult ValueConverter::Convert(std::string_view inText, char* outText) co
         return result;
     }
     result.mSize = WriteValue(result.mTarget, mTo, mOptions.mFlags, outText);
+    if (result.mSize == 0) result.mError = ConvertError::kNotWritable;
     return result;
 }
 
@@ -84,7 +85,7 @@ bool ValueConverter::Retarget(ConvertResult& ioResult) const noexcept {
         }
     }
     result.mWritten = result.mTarget;
-    if (mTo.IsTimecode() && mTo.mFrameRate.GetTicksPerFrame() > 0) {
+    if (mTo.WritesFrames() && mTo.mFrameRate.GetTicksPerFrame() > 0) {
         // The writer labels the frame the time falls in; that frame's start fits in 64 bits
         // as the time does, being nearer zero.
         const std::int64_t length = mTo.mFrameRate.GetTicksPerFrame();
@@ -107,6 +108,13 @@ std::string ValueConverter::ErrorText(std::string_view inText, const ConvertResu
                                      : "the nearest frame of " + mTo.Describe() + " to " + Quote(inText);
         return what + " is beyond the 420 days or so that ticks can hold";
     }
+    if (inResult.mError == ConvertError::kNotWritable) {
+        std::string why = "it has no text for it";
+        if (mTo.mRow->mKind == ModeKind::Fcp7 && inResult.mWritten < kTime_Zero)
+            why = "its frame counts are never negative, and -1 stands for a point that is not set";
+        return "the time of " + Quote(inText) + ", " + SecondsPhrase(inResult.mTarget) + ", cannot be written in " +
+               mTo.Describe() + ": " + why;
+    }
     return ReadErrorText(inText, mFrom, inResult, mOptions.mNames);
 }
 
@@ -122,6 +130,9 @@ std::string ValueConverter::NoteText(ConvertNote inNote, const ConvertResult& in
             return "read leniently: hours of 24 or more were wrapped into one day, giving " +
                    WriteTime(inResult.mTime, mFrom, 0);
         case kConvertNote_NearestTick: return "the seconds are not a whole number of ticks; the nearest tick is used";
+        case kConvertNote_NearestFrame:
+            return "read leniently: the time is on no frame of " + mFrom.mName + ", and the nearest frame is used, " +
+                   WriteTime(inResult.mTime, mFrom, 0);
         case kConvertNote_PastADay:
         case kConvertNote_BeforeZero: return WrapNote(inResult.mTarget, mTo, mOptions.mFlags, mOptions.mNames);
     }
@@ -136,6 +147,7 @@ std::string_view ValueConverter::NoteSummary(ConvertNote inNote) noexcept {
         case kConvertNote_NearestTick: return "seconds between two ticks, the nearest tick used";
         case kConvertNote_PastADay: return "past a day of labels, written with wrapped hours";
         case kConvertNote_BeforeZero: return "before zero, written as unsigned timecode";
+        case kConvertNote_NearestFrame: return "read leniently, a time on no frame taken to the nearest frame";
     }
     return {};
 }

@@ -5,8 +5,11 @@
 //   factor  = ("+" | "-") factor | "(" sum ")" | timecode | number
 //
 // An operand is a run of digits and the separators ":;."; with a separator it is a
-// timecode, without one a number. Values are 64-bit and every operation is checked before
-// it is done, so no input reaches signed overflow. Every 64-bit number is a result, the
+// timecode, without one a number. Counting in rational seconds at a rate, an operand is
+// instead digits with an "s" after them, or digits, "/" and digits with an "s" after them,
+// written without blanks ("1001/30000s"): the "s" tells the fraction of a time from a
+// division ("10/2" is 5, "10 / 2s" a number divided by a time), and timecode has no place. Values are 64-bit and every
+// operation is checked before it is done, so no input reaches signed overflow. Every 64-bit number is a result, the
 // smallest, -2^63, included: a sign is passed down to the operand it governs, so that
 // "-9223372036854775808" reads as one negative number (its magnitude alone is beyond 64
 // bits) and every result's text reads back as itself. Negating -2^63, and dividing it by
@@ -18,6 +21,7 @@
 
 #include <vemtari/conform/Strings.h>
 #include <vemtari/conform/TimeText.h>
+#include <vemtari/conform/TimelineForms.h>
 
 namespace vemtari::conform {
 namespace {
@@ -33,11 +37,32 @@ struct Value {
     bool mIsTime;
 };
 
+// The length of a rational time "digits[/digits]s" at inBegin, 0 when none begins there.
+std::size_t RationalOperand(std::string_view inText, std::size_t inBegin) noexcept {
+    std::size_t end = inBegin;
+    const auto digits = [&] {
+        const std::size_t start = end;
+        while (end < inText.size() && IsDigit(inText[end])) ++end;
+        return end > start;
+    };
+    if (!digits()) return 0;
+    if (end < inText.size() && inText[end] == '/') {
+        ++end;
+        if (!digits()) return 0;
+    }
+    return end < inText.size() && inText[end] == 's' ? end + 1 - inBegin : 0;
+}
+
 class Reader {
 public:
     Reader(std::string_view inText, const TimecodeFormat& inFormat) noexcept
-        : mText(inText), mFormat(ExpressionFormat(inFormat)) {
+        : mText(inText), mFormat(ExpressionFormat(inFormat)), mRate(mFormat.GetFrameRate()) {
         const std::int64_t ticks = mFormat.mTicksPerFrame;
+        mMaxFrames = ticks > 0 ? kMax / ticks : kMax;
+    }
+    // Counting in rational seconds at inRate.
+    Reader(std::string_view inText, FrameRate inRate) noexcept : mText(inText), mRate(inRate), mRational(true) {
+        const std::int64_t ticks = inRate.GetTicksPerFrame();
         mMaxFrames = ticks > 0 ? kMax / ticks : kMax;
     }
 
@@ -62,6 +87,7 @@ public:
 private:
     ExpressionResult Failure(ExpressionError inError, std::size_t inPosition,
                              TimecodeError inTimecodeError = TimecodeError::kNone) noexcept {
+        mFailure = {};
         mFailure.mError = inError;
         mFailure.mPosition = inPosition;
         mFailure.mTimecodeError = inTimecodeError;
@@ -158,6 +184,26 @@ private:
             if (c == ')' || c == '*' || c == '/') return Fail(ExpressionError::kExpectedOperand, at);
             return Fail(ExpressionError::kUnexpectedCharacter, at);
         }
+        if (mRational) {
+            const std::size_t length = RationalOperand(mText, at);
+            if (length == 0) {
+                // A plain number; a separator has no place, timecode not being counted.
+                std::size_t end = at;
+                while (end < mText.size() && IsDigit(mText[end])) ++end;
+                if (end < mText.size() && IsOperandChar(mText[end]))
+                    return Fail(ExpressionError::kUnexpectedCharacter, end);
+            } else {
+                mPosition = at + length;
+                const TimelineReadResult read = ReadRationalSeconds(mText.substr(at, length), mRate, false);
+                if (!read) {
+                    Fail(ExpressionError::kTimeValue, at + read.mPosition);
+                    mFailure.mTimelineError = read.mError;
+                    return false;
+                }
+                outValue = {inNegative ? -read.mFrame : read.mFrame, true};  // a frame of 64-bit ticks negates
+                return Bounded(outValue, at);
+            }
+        }
         std::size_t end = mPosition;
         bool timecode = false;
         while (end < mText.size() && IsOperandChar(mText[end])) {
@@ -185,7 +231,9 @@ private:
     }
 
     std::string_view mText;
-    TimecodeFormat mFormat;
+    TimecodeFormat mFormat{};
+    FrameRate mRate;
+    bool mRational = false;  // operands are rational seconds at mRate, not timecode
     std::int64_t mMaxFrames;
     std::size_t mPosition = 0;
     int mDepth = 0;
@@ -212,6 +260,7 @@ const char* ExpressionErrorText(ExpressionError inError) noexcept {
         case ExpressionError::kDivisionByZero: return "division by zero";
         case ExpressionError::kTimecodeByTimecode: return "a timecode is multiplied or divided only by a whole number";
         case ExpressionError::kNumberByTimecode: return "a number cannot be divided by a timecode";
+        case ExpressionError::kTimeValue: return "the time is refused";
     }
     return "unknown error";
 }
@@ -234,7 +283,57 @@ std::string ExpressionResultText(const ExpressionResult& inResult, const Timecod
 }
 
 bool IsExpressionMode(const TimeMode& inMode) noexcept {
-    return inMode.IsTimecode() && !inMode.mBinary && inMode.mFormat.mForm == TimecodeForm::kTimecode;
+    if (inMode.mRow == nullptr || inMode.mBinary) return false;
+    if (inMode.mRow->mKind == ModeKind::Rational) return inMode.CountsInRate();
+    return inMode.IsTimecode() && inMode.mFormat.mForm == TimecodeForm::kTimecode;
+}
+
+std::string ExpressionModeRefusal(const TimeMode& inMode) {
+    std::string why = inMode.mName +
+                      ": calc counts in HH:MM:SS:FF timecode or in rational seconds at a rate, e.g. "
+                      "25, 29.97df or rational@29.97";
+    if (inMode.mRow != nullptr && (inMode.mRow->mKind == ModeKind::Fcp7 || inMode.mRow->mKind == ModeKind::Otio))
+        why +=
+            "; its values cannot be told from calc's numbers and operators, but it can be the mode a result is "
+            "written in";
+    return why;
+}
+
+ExpressionResult EvaluateExpression(std::string_view inText, const TimeMode& inMode) noexcept {
+    if (inMode.mRow != nullptr && inMode.mRow->mKind == ModeKind::Rational)
+        return Reader(inText, inMode.mFrameRate).Run();
+    return EvaluateExpression(inText, inMode.mFormat);
+}
+
+std::string ExpressionResultText(const ExpressionResult& inResult, const TimeMode& inMode) {
+    if (inMode.mRow == nullptr || inMode.mRow->mKind != ModeKind::Rational)
+        return ExpressionResultText(inResult, inMode.mFormat);
+    if (!inResult.mIsTime) return IntText(inResult.mValue);
+    return WriteTime(TickTime(inResult.mValue, inMode.mFrameRate), inMode, 0);
+}
+
+std::string ExpressionResultTextIn(const ExpressionResult& inResult, const TimeMode& inMode, const TimeMode& inTo) {
+    if (inMode.mRow == nullptr || inMode.mRow->mKind != ModeKind::Rational)
+        return ExpressionResultTextIn(inResult, inMode.mFormat, inTo);
+    if (!inResult.mIsTime) return IntText(inResult.mValue);
+    const TickTime time(inResult.mValue, inMode.mFrameRate);
+    if (inTo.IsTimecode() && !inTo.mBinary) {
+        char text[kTimecodeTextCapacity];
+        const TimecodeWriteResult written =
+            WriteTimecode(time, inTo.mFormat.WithDays(TimecodeDays::kLinear), 0, text, sizeof text);
+        if (written) return std::string(text, written.mSize);
+    }
+    return WriteTime(time, inTo, 0);
+}
+
+std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResult& inResult, const TimeMode& inMode) {
+    if (inResult.mError != ExpressionError::kTimeValue) return ExpressionErrorMessage(inText, inResult, inMode.mFormat);
+    std::size_t begin = std::min(inResult.mPosition, inText.size());
+    while (begin > 0 && (IsDigit(inText[begin - 1]) || inText[begin - 1] == '/')) --begin;
+    const std::size_t length = RationalOperand(inText, begin);
+    return "column " + IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) + ": " +
+           Quote(inText.substr(begin, length)) + " is not a time of " + inMode.mName + ": " +
+           TimelineTextErrorText(inResult.mTimelineError);
 }
 
 std::string ExpressionResultTextIn(const ExpressionResult& inResult, const TimecodeFormat& inFormat,

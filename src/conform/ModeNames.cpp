@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include <boost/config.hpp>
@@ -12,6 +13,8 @@
 #include <vemtari/conform/BinaryForms.h>
 #include <vemtari/conform/Errors.h>
 #include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeText.h>
+#include <vemtari/conform/TimelineForms.h>
 #include <vemtari/TimeText.h>
 
 namespace vemtari::conform {
@@ -34,6 +37,13 @@ constexpr Alias kModeAliases[] = {
 
 constexpr std::string_view kSecondsName = "seconds";
 constexpr std::string_view kTicksName = "ticks";
+constexpr std::string_view kRationalName = "rational";
+constexpr std::string_view kOtioName = "otio";
+constexpr std::string_view kFcp7Name = "fcp7";
+
+// A frame count of the interchange JSON is a double, exact to 2^53: a rate of at least
+// this many ticks a frame keeps every frame of 64-bit ticks within it.
+constexpr std::int64_t kOtioShortestFrame = std::numeric_limits<std::int64_t>::max() / (std::int64_t{1} << 53) + 1;
 
 const std::vector<ModeRow>& Rows() {
     static const std::vector<ModeRow> sRows = [] {
@@ -42,6 +52,9 @@ const std::vector<ModeRow>& Rows() {
             rows.push_back({format.mName, ModeKind::Timecode, &format});
         rows.push_back({kSecondsName, ModeKind::Seconds, nullptr});
         rows.push_back({kTicksName, ModeKind::Ticks, nullptr});
+        rows.push_back({kRationalName, ModeKind::Rational, nullptr});
+        rows.push_back({kOtioName, ModeKind::Otio, nullptr});
+        rows.push_back({kFcp7Name, ModeKind::Fcp7, nullptr});
         return rows;
     }();
     return sRows;
@@ -202,14 +215,77 @@ bool IsDecimalDigits(std::string_view inText) {
     return !inText.empty() && inText.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// The rate names of TableRates() that have a timebase with ntsc: "23.976, 29.97, ...".
+std::string NtscRateNames() {
+    std::vector<FrameRate> rates;
+    for (const FrameRate rate : TableRates()) {
+        if (const std::optional<Fcp7Rate> fcp7 = Fcp7RateOf(rate); fcp7 && fcp7->mNtsc) rates.push_back(rate);
+    }
+    return RateNames(rates, "or");
+}
+
+// A timeline form at the rate after its "@" (none for rational alone): the mode, or
+// UsageError saying what the rate lacks.
+TimeMode TimelineMode(const ModeRow& inRow, std::string_view inText, std::string_view inRateText, bool inHasRate,
+                      const std::string& inOption, const std::string& inCommand) {
+    const std::string name(inRow.mName);
+    if (!inHasRate && inRow.mKind == ModeKind::Rational) return MakeTimeMode(inRow, kFrameRate_Zero);
+    if (inRateText.empty()) {
+        throw UsageError(Quote(inText) + " for " + inOption + " needs the rate it counts in, e.g. " + name +
+                             (inRow.mKind == ModeKind::Fcp7 ? "@25 or fcp7@30ntsc" : "@25"),
+                         inCommand);
+    }
+    if (inRow.mKind == ModeKind::Fcp7 && inRateText.ends_with("ntsc")) {
+        const std::string_view timebase = inRateText.substr(0, inRateText.size() - 4);
+        int value = 0;
+        const auto read = std::from_chars(timebase.data(), timebase.data() + timebase.size(), value);
+        const bool whole =
+            IsDecimalDigits(timebase) && read.ec == std::errc() && read.ptr == timebase.data() + timebase.size();
+        const std::optional<FrameRate> rate = whole ? FrameRateOfFcp7(value, true) : std::nullopt;
+        if (!rate) {
+            throw UsageError("bad rate in " + Quote(inText) + " for " + inOption + ": " +
+                                 (whole ? "a timebase of " + std::string(timebase) + " times 1000/1001 is"
+                                        : Quote(timebase) + " is no whole timebase, and so") +
+                                 " no production rate; ntsc timebases count " + NtscRateNames() + " fps",
+                             inCommand);
+        }
+        return MakeTimeMode(inRow, *rate);
+    }
+    std::string error;
+    const std::optional<ParsedRate> rate = ParseRate(inRateText, error);
+    if (!rate) throw UsageError("bad rate in " + Quote(inText) + " for " + inOption + ": " + error, inCommand);
+    if (inRow.mKind == ModeKind::Fcp7 && !Fcp7RateOf(rate->mRate)) {
+        throw UsageError("bad rate in " + Quote(inText) + " for " + inOption + ": " + rate->mName +
+                             " fps is neither a whole timebase nor one of the ntsc rates (" + NtscRateNames() + ")",
+                         inCommand);
+    }
+    if (inRow.mKind == ModeKind::Otio && rate->mRate.GetTicksPerFrame() < kOtioShortestFrame) {
+        throw UsageError("bad rate in " + Quote(inText) + " for " + inOption + ": at " + rate->mName +
+                             " fps a frame count can leave the 2^53 frames that the JSON's doubles hold exactly",
+                         inCommand);
+    }
+    return MakeTimeMode(inRow, rate->mRate);
+}
+
 }  // namespace
 
 ListView<ModeRow> ModeRows() { return Rows(); }
+
+std::string_view ModeRow::RateSyntax() const {
+    switch (mKind) {
+        case ModeKind::Rational: return "[@RATE]";
+        case ModeKind::Fcp7: return "@TIMEBASE[ntsc]";
+        default: return TakesRate() ? "@RATE" : "";
+    }
+}
 
 std::string ModeRow::Form() const {
     switch (mKind) {
         case ModeKind::Seconds: return "seconds as a decimal or N/D";
         case ModeKind::Ticks: return "a whole number of ticks";
+        case ModeKind::Rational: return "N/Ds or Ns";
+        case ModeKind::Otio: return R"({"OTIO_SCHEMA": "RationalTime.1", "rate": R, "value": FRAMES})";
+        case ModeKind::Fcp7: return "a frame count";
         case ModeKind::Timecode: break;
     }
     switch (mFormat->mForm) {
@@ -226,6 +302,9 @@ std::string ModeRow::Words() const {
     switch (mKind) {
         case ModeKind::Seconds: return "exact seconds";
         case ModeKind::Ticks: return "ticks (" + IntText(kTicksPerSecond) + " a second)";
+        case ModeKind::Rational: return "rational seconds of timeline XML";
+        case ModeKind::Otio: return "an OpenTimelineIO RationalTime";
+        case ModeKind::Fcp7: return "a frame count of Final Cut Pro 7 XML";
         case ModeKind::Timecode: break;
     }
     const TimecodeFormat& format = *mFormat;
@@ -253,10 +332,10 @@ std::string ModeRow::Words() const {
 
 std::string TimeMode::Describe() const {
     std::string text = mRow->Words();
-    if (mRow->TakesRate()) {
+    if (mRow->TakesRate() && mFrameRate != kFrameRate_Zero) {
         text += " at ";
         text += RateName(mFrameRate);
-        text += mFormat.mForm == TimecodeForm::kTimecode ? " Hz" : " fps";
+        text += mRow->IsSamples() ? " Hz" : " fps";
     }
     if (mBinary) text = std::string(mBinary->Title()) + " of " + text;
     return text + " (" + mName + ")";
@@ -267,6 +346,14 @@ std::string TimeMode::Example() const {
     switch (mRow->mKind) {
         case ModeKind::Seconds: return "3600";
         case ModeKind::Ticks: return IntText(hour.GetTicks());
+        case ModeKind::Rational:
+        case ModeKind::Otio:
+        case ModeKind::Fcp7: {
+            // The start of the frame an hour falls in, which the mode reads back.
+            TickTime time = hour;
+            if (CountsInRate()) time = TickTime(hour.ToFrame64(mFrameRate), mFrameRate);
+            return WriteTime(time, *this, 0);
+        }
         case ModeKind::Timecode: break;
     }
     // Timecode labels its first hour as 01:00:00:00, which at the 1000/1001 rates is not
@@ -283,6 +370,17 @@ TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate) {
     TimeMode timeMode;
     timeMode.mRow = &inRow;
     timeMode.mName = inRow.mName;
+    if (inRow.IsTimelineForm()) {
+        timeMode.mFrameRate = inFrameRate;
+        if (inFrameRate == kFrameRate_Zero) return timeMode;
+        timeMode.mName += '@';
+        const std::optional<Fcp7Rate> fcp7 = Fcp7RateOf(inFrameRate);
+        if (inRow.mKind == ModeKind::Fcp7 && fcp7)
+            timeMode.mName += IntText(fcp7->mTimebase) + (fcp7->mNtsc ? "ntsc" : "");
+        else
+            timeMode.mName += RateName(inFrameRate);
+        return timeMode;
+    }
     if (inRow.mKind != ModeKind::Timecode) return timeMode;
     if (inRow.TakesRate()) {
         timeMode.mFrameRate = inFrameRate;
@@ -311,7 +409,7 @@ std::string ModeNamesList() {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i != 0) names += i + 1 == rows.size() ? " or " : ", ";
         names += rows[i].mName;
-        if (rows[i].TakesRate()) names += "@RATE";
+        names += rows[i].RateSyntax();
     }
     return names;
 }
@@ -357,13 +455,14 @@ TimeMode ParseTimeMode(std::string_view inText, std::string_view inOption, std::
         for (const Alias& alias : kModeAliases) names.push_back(alias.mAlias);
         if (const std::string_view hint = ClosestMatch(name, names); !hint.empty()) {
             const ModeRow* hinted = FindModeRow(Unalias(hint));
-            message += "; did you mean " + std::string(hinted->mName) + (hinted->TakesRate() ? "@RATE" : "") + "?";
+            message += "; did you mean " + std::string(hinted->mName) + std::string(hinted->RateSyntax()) + "?";
         } else {
             message += "; expected " + ModeNamesList();
         }
         throw UsageError(message, command, "vemtari modes");
     }
 
+    if (row->IsTimelineForm()) return TimelineMode(*row, inText, rateText, hasRate, option, command);
     TimeMode mode;
     if (!row->TakesRate()) {
         if (hasRate) {

@@ -1,6 +1,7 @@
 // Reading and writing one time in a time mode.
 #include <vemtari/conform/TimeText.h>
 
+#include <charconv>
 #include <limits>
 #include <optional>
 
@@ -126,6 +127,61 @@ std::string TimecodeErrorMessage(std::string_view inText, const TimeMode& inMode
     }
 }
 
+// A timeline form's reading as a conversion's.
+ConvertResult TimelineResult(const TimelineReadResult& inRead) noexcept {
+    if (!inRead) {
+        ConvertResult result = Refused(ConvertError::kTimeline, inRead.mPosition);
+        result.mTimelineError = inRead.mError;
+        return result;
+    }
+    ConvertResult result;
+    result.mTime = inRead.mTime;
+    result.mFrame = inRead.mFrame;
+    if (inRead.mRounded) result.mNotes |= kConvertNote_NearestFrame;
+    if (inRead.mNearestTick) result.mNotes |= kConvertNote_NearestTick;
+    return result;
+}
+
+TimelineReadResult ReadTimeline(std::string_view inText, const TimeMode& inMode, bool inLenient) noexcept {
+    switch (inMode.mRow->mKind) {
+        case ModeKind::Rational: return ReadRationalSeconds(inText, inMode.mFrameRate, inLenient);
+        case ModeKind::Otio: return ReadOtioRationalTime(inText, inMode.mFrameRate, inLenient);
+        default: return ReadFcp7Frames(inText, inMode.mFrameRate);
+    }
+}
+
+std::string TimelineErrorMessage(std::string_view inText, const TimeMode& inMode, const ConvertResult& inResult,
+                                 const OptionNames& inNames) {
+    const TimelineTextError error = inResult.mTimelineError;
+    const std::string where = " (character " + IntText(static_cast<std::int64_t>(inResult.mPosition + 1)) + ")";
+    const std::string head = Quote(inText) + " does not read as " + inMode.Describe() + ": ";
+    const std::string expected = "; expected " + inMode.Form() + ", e.g. " + inMode.Example();
+    switch (error) {
+        case TimelineTextError::kOffFrame:
+            return head + TimelineTextErrorText(error) + where + " (" + std::string(inNames.mLenient) +
+                   " takes the nearest frame)";
+        case TimelineTextError::kWrongRate:
+        case TimelineTextError::kBadRate: {
+            // The reader says what rate the text names, or which it was near.
+            const TimelineReadResult read = ReadTimeline(inText, inMode, true);
+            std::string rate = head + "its rate" + where;
+            if (error == TimelineTextError::kWrongRate) {
+                return rate + " is " + RateName(read.mRate) + " fps, not " + RateName(inMode.mFrameRate) + "; " +
+                       MakeTimeMode(*inMode.mRow, read.mRate).mName + " reads it";
+            }
+            if (read.mCandidateCount == 2) {
+                return rate + " is as near " + RateName(read.mCandidates[0]) + " as " + RateName(read.mCandidates[1]) +
+                       " fps, and no whole number of ticks a frame";
+            }
+            return rate + " is no whole number of ticks a frame, nor near a production rate";
+        }
+        case TimelineTextError::kNegativeFrameCount:
+        case TimelineTextError::kSecondsTooLarge:
+        case TimelineTextError::kFrameTooLarge: return head + TimelineTextErrorText(error);
+        default: return head + TimelineTextErrorText(error) + where + expected;
+    }
+}
+
 }  // namespace
 
 ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, TimecodeFlags inFlags,
@@ -162,6 +218,9 @@ ConvertResult ReadValue(std::string_view inText, const TimeMode& inMode, Timecod
             result.mTime = TickTime::TicksToTime(*ticks);
             return result;
         }
+        case ModeKind::Rational:
+        case ModeKind::Otio:
+        case ModeKind::Fcp7: return TimelineResult(ReadTimeline(inText, inMode, inLenient));
     }
     return Refused(ConvertError::kRefused);
 }
@@ -191,8 +250,10 @@ std::string ReadErrorText(std::string_view inText, const TimeMode& inMode, const
                                            inResult.mBinaryError);
             }
             break;
+        case ConvertError::kTimeline: return TimelineErrorMessage(inText, inMode, inResult, inNames);
         case ConvertError::kFrameTooLarge:
         case ConvertError::kRefused:
+        case ConvertError::kNotWritable:
         case ConvertError::kBinaryNotHeld: break;  // ValueConverter::ErrorText words these
     }
     return Quote(inText) + " cannot be used in " + inMode.Describe();
@@ -212,6 +273,15 @@ std::size_t WriteValue(TickTime inTime, const TimeMode& inMode, TimecodeFlags in
         }
         case ModeKind::Seconds: return WriteSeconds(inTime, inFlags, outText, kConvertTextCapacity).mSize;
         case ModeKind::Ticks: return WriteTicks(inTime, inFlags, outText, kConvertTextCapacity).mSize;
+        case ModeKind::Rational: return WriteRationalSeconds(inTime, inMode.mFrameRate, outText, kConvertTextCapacity);
+        case ModeKind::Otio: return WriteOtioRationalTime(inTime, inMode.mFrameRate, outText, kConvertTextCapacity);
+        case ModeKind::Fcp7: {
+            // A frame count before zero would read as a point that is not set.
+            const std::int64_t frame = FrameIndex(inTime, inMode);
+            if (frame < 0) return 0;
+            const auto written = std::to_chars(outText, outText + kConvertTextCapacity, frame);
+            return static_cast<std::size_t>(written.ptr - outText);
+        }
     }
     return 0;
 }
@@ -261,7 +331,7 @@ std::string WrapNote(TickTime inTime, const TimeMode& inMode, TimecodeFlags inFl
 }
 
 bool IsWholeFrame(TickTime inTime, const TimeMode& inMode) {
-    if (!inMode.IsTimecode()) return true;
+    if (!inMode.CountsInRate()) return true;
     const std::int64_t length = inMode.mFrameRate.GetTicksPerFrame();
     return length <= 0 || inTime.GetTicks() % length == 0;
 }

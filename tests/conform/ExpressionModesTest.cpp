@@ -19,15 +19,26 @@ TEST(ExpressionModes, HoursMinutesSecondsAndALastField) {
         bool mCounts;
     };
     const Case cases[] = {
-        {"25", true},         {"29.97df", true},  {"119.88ndf", true}, {"samples@48000", true}, {"frames@25", false},
-        {"feet35@24", false}, {"seconds", false}, {"ticks", false},    {"s12m:29.97df", false},
+        {"25", true},
+        {"29.97df", true},
+        {"119.88ndf", true},
+        {"samples@48000", true},
+        {"frames@25", false},
+        {"feet35@24", false},
+        {"seconds", false},
+        {"ticks", false},
+        {"s12m:29.97df", false},
+        {"rational@29.97", true},
+        {"rational", false},
+        {"otio@24", false},
+        {"fcp7@30ntsc", false},
     };
     for (const Case& c : cases) {
         const TimeMode mode = Mode(c.mMode);
         EXPECT_EQ(IsExpressionMode(mode), c.mCounts) << c.mMode;
         if (!IsExpressionMode(mode)) continue;
         // What the mode counts in is what its expressions are read in.
-        const ExpressionResult one = EvaluateExpression(mode.Example() + " + 1", mode.mFormat);
+        const ExpressionResult one = EvaluateExpression(mode.Example() + " + 1", mode);
         EXPECT_TRUE(one) << c.mMode;
         EXPECT_TRUE(one.mIsTime);
     }

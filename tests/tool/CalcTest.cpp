@@ -224,5 +224,21 @@ TEST(Calc, DifferencesAgreeWithTheLibraryLabels) {
     EXPECT_GT(checked, 1000);
 }
 
+// Rational seconds at a rate are a mode calc counts in; every timeline form is a mode it
+// writes in. 1001/30000s is one frame of 29.97: 30 of them and 2 frames more are 32 frames.
+TEST(Calc, TimelineForms) {
+    ExpectResults("rational seconds", {
+                                          {"rational@29.97", "1001/30000s * 30 + 2", "32032/30000s"},
+                                          {"rational@29.97", "10/2", "5"},
+                                          {"rational@25", "2s - 51/25s", "-1/25s"},
+                                      });
+    const ToolResult fcp7 = RunTool({"calc", "--mode", "25", "--to", "fcp7@25", "01:00:00:00"});
+    EXPECT_EQ(fcp7.mOut, "90000\n") << fcp7.mErr;
+    const ToolResult before = RunTool({"calc", "--mode", "25", "--to", "fcp7@25", "0 - 00:00:01:00"});
+    EXPECT_NE(before.mStatus, 0);
+    const ToolResult counting = RunTool({"calc", "--mode", "fcp7@25", "1 + 2"});
+    EXPECT_NE(counting.mErr.find("cannot be told from calc's numbers"), std::string::npos) << counting.mErr;
+}
+
 }  // namespace
 }  // namespace vemtari::cli::test

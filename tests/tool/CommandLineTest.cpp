@@ -215,7 +215,7 @@ TEST(Show, EveryModeWithTicksAndSeconds) {
     EXPECT_EQ(JsonInt(json, "ticks"), 86400 * std::int64_t{10594584000});
     const auto modes = Elements(json, "modes");
     // Every row of the library's table of formats, then seconds and ticks.
-    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
+    ASSERT_EQ(modes.size(), ModeRows().size());
     std::map<std::string, std::string> texts;
     for (const auto& mode : modes) texts[mode.get<std::string>("name")] = mode.get<std::string>("text");
     EXPECT_EQ(texts["23.976"], "01:00:00:00");
@@ -274,7 +274,7 @@ TEST(RatesAndModes, ListTheLibraryTables) {
     EXPECT_NE(rateTable.mOut.find(" 29.97  kFrameRate_VideoNTSC "), std::string::npos) << rateTable.mOut;
 
     const auto modes = Elements(ParseJson(RunTool({"modes", "--json"}).mOut), "modes");
-    ASSERT_EQ(modes.size(), TimecodeFormats().size() + 2);
+    ASSERT_EQ(modes.size(), ModeRows().size());
     EXPECT_EQ(JsonInt(modes[2], "mode"), 102);
     EXPECT_EQ(modes[2].get<std::string>("name"), "29.97df");
     EXPECT_EQ(modes[2].get<std::string>("description"), "30fps Drop-Frame Timecode");

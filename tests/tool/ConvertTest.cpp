@@ -462,5 +462,62 @@ TEST(Convert, EveryRateOfTheTable) {
                                                   });
 }
 
+// The times of timeline files: k frames of N/D fps are k*D/N seconds over the rate's N, a
+// RationalTime object counts frames with the rate as a double, and fcp7 counts frames of a
+// timebase (30 with ntsc is 30000/1001).
+TEST(Convert, TimelineForms) {
+    const std::string hour24 = R"({"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": 86400.0})";
+    ExpectConversions("timeline forms",
+                      {
+                          {"frames@29.97", "rational@29.97", "1", "1001/30000s"},
+                          {"frames@29.97", "rational@29.97", "30000", "1001s"},
+                          {"frames@25", "rational@25", "51", "51/25s"},
+                          {"rational@29.97", "29.97ndf", "2002/60000s", "00:00:00:01"},
+                          {"seconds", "rational", "0.5", "1/2s"},
+                          {"rational", "seconds", "-1001/30000s", "-1001/30000"},
+                          {"24", "otio@24", "01:00:00:00", hour24.c_str()},
+                          {"otio@24", "24", hour24, "01:00:00:00"},
+                          {"frames@29.97", "otio@29.97", "1",
+                           R"({"OTIO_SCHEMA": "RationalTime.1", "rate": 29.97002997002997, "value": 1.0})"},
+                          {"29.97ndf", "fcp7@30ntsc", "01:00:00:00", "108000"},
+                          {"fcp7@29.97", "29.97df", "107892", "01;00;00;00"},
+                          {"fcp7@25", "rational@25", "90000", "3600s"},
+                          {"rational@25", "frames@25", "1/50s", "1", {"--lenient"}},
+                      });
+}
+
+// Refusals name the value, what is wrong and the character; a lenient read says what it took.
+TEST(Convert, TimelineFormRefusals) {
+    const ToolResult noUnit = RunTool({"convert", "--from", "rational@29.97", "--to", "ticks", "1001/30000"});
+    EXPECT_NE(noUnit.mStatus, 0);
+    EXPECT_NE(noUnit.mErr.find("(character 11)"), std::string::npos) << noUnit.mErr;
+    const ToolResult rate = RunTool({"convert", "--from", "otio@24", "--to", "ticks",
+                                     R"({"OTIO_SCHEMA": "RationalTime.1", "rate": 25, "value": 1})"});
+    EXPECT_NE(rate.mErr.find("otio@25 reads it"), std::string::npos) << rate.mErr;
+    const ToolResult unset = RunTool({"convert", "--from", "fcp7@25", "--to", "ticks", "--", "-1"});
+    EXPECT_NE(unset.mErr.find("-1 for a point that is not set"), std::string::npos) << unset.mErr;
+    const ToolResult lenient =
+        RunTool({"convert", "--from", "rational@29.97", "--to", "frames@29.97", "--lenient", "1/30s"});
+    EXPECT_EQ(lenient.mStatus, 0) << lenient.mErr;
+    EXPECT_NE(lenient.mErr.find("nearest frame"), std::string::npos) << lenient.mErr;
+    const ToolResult badMode = RunTool({"convert", "--from", "fcp7@25ntsc", "--to", "ticks", "1"});
+    EXPECT_NE(badMode.mErr.find("no production rate"), std::string::npos) << badMode.mErr;
+}
+
+// A JSON value is one CSV field when quoted, its quotes doubled: the column selection hands
+// the converter the field's text as it stands, so JSON in CSV is not read; whole lines are.
+TEST(Convert, TimelineFormsInColumns) {
+    const ToolResult fields =
+        RunTool({"convert", "--from", "fcp7@25", "--to", "rational@25", "--field", "2"}, "a 51 b\nc 50 d\n");
+    EXPECT_EQ(fields.mOut, "a 51/25s b\nc 2s d\n") << fields.mErr;
+    const ToolResult csv =
+        RunTool({"convert", "--from", "rational@25", "--to", "fcp7@25", "--csv", "2"}, "x,\"51/25s\",y\n");
+    EXPECT_EQ(csv.mOut, "x,\"51\",y\n") << csv.mErr;
+    const ToolResult lines = RunTool({"convert", "--from", "frames@24", "--to", "otio@24"}, "1\n2\n");
+    EXPECT_EQ(lines.mOut,
+              "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 24.0, \"value\": 1.0}\n"
+              "{\"OTIO_SCHEMA\": \"RationalTime.1\", \"rate\": 24.0, \"value\": 2.0}\n");
+}
+
 }  // namespace
 }  // namespace vemtari::cli::test

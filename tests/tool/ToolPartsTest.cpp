@@ -175,7 +175,10 @@ TEST(Names, EveryRowOfTheTable) {
         std::string error;
         EXPECT_EQ(ParseRate(RateName(rate), error)->mRate, rate) << RateName(rate) << " " << error;
     }
-    EXPECT_EQ(ModeRows().size(), TimecodeFormats().size() + 2);
+    // After the library's rows, the exact forms and the times of timeline files.
+    const std::vector<std::string_view> after = {"seconds", "ticks", "rational", "otio", "fcp7"};
+    ASSERT_EQ(ModeRows().size(), TimecodeFormats().size() + after.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(ModeRows()[TimecodeFormats().size() + i].mName, after[i]);
 }
 
 // The core the tool and the Python module share: one value into a caller's buffer, with

@@ -9,6 +9,7 @@
 #include <vemtari/conform/Expression.h>
 #include "Json.h"
 #include <vemtari/conform/Strings.h>
+#include <vemtari/conform/TimeText.h>
 #include "TimeOptions.h"
 #include "Conform.h"
 
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kName = "calc";
 
 constexpr OptionSpec kOptions[] = {
-    {"--mode", "MODE", "the timecode mode the expression counts in (see 'vemtari modes')"},
+    {"--mode", "MODE", "the timecode mode (or rational@RATE) the expression counts in (see 'vemtari modes')"},
     {"--to", "DST", "write a time result in DST instead (the frame its time falls in)"},
 };
 
@@ -38,7 +39,12 @@ constexpr std::string_view kDescription =
     "ticks hold (about 420 days), is an error that names the operator.\n"
     "\n"
     "--to writes a time result in another mode: the same time, truncated toward zero to a frame\n"
-    "of DST when it falls between two.\n";
+    "of DST when it falls between two.\n"
+    "\n"
+    "MODE rational@RATE counts in rational seconds at RATE: its operands are times such as\n"
+    "1001/30000s (no blanks inside; the 's' tells a time from a division: 10/2 is 5) on frames\n"
+    "of RATE, and whole numbers, which count frames. otio and fcp7 values cannot be told from\n"
+    "numbers, so they are modes of --to only.\n";
 
 constexpr std::string_view kExamples =
     "  $ vemtari calc --mode 29.97df '00;10;00;00 - 00;00;00;02'\n"
@@ -54,7 +60,9 @@ constexpr std::string_view kExamples =
     "  $ vemtari calc --mode 29.97df --to frames@29.97 '00;10;00;00 - 00;00;00;00'\n"
     "  17982\n"
     "  $ vemtari calc --mode 23.976 --to 24 '01:00:00:00'\n"
-    "  01:00:03:14\n";
+    "  01:00:03:14\n"
+    "  $ vemtari calc --mode rational@29.97 '1001/30000s * 30 + 2'\n"
+    "  32032/30000s\n";
 
 int RunCalc(const Arguments& inArguments) {
     const std::string* modeText = inArguments.Value("--mode");
@@ -62,11 +70,7 @@ int RunCalc(const Arguments& inArguments) {
         throw UsageError("'vemtari calc' needs --mode, the timecode mode of the expression, e.g. --mode 25",
                          std::string(kName));
     const TimeMode mode = ParseTimeMode(*modeText, "--mode", kName);
-    if (!IsExpressionMode(mode)) {
-        throw UsageError("--mode " + mode.mName + ": calc counts in HH:MM:SS:FF timecode, e.g. 25 or 29.97df",
-                         std::string(kName));
-    }
-    const TimecodeFormat& format = mode.mFormat;
+    if (!IsExpressionMode(mode)) throw UsageError("--mode " + ExpressionModeRefusal(mode), std::string(kName));
     std::optional<TimeMode> to;
     if (const std::string* toText = inArguments.Value("--to")) to = ParseTimeMode(*toText, "--to", kName);
 
@@ -78,9 +82,9 @@ int RunCalc(const Arguments& inArguments) {
         expression += word;
     }
 
-    const ExpressionResult result = EvaluateExpression(expression, format);
+    const ExpressionResult result = EvaluateExpression(expression, mode);
     if (!result) {
-        const std::string message = ExpressionErrorMessage(expression, result, format);
+        const std::string message = ExpressionErrorMessage(expression, result, mode);
         {
             const ValueScope scope("expression");
             PrintError(message);
@@ -92,12 +96,16 @@ int RunCalc(const Arguments& inArguments) {
         }
         return kExitStatus_ValueFailed;
     }
-    const std::string text = ExpressionResultText(result, format);
+    const std::string text = ExpressionResultText(result, mode);
     std::optional<TickTime> time;
     std::string output = text;
     if (result.mIsTime) {
-        time = TickTime(result.mValue, format.GetFrameRate());
-        if (to) output = ExpressionResultTextIn(result, format, *to);
+        time = TickTime(result.mValue, mode.mFrameRate);
+        if (to) output = ExpressionResultTextIn(result, mode, *to);
+        if (to && output.empty()) {
+            PrintError("the result, " + SecondsPhrase(*time) + ", cannot be written in " + to->Describe());
+            return kExitStatus_ValueFailed;
+        }
     } else if (to) {
         PrintWarning("the result is a number, not a time: --to " + to->mName + " has nothing to write");
     }

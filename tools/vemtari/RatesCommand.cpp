@@ -98,6 +98,9 @@ int RunRates(const Arguments& inArguments) {
 }
 
 std::string CountsIn(const ModeRow& inRow) {
+    if (inRow.mKind == ModeKind::Rational) return "[@RATE fps]";
+    if (inRow.mKind == ModeKind::Fcp7) return "@TIMEBASE[ntsc] fps";
+    if (inRow.mKind == ModeKind::Otio) return "@RATE fps";
     if (inRow.mKind != ModeKind::Timecode) return "-";
     if (inRow.TakesRate()) return inRow.mFormat->mForm == TimecodeForm::kTimecode ? "@RATE Hz" : "@RATE fps";
     if (inRow.IsMilliseconds()) return "1000 a second";
@@ -113,8 +116,7 @@ std::string ModeDescription(const ModeRow& inRow) {
 
 // A row at a rate of its own, or at the example rate of its kind.
 TimeMode ExampleMode(const ModeRow& inRow) {
-    const bool samples = inRow.TakesRate() && inRow.mFormat->mForm == TimecodeForm::kTimecode;
-    return MakeTimeMode(inRow, samples ? kFrameRate_Audio48000 : kFrameRate_Film24);
+    return MakeTimeMode(inRow, inRow.IsSamples() ? kFrameRate_Audio48000 : kFrameRate_Film24);
 }
 
 int RunModes(const Arguments& inArguments) {
@@ -150,7 +152,7 @@ int RunModes(const Arguments& inArguments) {
         const bool displayMode =
             row.mKind == ModeKind::Timecode && row.mFormat->mTimeDisplay != kTimeDisplay_FromFrameRate;
         table.AddRow({displayMode ? IntText(row.mFormat->mTimeDisplay) : "",
-                      std::string(row.mName) + (row.TakesRate() ? "@RATE" : ""), ModeDescription(row), CountsIn(row),
+                      std::string(row.mName) + std::string(row.RateSyntax()), ModeDescription(row), CountsIn(row),
                       row.Form(), ExampleMode(row).Example()});
     }
     table.Print(stdout);

@@ -52,7 +52,7 @@ std::string ModesHelp() {
         const std::size_t start = others.size();
         others += "  ";
         others += row.mName;
-        if (row.TakesRate()) others += "@RATE";
+        others += row.RateSyntax();
         others.append(others.size() - start < kColumn ? kColumn - (others.size() - start) : 1, ' ');
         others += row.Words();
         // The look of the text where the words do not say it ("a frame count" does).
@@ -109,7 +109,7 @@ void WriteTimeModeJson(JsonWriter& ioJson, const TimeMode& inMode) {
         ioJson.Key("mode").Null();
     }
     ioJson.Field("description", ModeDisplayName(inMode));
-    if (inMode.IsTimecode()) {
+    if (inMode.CountsInRate()) {
         ioJson.Field("rate", ExactRateText(inMode.mFrameRate));
         ioJson.Field("ticks_per_frame", inMode.mFrameRate.GetTicksPerFrame());
     } else {

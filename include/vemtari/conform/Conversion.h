@@ -28,6 +28,7 @@
 
 #include <vemtari/conform/BinaryForms.h>
 #include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/TimelineForms.h>
 
 namespace vemtari::conform {
 
@@ -59,8 +60,9 @@ enum ConvertNote : std::uint32_t {
     kConvertNote_NearestTick = 1u << 3,   // the seconds are between two ticks: the nearest was taken
     kConvertNote_PastADay = 1u << 4,      // the written timecode wraps at 24 hours: another day's label
     kConvertNote_BeforeZero = 1u << 5,    // unsigned timecode of a time before zero
+    kConvertNote_NearestFrame = 1u << 6,  // lenient: a time on no frame of SRC's rate was read as the nearest frame
 };
-inline constexpr std::uint32_t kConvertNote_Count = 6;
+inline constexpr std::uint32_t kConvertNote_Count = 7;
 
 // Why a value was refused.
 enum class ConvertError : std::uint8_t {
@@ -75,14 +77,23 @@ enum class ConvertError : std::uint8_t {
     kRefused,        // the library refused the value for another reason
     kBinary,         // a binary SRC refused the value: see mBinaryError (kNone: not its count of hex digits)
     kBinaryNotHeld,  // the binary DST cannot hold the label: see mBinaryError
+    kTimeline,       // a timeline form refused the value: see mTimelineError and mPosition
+    kNotWritable,    // DST has no text for the time (a frame count of fcp7 before zero)
 };
 
+// Whether a result of inError says in mPosition which byte is at fault.
+constexpr bool ConvertErrorHasPosition(ConvertError inError) noexcept {
+    return inError == ConvertError::kTimecode || inError == ConvertError::kFinerThanMillisecond ||
+           inError == ConvertError::kTimeline;
+}
+
 // Enough bytes for any value's text in any mode.
-inline constexpr std::size_t kConvertTextCapacity = 64;
+inline constexpr std::size_t kConvertTextCapacity = 128;
 
 struct ConvertResult {
     ConvertError mError = ConvertError::kNone;
     TimecodeError mTimecodeError = TimecodeError::kNone;            // with ConvertError::kTimecode
+    TimelineTextError mTimelineError = TimelineTextError::kNone;    // with ConvertError::kTimeline
     std::size_t mPosition = 0;                                      // the first byte at fault, where known
     BinaryTimecodeError mBinaryError = BinaryTimecodeError::kNone;  // with kBinary and kBinaryNotHeld
     std::size_t mSize = 0;                                          // bytes written (when converted)

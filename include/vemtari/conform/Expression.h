@@ -30,6 +30,7 @@
 #include <vemtari/TimecodeFormat.h>
 
 #include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/TimelineForms.h>
 
 namespace vemtari::conform {
 
@@ -48,6 +49,7 @@ enum class ExpressionError : std::uint8_t {
     kDivisionByZero,
     kTimecodeByTimecode,  // a timecode multiplied or divided by a timecode
     kNumberByTimecode,    // a number divided by a timecode
+    kTimeValue,           // a rational time operand is refused: see mTimelineError
 };
 
 // The English text of an error, never null.
@@ -60,7 +62,8 @@ struct ExpressionResult {
     std::int64_t mValue = 0;  // frames of the format for a time, else the number
     bool mIsTime = false;     // whether a timecode took part: the result is a time
     ExpressionError mError = ExpressionError::kNone;
-    TimecodeError mTimecodeError = TimecodeError::kNone;  // with ExpressionError::kTimecode
+    TimecodeError mTimecodeError = TimecodeError::kNone;          // with ExpressionError::kTimecode
+    TimelineTextError mTimelineError = TimelineTextError::kNone;  // with ExpressionError::kTimeValue
     std::size_t mPosition = 0;  // the byte at fault, from 0 (the text's length when it ends too soon)
     constexpr explicit operator bool() const noexcept { return mError == ExpressionError::kNone; }
 };
@@ -79,9 +82,23 @@ TimecodeFormat ExpressionFormat(const TimecodeFormat& inFormat) noexcept;
 std::string ExpressionResultText(const ExpressionResult& inResult, const TimecodeFormat& inFormat);
 
 // Whether an expression can count in inMode: a row of the library's table written as
-// hours, minutes, seconds and a last field ("25", "29.97df"), not frame counts, feet,
-// seconds, ticks or binary forms. Its format is then inMode.mFormat.
+// hours, minutes, seconds and a last field ("25", "29.97df"), whose format is then
+// inMode.mFormat, or rational seconds at a rate ("rational@29.97"); not frame counts, feet,
+// seconds, ticks, otio, fcp7 or binary forms, whose values calc cannot tell from its
+// numbers and operators.
 bool IsExpressionMode(const TimeMode& inMode) noexcept;
+
+// Why inMode is no mode calc counts in, for a message: "fcp7@25: calc counts in ...".
+std::string ExpressionModeRefusal(const TimeMode& inMode);
+
+// The functions above for a mode of IsExpressionMode: timecode as its format, and rational
+// seconds at a rate, whose operands are times such as "1001/30000s" (digits, "/" and digits
+// with an "s" after them, no blanks inside: "10/2" stays a division) and whole numbers, and
+// whose time results are written as rational@RATE writes them ("-1001/30000s").
+ExpressionResult EvaluateExpression(std::string_view inText, const TimeMode& inMode) noexcept;
+std::string ExpressionResultText(const ExpressionResult& inResult, const TimeMode& inMode);
+std::string ExpressionResultTextIn(const ExpressionResult& inResult, const TimeMode& inMode, const TimeMode& inTo);
+std::string ExpressionErrorMessage(std::string_view inText, const ExpressionResult& inResult, const TimeMode& inMode);
 
 // The text of a successful time result written in inTo instead: the same time, truncated
 // toward zero to a frame of inTo when it falls between two, as timecode with hours past 23

@@ -16,6 +16,12 @@
 // (NearestFrameRate: "29.97002997", "23.98", "2997/100"); near none, or near two, it is
 // refused with the candidates.
 //
+// Three modes write times as timeline files do (TimelineForms.h): "rational@RATE" and
+// "rational" (seconds with an "s": "1001/30000s"), "otio@RATE" (one RationalTime object of
+// the interchange JSON) and "fcp7@TIMEBASE" or "fcp7@TIMEBASEntsc" (a frame count of the
+// older XML at a whole timebase, times 1000/1001 with ntsc: "fcp7@30ntsc" is 30000/1001,
+// also named "fcp7@29.97").
+//
 // A "FORM:MODE" name ("s12m:29.97df", "ST12:2997DF") reads and writes the values of MODE, a
 // timecode mode with frames, as binary timecode in hexadecimal (BinaryForms.h); FORM is a
 // binary layout's name.
@@ -38,6 +44,9 @@ enum class ModeKind {
     Timecode,  // a row of the library's table of timecode formats
     Seconds,   // exact rational seconds
     Ticks,     // a whole number of ticks
+    Rational,  // rational seconds with an "s", at a rate or at none ("1001/30000s")
+    Otio,      // the interchange JSON's RationalTime at a rate
+    Fcp7,      // the older XML's frame count at a timebase and ntsc flag
 };
 
 // One mode the grammar names.
@@ -46,12 +55,26 @@ struct ModeRow {
     ModeKind mKind;
     const TimecodeFormat* mFormat;  // the library's row (timecode kind only)
 
-    bool TakesRate() const { return mFormat != nullptr && mFormat->CountsCallersRate(); }
+    // Whether a name of the row takes "@RATE" (the timecode rows that count in the caller's
+    // rate, and the timeline forms); rational also reads without one.
+    bool TakesRate() const {
+        if (mKind == ModeKind::Timecode) return mFormat != nullptr && mFormat->CountsCallersRate();
+        return IsTimelineForm();
+    }
+    bool NeedsRate() const { return TakesRate() && mKind != ModeKind::Rational; }
+    // The times of timeline files: rational, otio and fcp7.
+    bool IsTimelineForm() const {
+        return mKind == ModeKind::Rational || mKind == ModeKind::Otio || mKind == ModeKind::Fcp7;
+    }
+    // What follows the name in a list of modes: "@RATE", "[@RATE]", "@TIMEBASE[ntsc]" or "".
+    std::string_view RateSyntax() const;
     // The library's display mode of the row; kTimeDisplay_FromFrameRate for none.
     TimeDisplay DisplayMode() const { return mFormat != nullptr ? mFormat->mTimeDisplay : kTimeDisplay_FromFrameRate; }
     bool IsDisplayMode() const { return DisplayMode() != kTimeDisplay_FromFrameRate; }
     // Audio sample timecode: counts samples of the rate it is given.
-    bool IsSamples() const { return TakesRate() && mFormat->mForm == TimecodeForm::kTimecode; }
+    bool IsSamples() const {
+        return mKind == ModeKind::Timecode && TakesRate() && mFormat->mForm == TimecodeForm::kTimecode;
+    }
     bool IsMilliseconds() const { return mFormat != nullptr && mFormat->mTimeDisplay == kTimeDisplay_Milliseconds; }
     // What its text looks like: "HH;MM;SS;FF", "FEET+FF", "a frame number".
     std::string Form() const;
@@ -59,7 +82,8 @@ struct ModeRow {
     std::string Words() const;
 };
 
-// Every row of the library's table, in its order, then seconds and ticks.
+// Every row of the library's table, in its order, then seconds, ticks, rational, otio and
+// fcp7.
 ListView<ModeRow> ModeRows();
 
 // A mode with the rate it reads and writes in.
@@ -71,9 +95,15 @@ struct TimeMode {
     std::string mName;                  // canonical spelling: "29.97df", "frames@25", "s12m:25"
 
     bool IsTimecode() const { return mRow->mKind == ModeKind::Timecode; }
+    // Whether its times are frames (samples, ms) of mFrameRate: timecode, and the timeline
+    // forms at a rate (not seconds, ticks or rational without a rate).
+    bool CountsInRate() const { return IsTimecode() || (mRow->IsTimelineForm() && mFrameRate != kFrameRate_Zero); }
     // Whether its text counts frames (or samples) that a frame count can be kept in: not
-    // milliseconds, seconds or ticks.
-    bool CountsFrames() const { return IsTimecode() && !mRow->IsMilliseconds(); }
+    // milliseconds, seconds, ticks or rational without a rate.
+    bool CountsFrames() const { return CountsInRate() && !mRow->IsMilliseconds(); }
+    // Whether its writer writes the frame a time falls in (truncated toward zero), rather
+    // than the time itself: timecode, otio and fcp7.
+    bool WritesFrames() const { return CountsInRate() && mRow->mKind != ModeKind::Rational; }
     // "29.97 fps drop-frame timecode (29.97df)", "a frame count at 25 fps (frames@25)"
     std::string Describe() const;
     // The frame labels in 24 hours of its timecode, 0 when its text has no hours field.
@@ -106,7 +136,8 @@ TimeMode MakeTimeMode(const ModeRow& inRow, FrameRate inFrameRate);
 // and for other modes.
 std::optional<TimeMode> DropFrameCounterpart(const TimeMode& inMode);
 
-// The names of all modes for a message: "24, 25, ..., seconds or ticks".
+// The names of all modes for a message: "24, 25, ..., ticks, rational[@RATE], otio@RATE or
+// fcp7@TIMEBASE[ntsc]".
 std::string ModeNamesList();
 
 // ---------------------------------------------------------------------------------------

@@ -1,0 +1,77 @@
+// The older XML's rates as a timebase and an ntsc flag (TimelineForms.h); the timeline
+// forms themselves are modes of vemtari.convert ("rational@25", "otio@24", "fcp7@30ntsc").
+
+#include <limits>
+#include <optional>
+#include <string>
+
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/TimelineForms.h>
+
+#include "Support.h"
+
+namespace vemtari::python {
+
+namespace {
+
+[[noreturn]] void RaiseFrameRateError(const std::string& inMessage) {
+    PyErr_SetString(Objects().mFrameRateError, inMessage.c_str());
+    throw py::error_already_set();
+}
+
+py::tuple Fcp7RateOf(const py::object& inRate) {
+    const FrameRate rate = RateOf(inRate);
+    const std::optional<conform::Fcp7Rate> fcp7 = conform::Fcp7RateOf(rate);
+    if (!fcp7) {
+        RaiseFrameRateError(conform::RateName(rate) +
+                            " fps has no timebase: it is neither a whole number of frames a second nor a "
+                            "production rate of 1000/1001");
+    }
+    return py::make_tuple(fcp7->mTimebase, fcp7->mNtsc);
+}
+
+FrameRate FrameRateOfFcp7(const py::handle& inTimebase, const py::handle& inNtsc) {
+    if (!PyLong_Check(inTimebase.ptr())) throw py::type_error("a timebase is an int");
+    if (!PyBool_Check(inNtsc.ptr())) throw py::type_error("ntsc is a bool");
+    int overflow = 0;
+    const long long timebase = PyLong_AsLongLongAndOverflow(inTimebase.ptr(), &overflow);
+    if (timebase == -1 && PyErr_Occurred()) throw py::error_already_set();
+    const bool ntsc = inNtsc.ptr() == Py_True;
+    const std::string text = py::str(inTimebase).cast<std::string>() + (ntsc ? " with ntsc" : "");
+    if (overflow != 0 || timebase < 1 || timebase > std::numeric_limits<int>::max())
+        RaiseFrameRateError("a timebase of " + text + " is no rate: a timebase is a whole number from 1");
+    const std::optional<FrameRate> rate = conform::FrameRateOfFcp7(static_cast<int>(timebase), ntsc);
+    if (!rate) {
+        RaiseFrameRateError(
+            "a timebase of " + text + " is no rate: " +
+            (ntsc ? "its 1000/1001 rate is no production rate" : "it is not a whole number of ticks a frame"));
+    }
+    return *rate;
+}
+
+}  // namespace
+
+void BindTimelineForms(py::module_& ioModule) {
+    ioModule.def("fcp7_rate_of", &Fcp7RateOf, py::arg("rate"), Guard(),
+                 R"(The timebase and ntsc flag that the older XML writes for a rate, as (timebase, ntsc):
+a whole rate is its own timebase, a production rate of 1000/1001 the whole rate above it
+with ntsc True. FrameRateError for a rate of neither kind (12.5 fps).
+
+>>> vemtari.fcp7_rate_of(25)
+(25, False)
+>>> vemtari.fcp7_rate_of(Fraction(30000, 1001))
+(30, True))");
+    ioModule.def("frame_rate_of_fcp7", &FrameRateOfFcp7, py::arg("timebase"), py::arg("ntsc"), Guard(),
+                 R"(The rate of a timebase and ntsc flag of the older XML: the timebase in frames a second, or
+with ntsc True the production rate timebase x 1000/1001. FrameRateError for a timebase
+below 1, one that is no whole number of ticks a frame, or an ntsc one whose 1000/1001 rate
+is no production rate (25 with ntsc); TypeError unless timebase is an int and ntsc a bool.
+
+>>> vemtari.frame_rate_of_fcp7(30, True) == vemtari.FrameRate.from_fraction(Fraction(30000, 1001))
+True)");
+}
+
+}  // namespace vemtari::python
