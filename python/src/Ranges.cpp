@@ -715,6 +715,9 @@ b'00:00:00:24\n00:00:01:00\n00:00:01:01\n')");
             return "vemtari.TimeRangeReadResult(range=" + RangeRepr(inResult.mRange) +
                    ", next_day=" + PythonBool(inResult.mNextDay) + ")";
         });
+    // Made only by read_time_range and write_time_range: cls.__new__(cls) would leave the
+    // value unmade for a property to read.
+    SealConstruction(read);
 
     py::class_<RangeTexts> texts(
         ioModule, "TimeRangeText",
@@ -752,6 +755,7 @@ note (why it does not read back, "" when it does). Immutable; equal when all are
             return "vemtari.TimeRangeText(in_point=" + repr(0) + ", out_point=" + repr(1) + ", duration=" + repr(2) +
                    ", on_labels=" + repr(3) + ", reads_back=" + repr(4) + ", note=" + repr(5) + ")";
         });
+    SealConstruction(texts);
 
     ioModule.def("read_time_range", &ReadPair, py::arg("in_point"), py::arg("out_point"), py::arg("mode"),
                  py::kw_only(), py::arg("lenient") = false, py::arg("flags") = 0u, Guard(),
