@@ -296,8 +296,8 @@ py::str PointText(const py::handle& inValue, const char* inWhat) {
                                    const py::str& inOut, std::string_view inInBytes, std::string_view inOutBytes,
                                    const conform::TimeMode& inMode) {
     py::handle type(IsOverflow(inResult.mError) ? Objects().mTimeRangeOverflowError : Objects().mTimeRangeError);
-    py::object error = type(
-        conform::ReadTimeRangeErrorText(inInBytes, inOutBytes, inMode, inResult, PythonOptionNames("mode")));
+    py::object error =
+        type(conform::ReadTimeRangeErrorText(inInBytes, inOutBytes, inMode, inResult, PythonOptionNames("mode")));
     error.attr("reason") = ErrorReason(inResult.mError);
     error.attr("label") = py::none();
     error.attr("text") = py::none();
@@ -311,8 +311,7 @@ py::str PointText(const py::handle& inValue, const char* inWhat) {
         error.attr("label") = py::str(conform::RangePointName(inResult.mPoint));
         error.attr("text") = in ? inIn : inOut;
         if (timecode) error.attr("timecode_reason") = ReasonObject(static_cast<int>(read.mTimecodeError));
-        if (located)
-            error.attr("position") = py::int_(CharacterIndex(in ? inInBytes : inOutBytes, read.mPosition) + 1);
+        if (located) error.attr("position") = py::int_(CharacterIndex(in ? inInBytes : inOutBytes, read.mPosition) + 1);
     }
     PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
@@ -690,10 +689,10 @@ is allocated: write a longer range in parts (TimeRange.from_frames).
 b'00:00:00:24\n00:00:01:00\n00:00:01:01\n')");
 
     // In and out points in a mode -------------------------------------------------------------
-    py::class_<conform::TimeRangeReadResult> read(
-        ioModule, "TimeRangeReadResult",
-        "What read_time_range read: range (a TimeRange) and next_day (the out point was read on the day after "
-        "the in point: the range crosses midnight). Immutable; equal when both are.");
+    py::class_<conform::TimeRangeReadResult>
+        read(ioModule, "TimeRangeReadResult",
+             "What read_time_range read: range (a TimeRange) and next_day (the out point was read on the day after "
+             "the in point: the range crosses midnight). Immutable; equal when both are.");
     read.attr("__module__") = "vemtari";
     read.def_property_readonly(
             "range", [](const conform::TimeRangeReadResult& inResult) { return inResult.mRange; },
@@ -719,9 +718,8 @@ b'00:00:00:24\n00:00:01:00\n00:00:01:01\n')");
     // value unmade for a property to read.
     SealConstruction(read);
 
-    py::class_<RangeTexts> texts(
-        ioModule, "TimeRangeText",
-        R"(What write_time_range wrote: in_point, out_point and duration (texts of the mode);
+    py::class_<RangeTexts> texts(ioModule, "TimeRangeText",
+                                 R"(What write_time_range wrote: in_point, out_point and duration (texts of the mode);
 on_labels (the range begins and ends on labels of the mode, always so for seconds and
 ticks); reads_back (read_time_range of in_point and out_point gives the range itself);
 note (why it does not read back, "" when it does). Immutable; equal when all are.)");
@@ -745,8 +743,7 @@ note (why it does not read back, "" when it does). Immutable; equal when all are
             "note", [](const RangeTexts& inTexts) { return inTexts.mNote; },
             "Why the texts do not read back as the range, as the command line warns; \"\" when they do.")
         .def(
-            "__eq__",
-            [](const RangeTexts& inA, const RangeTexts& inB) { return TextsKey(inA).equal(TextsKey(inB)); },
+            "__eq__", [](const RangeTexts& inA, const RangeTexts& inB) { return TextsKey(inA).equal(TextsKey(inB)); },
             py::is_operator())
         .def("__hash__", [](const RangeTexts& inTexts) { return py::hash(TextsKey(inTexts)); })
         .def("__repr__", [](const RangeTexts& inTexts) {
@@ -781,8 +778,8 @@ TimeRangeOverflowError for a range beyond 64-bit ticks.
 >>> r = vemtari.read_time_range("23;59;59;00", "00;00;01;00", "29.97df")
 >>> r.range.frame_count(vemtari.FrameRate.VIDEO_NTSC), r.next_day
 (60, True)
->>> vemtari.read_time_range(100, 150, "frames@25").range == vemtari.TimeRange.from_frames(100, 50, vemtari.FrameRate.VIDEO_PAL)
-True)");
+>>> vemtari.read_time_range(100, 150, "frames@25").range.frames(vemtari.FrameRate.VIDEO_PAL)
+(100, 50))");
     ioModule.def("write_time_range", &WritePair, py::arg("range"), py::arg("mode"), py::kw_only(),
                  py::arg("flags") = 0u, Guard(),
                  R"(Writes range as an in point, an out point and a duration of mode (a mode name as
