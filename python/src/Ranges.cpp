@@ -339,6 +339,7 @@ conform::TimeRangeReadResult ReadPair(const py::object& inIn, const py::object& 
     const conform::TimeRangeReadResult result =
         conform::ReadTimeRange(in, out, mode, TimecodeFlags(inFlags), inLenient);
     if (!result) RaisePairRefused(result, inText, outText, in, out, mode);
+    if ((result.mIn.mNotes | result.mOut.mNotes) == 0) return result;
     // The converter only words the notes: from the mode to itself, without options that
     // could make no sense with it.
     conform::ConvertOptions options;
