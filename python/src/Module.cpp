@@ -435,7 +435,8 @@ void BindDiagnostics(py::module_& ioModule) {
     objects.mConvertWarning =
         NewClass("vemtari.ConvertWarning", PyExc_UserWarning,
                  "What vemtari.convert tells about a converted value (another day's label, a time before zero,\n"
-                 "what a lenient reading changed), as the command line warns.");
+                 "what a lenient reading changed), as the command line warns; read_time_range warns so of a\n"
+                 "point, naming it.");
     objects.mFrameRateWarning =
         NewClass("vemtari.FrameRateWarning", PyExc_UserWarning,
                  "A float given as a rate that is no whole number of ticks per frame (29.97, 23.976) was taken\n"

@@ -1,6 +1,8 @@
 // Time ranges (TimeRange.h) as Python values: the immutable TimeRange, the mutable
 // TimeRangeSet, the relations and snapping modes as enumerations, the refusals as
-// TimeRangeError, and the labels of a range's frames written into one bytes.
+// TimeRangeError, and the labels of a range's frames written into one bytes; and a range
+// read and written as an in and an out point in a mode (conform/Ranges.h), with the mode
+// names vemtari.convert takes.
 //
 // Every rule is the library's; this file converts arguments and results. A refusal with
 // a reason raises TimeRangeError carrying it; one whose result leaves 64-bit ticks raises
@@ -25,6 +27,11 @@
 #include <pybind11/pybind11.h>
 
 #include <vemtari/TimeRange.h>
+
+#include <vemtari/conform/Conversion.h>
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/Ranges.h>
 
 #include "Support.h"
 
@@ -258,6 +265,114 @@ py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange,
     return output.Finish();
 }
 
+// In and out points in a mode ------------------------------------------------------------
+
+// The mode named inText, as vemtari.convert reads a mode name; ModeError for another text.
+conform::TimeMode ModeNamed(const std::string& inText, std::string_view inFunction) {
+    try {
+        return conform::ParseTimeMode(inText, "mode", inFunction);
+    } catch (const conform::UsageError& error) {
+        PyErr_SetString(Objects().mModeError, error.what());
+        throw py::error_already_set();
+    } catch (const conform::ValueError& error) {
+        PyErr_SetString(Objects().mModeError, error.what());
+        throw py::error_already_set();
+    }
+}
+
+// A point's text: a str, or an int as its decimal text (as vemtari.convert takes values).
+py::str PointText(const py::handle& inValue, const char* inWhat) {
+    if (PyUnicode_Check(inValue.ptr())) return py::reinterpret_borrow<py::str>(inValue);
+    if (PyLong_Check(inValue.ptr())) return py::str(inValue);
+    throw py::type_error(std::string(inWhat) + " is a str (or an int frame count), not " +
+                         Py_TYPE(inValue.ptr())->tp_name);
+}
+
+// Raises the exception of a pair ReadTimeRange refused, with the library's message: for a
+// point that does not read, which point (label), its text, the reader's reason for
+// timecode and the character at fault counted from 1, as vemtari.convert's ConvertError
+// counts it.
+[[noreturn]] void RaisePairRefused(const conform::TimeRangeReadResult& inResult, const py::str& inIn,
+                                   const py::str& inOut, std::string_view inInBytes, std::string_view inOutBytes,
+                                   const conform::TimeMode& inMode) {
+    py::handle type(IsOverflow(inResult.mError) ? Objects().mTimeRangeOverflowError : Objects().mTimeRangeError);
+    py::object error =
+        type(conform::ReadTimeRangeErrorText(inInBytes, inOutBytes, inMode, inResult, PythonOptionNames("mode")));
+    error.attr("reason") = ErrorReason(inResult.mError);
+    error.attr("label") = py::none();
+    error.attr("text") = py::none();
+    error.attr("timecode_reason") = py::none();
+    error.attr("position") = py::none();
+    if (inResult.mError == TimeRangeError::kLabel) {
+        const bool in = inResult.mPoint == conform::RangePoint::kIn;
+        const conform::ConvertResult& read = in ? inResult.mIn : inResult.mOut;
+        const bool timecode = read.mError == conform::ConvertError::kTimecode;
+        const bool located = timecode || read.mError == conform::ConvertError::kFinerThanMillisecond;
+        error.attr("label") = py::str(conform::RangePointName(inResult.mPoint));
+        error.attr("text") = in ? inIn : inOut;
+        if (timecode) error.attr("timecode_reason") = ReasonObject(static_cast<int>(read.mTimecodeError));
+        if (located) error.attr("position") = py::int_(CharacterIndex(in ? inInBytes : inOutBytes, read.mPosition) + 1);
+    }
+    PyErr_SetObject(type.ptr(), error.ptr());
+    throw py::error_already_set();
+}
+
+// A ConvertWarning for each note of a point's reading, as vemtari.convert warns, naming the
+// point.
+void WarnNotes(const conform::ValueConverter& inNotes, const conform::ConvertResult& inRead, const char* inPoint) {
+    for (std::uint32_t bit = 0; bit < conform::kConvertNote_Count; ++bit) {
+        const auto note = static_cast<conform::ConvertNote>(1u << bit);
+        if ((inRead.mNotes & note) == 0) continue;
+        const std::string warning = std::string("the ") + inPoint + " point: " + inNotes.NoteText(note, inRead);
+        if (PyErr_WarnEx(Objects().mConvertWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    }
+}
+
+conform::TimeRangeReadResult ReadPair(const py::object& inIn, const py::object& inOut, const std::string& inMode,
+                                      bool inLenient, std::uint32_t inFlags) {
+    const py::str inText = PointText(inIn, "in_point");
+    const py::str outText = PointText(inOut, "out_point");
+    const conform::TimeMode mode = ModeNamed(inMode, "read_time_range");
+    // The UTF-8 form of a str lives as long as the str.
+    const std::string_view in = TextOf(inText);
+    const std::string_view out = TextOf(outText);
+    const conform::TimeRangeReadResult result =
+        conform::ReadTimeRange(in, out, mode, TimecodeFlags(inFlags), inLenient);
+    if (!result) RaisePairRefused(result, inText, outText, in, out, mode);
+    if ((result.mIn.mNotes | result.mOut.mNotes) == 0) return result;
+    // The converter only words the notes: from the mode to itself, without options that
+    // could make no sense with it.
+    conform::ConvertOptions options;
+    options.mLenient = inLenient;
+    options.mFlags = TimecodeFlags(inFlags);
+    options.mNames = PythonOptionNames("mode");
+    const conform::ValueConverter notes(mode, mode, options, "read_time_range");
+    WarnNotes(notes, result.mIn, "in");
+    WarnNotes(notes, result.mOut, "out");
+    return result;
+}
+
+// A range's texts in a mode, with the warning of texts that do not read back as it.
+struct RangeTexts {
+    conform::TimeRangeText mText;
+    std::string mNote;
+};
+
+RangeTexts WritePair(const TimeRange& inRange, const std::string& inMode, std::uint32_t inFlags) {
+    const conform::TimeMode mode = ModeNamed(inMode, "write_time_range");
+    RangeTexts texts;
+    texts.mText = conform::WriteTimeRange(inRange, mode, TimecodeFlags(inFlags));
+    texts.mNote = conform::TimeRangeTextNote(texts.mText, mode);
+    return texts;
+}
+
+py::tuple TextsKey(const RangeTexts& inTexts) {
+    const conform::TimeRangeText& text = inTexts.mText;
+    return py::make_tuple(text.mIn, text.mOut, text.mDuration, text.mOnLabels, text.mReadsBack, inTexts.mNote);
+}
+
+const char* PythonBool(bool inValue) noexcept { return inValue ? "True" : "False"; }
+
 }  // namespace
 
 void BindRanges(py::module_& ioModule) {
@@ -362,6 +477,22 @@ NEGATIVE_DURATION.
 
 >>> fmt = vemtari.TimecodeFormat.find("25")
 >>> vemtari.TimeRange.from_labels("23:59:59:00", "00:00:00:05", fmt).frame_count(fmt.rate)
+30)")
+        .def_static(
+            "from_label_times",
+            [](TickTime inIn, TickTime inOut, const TimecodeFormat& inFormat) {
+                return Made(TimeRangeOfLabelTimes(inIn, inOut, inFormat));
+            },
+            py::arg("in_time"), py::arg("out_time"), py::arg("format"),
+            R"(The rule of from_labels for an in and an out label already read as the times in_time
+and out_time: an out before the in is on the next day, a day of format's labels later,
+when format is timecode whose hours wrap. TimeRangeError with reason NEGATIVE_DURATION
+for an out before the in of any other format; TimeRangeOverflowError when the next day's
+out leaves 64-bit ticks.
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> late, early = fmt.read("23:59:59:00").time, fmt.read("00:00:00:05").time
+>>> vemtari.TimeRange.from_label_times(late, early, fmt).frame_count(fmt.rate)
 30)")
         .def_property_readonly(
             "start", [](const TimeRange& inRange) { return inRange.Start(); }, "The first tick.")
@@ -557,6 +688,115 @@ is allocated: write a longer range in parts (TimeRange.from_frames).
 >>> fmt = vemtari.TimecodeFormat.find("25")
 >>> fmt.write_range_labels(vemtari.TimeRange.from_frames(24, 3, fmt.rate))
 b'00:00:00:24\n00:00:01:00\n00:00:01:01\n')");
+
+    // In and out points in a mode -------------------------------------------------------------
+    py::class_<conform::TimeRangeReadResult>
+        read(ioModule, "TimeRangeReadResult",
+             "What read_time_range read: range (a TimeRange) and next_day (the out point was read on the day after "
+             "the in point: the range crosses midnight). Immutable; equal when both are.");
+    read.attr("__module__") = "vemtari";
+    read.def_property_readonly(
+            "range", [](const conform::TimeRangeReadResult& inResult) { return inResult.mRange; },
+            "The range from the in point up to the out point (exclusive).")
+        .def_property_readonly(
+            "next_day", [](const conform::TimeRangeReadResult& inResult) { return inResult.mNextDay; },
+            "The out point lies on the day after the in point (it was before it in wrapping timecode).")
+        .def(
+            "__eq__",
+            [](const conform::TimeRangeReadResult& inA, const conform::TimeRangeReadResult& inB) {
+                return inA.mRange == inB.mRange && inA.mNextDay == inB.mNextDay;
+            },
+            py::is_operator())
+        .def("__hash__",
+             [](const conform::TimeRangeReadResult& inResult) {
+                 return py::hash(py::make_tuple(inResult.mRange, inResult.mNextDay));
+             })
+        .def("__repr__", [](const conform::TimeRangeReadResult& inResult) {
+            return "vemtari.TimeRangeReadResult(range=" + RangeRepr(inResult.mRange) +
+                   ", next_day=" + PythonBool(inResult.mNextDay) + ")";
+        });
+    // Made only by read_time_range and write_time_range: cls.__new__(cls) would leave the
+    // value unmade for a property to read.
+    SealConstruction(read);
+
+    py::class_<RangeTexts> texts(ioModule, "TimeRangeText",
+                                 R"(What write_time_range wrote: in_point, out_point and duration (texts of the mode);
+on_labels (the range begins and ends on labels of the mode, always so for seconds and
+ticks); reads_back (read_time_range of in_point and out_point gives the range itself);
+note (why it does not read back, "" when it does). Immutable; equal when all are.)");
+    texts.attr("__module__") = "vemtari";
+    texts
+        .def_property_readonly(
+            "in_point", [](const RangeTexts& inTexts) { return inTexts.mText.mIn; }, "The in point's text.")
+        .def_property_readonly(
+            "out_point", [](const RangeTexts& inTexts) { return inTexts.mText.mOut; },
+            "The out point's text: the label of the frame after the range's last.")
+        .def_property_readonly(
+            "duration", [](const RangeTexts& inTexts) { return inTexts.mText.mDuration; },
+            "The duration's text, with hours past 23 in timecode.")
+        .def_property_readonly(
+            "on_labels", [](const RangeTexts& inTexts) { return inTexts.mText.mOnLabels; },
+            "The range begins and ends on labels of the mode.")
+        .def_property_readonly(
+            "reads_back", [](const RangeTexts& inTexts) { return inTexts.mText.mReadsBack; },
+            "in_point and out_point read back (read_time_range, no flags) as the range itself.")
+        .def_property_readonly(
+            "note", [](const RangeTexts& inTexts) { return inTexts.mNote; },
+            "Why the texts do not read back as the range, as the command line warns; \"\" when they do.")
+        .def(
+            "__eq__", [](const RangeTexts& inA, const RangeTexts& inB) { return TextsKey(inA).equal(TextsKey(inB)); },
+            py::is_operator())
+        .def("__hash__", [](const RangeTexts& inTexts) { return py::hash(TextsKey(inTexts)); })
+        .def("__repr__", [](const RangeTexts& inTexts) {
+            const py::tuple key = TextsKey(inTexts);
+            const auto repr = [&key](std::size_t inIndex) { return py::repr(key[inIndex]).cast<std::string>(); };
+            return "vemtari.TimeRangeText(in_point=" + repr(0) + ", out_point=" + repr(1) + ", duration=" + repr(2) +
+                   ", on_labels=" + repr(3) + ", reads_back=" + repr(4) + ", note=" + repr(5) + ")";
+        });
+    SealConstruction(texts);
+
+    ioModule.def("read_time_range", &ReadPair, py::arg("in_point"), py::arg("out_point"), py::arg("mode"),
+                 py::kw_only(), py::arg("lenient") = false, py::arg("flags") = 0u, Guard(),
+                 R"(Reads a range given as an in and an out point of mode (the out exclusive), as an edit
+list writes them and `vemtari range --mode MODE IN OUT` reads them: a TimeRangeReadResult
+of range and next_day.
+
+mode is a mode name as vemtari.convert takes it ("25", "29.97df", "frames@25", "ms",
+"seconds", "ticks", "s12m:29.97df", ...); each point is read strictly as convert reads a
+value of that mode (a str, or an int as its decimal text). In timecode whose hours wrap,
+an out point before the in point is on the next day (next_day is True); in other modes
+it is refused. An out point equal to the in point is the empty range. lenient reads as
+convert(..., lenient=True) does, with a ConvertWarning naming the point for what it
+changed; flags are TimecodeFlag bits as reading takes them (ADJUST_ONE_FRAME).
+
+Raises ModeError for an unknown mode, and TimeRangeError with the library's message for a
+pair that does not make a range: for a point that does not read, reason LABEL, label (the
+point, 'in' or 'out'), text (its text), timecode_reason (for timecode text, else None) and
+position (the first character at fault counted from 1, where known, else None);
+NEGATIVE_DURATION for an out before the in where the mode does not wrap; a
+TimeRangeOverflowError for a range beyond 64-bit ticks.
+
+>>> r = vemtari.read_time_range("23;59;59;00", "00;00;01;00", "29.97df")
+>>> r.range.frame_count(vemtari.FrameRate.VIDEO_NTSC), r.next_day
+(60, True)
+>>> vemtari.read_time_range(100, 150, "frames@25").range.frames(vemtari.FrameRate.VIDEO_PAL)
+(100, 50))");
+    ioModule.def("write_time_range", &WritePair, py::arg("range"), py::arg("mode"), py::kw_only(),
+                 py::arg("flags") = 0u, Guard(),
+                 R"(Writes range as an in point, an out point and a duration of mode (a mode name as
+vemtari.convert takes it), as `vemtari range` writes a range: a TimeRangeText.
+
+In a mode with labels of a rate (timecode, frames, feet, samples, ms) the points are the
+labels of the range's first frame and of the frame after its last (the frames whose start
+lies in the range), and the duration is their count, with hours past 23; seconds and
+ticks are exact. flags are TimecodeFlag bits as writing takes them (SHOW_SIGN,
+OMIT_HOURS, ...). reads_back says whether read_time_range gives the range back from the
+points, and note says why not. ModeError for an unknown mode.
+
+>>> fmt = vemtari.TimecodeFormat.find("25")
+>>> t = vemtari.write_time_range(vemtari.TimeRange.from_labels("23:59:59:00", "00:00:00:05", fmt), "25")
+>>> t.in_point, t.out_point, t.duration, t.reads_back
+('23:59:59:00', '00:00:00:05', '00:00:01:05', True))");
 }
 
 }  // namespace vemtari::python

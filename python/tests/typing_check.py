@@ -507,10 +507,31 @@ def timeline_forms() -> None:
     assert timebase == (30, True) and vemtari.fcp7_rate_of(rate) == timebase and json.startswith("{")
 
 
+def range_points() -> None:
+    fmt = vemtari.TimecodeFormat.find("25")
+    read: vemtari.TimeRangeReadResult = vemtari.read_time_range("23:59:59:00", "00:00:00:05", "25")
+    frames: vemtari.TimeRangeReadResult = vemtari.read_time_range(100, 150, "frames@25", lenient=False,
+                                                                  flags=vemtari.TimecodeFlag.ADJUST_ONE_FRAME)
+    crossed: Tuple[vemtari.TimeRange, bool] = (read.range, read.next_day)
+    assert read.next_day and not frames.next_day and read == vemtari.read_time_range("23:59:59:00", "00:00:00:05", "25")
+    late, early = fmt.read("23:59:59:00").time, fmt.read("00:00:00:05").time
+    assert vemtari.TimeRange.from_label_times(late, early, fmt) == read.range
+    text: vemtari.TimeRangeText = vemtari.write_time_range(read.range, "25", flags=vemtari.TimecodeFlag.SHOW_SIGN)
+    texts: Tuple[str, str, str, bool, bool, str] = (text.in_point, text.out_point, text.duration, text.on_labels,
+                                                    text.reads_back, text.note)
+    assert vemtari.read_time_range(text.in_point, text.out_point, "25").range == read.range
+    try:
+        vemtari.read_time_range("10:00:00:00", "10:00:0x:00", "25")
+    except vemtari.TimeRangeError as error:
+        where: Tuple[Optional[str], Optional[int]] = (error.label, error.position)
+        used(where)
+    used(crossed, texts, {read: 1, text: 2})
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
                  timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
-                 calculator_and_pulldown, binary_timecode, time_ranges,
+                 calculator_and_pulldown, binary_timecode, time_ranges, range_points,
                  timeline_forms):
         part()
 
