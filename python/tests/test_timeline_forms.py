@@ -127,3 +127,42 @@ def test_fcp7_helpers_refuse():
         vemtari.frame_rate_of_fcp7(30, 1)
     with pytest.raises(vemtari.ModeError):
         vemtari.convert("1", "fcp7@25ntsc", "ticks")
+
+
+@pytest.mark.parametrize("rate", RATES)
+@given(first=st.integers(min_value=-10**6, max_value=10**7), count=st.integers(min_value=0, max_value=10**6))
+def test_otio_time_ranges_read_back_what_is_written(rate, first, count):
+    exact = vemtari.FrameRate(fraction_of(rate))
+    span = vemtari.TimeRange.from_frames(first, count, exact)
+    text = vemtari.write_otio_time_range(span, exact)
+    obj = json.loads(text)
+    assert list(obj) == ["OTIO_SCHEMA", "duration", "start_time"]
+    assert obj["duration"]["value"] == count and obj["start_time"]["value"] == first
+    assert obj["start_time"]["rate"] == float(fraction_of(rate))
+    assert vemtari.read_otio_time_range(text, exact) == span
+
+
+def test_otio_time_range_refusals_are_convert_errors():
+    one = '{"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": 1.0}'
+    half = '{"OTIO_SCHEMA": "RationalTime.1", "rate": 24.0, "value": 0.5}'
+    negative = '{"OTIO_SCHEMA": "TimeRange.1", "duration": ' + one.replace("1.0", "-1.0") + ', "start_time": ' + one + "}"
+    with pytest.raises(vemtari.ConvertError) as error:
+        vemtari.read_otio_time_range(negative, 24)
+    assert error.value.text == negative and error.value.position == negative.index('{"OTIO_SCHEMA": "Rat') + 1
+    assert "negative" in str(error.value)
+
+    off = '{"OTIO_SCHEMA": "TimeRange.1", "duration": ' + half + ', "start_time": ' + one + "}"
+    with pytest.raises(vemtari.ConvertError) as error:
+        vemtari.read_otio_time_range(off, 24)
+    assert "lenient=True" in str(error.value) and "--" not in str(error.value)
+    with pytest.warns(vemtari.ConvertWarning):
+        rounded = vemtari.read_otio_time_range(off, 24, lenient=True)
+    assert rounded.frame_count(vemtari.FrameRate.FILM_24) == 1  # 0.5 frames, halves up
+
+    wrong = '{"OTIO_SCHEMA": "TimeRange.1", "duration": ' + one + ', "start_time": ' + one + "}"
+    with pytest.raises(vemtari.ConvertError, match="is 24 fps, not 25"):
+        vemtari.read_otio_time_range(wrong, 25)
+    with pytest.raises(vemtari.ConvertError):
+        vemtari.read_otio_time_range(one, 24)  # a RationalTime is no TimeRange
+    with pytest.raises(TypeError):
+        vemtari.read_otio_time_range(b"{}", 24)

@@ -505,6 +505,9 @@ def timeline_forms() -> None:
     rate: vemtari.FrameRate = vemtari.frame_rate_of_fcp7(*timebase)
     json: str = vemtari.convert("86400", "frames@24", "otio@24")
     assert timebase == (30, True) and vemtari.fcp7_rate_of(rate) == timebase and json.startswith("{")
+    span: vemtari.TimeRange = vemtari.TimeRange.from_frames(86400, 48, vemtari.FrameRate.FILM_24)
+    otio: str = vemtari.write_otio_time_range(span, 24)
+    assert vemtari.read_otio_time_range(otio, 24, lenient=False) == span
 
 
 def range_points() -> None:

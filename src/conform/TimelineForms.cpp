@@ -30,6 +30,7 @@
 #include <vemtari/TimeText.h>
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/conform/ModeNames.h>
+#include <vemtari/conform/Strings.h>
 
 namespace vemtari::conform {
 namespace {
@@ -657,6 +658,30 @@ std::string WriteOtioTimeRange(const TimeRange& inRange, FrameRate inRate) {
     if (durationSize == 0 || startSize == 0) return {};
     return R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + std::string(duration, durationSize) +
            R"(, "start_time": )" + std::string(start, startSize) + "}";
+}
+
+std::string OtioTimeRangeErrorText(std::string_view inText, FrameRate inRate, const OtioTimeRangeResult& inResult,
+                                   std::string_view inLenientName) {
+    const TimelineReadResult& read = inResult.mRead;
+    if (read) return {};
+    const std::string where = " (character " + IntText(static_cast<std::int64_t>(read.mPosition + 1)) + ")";
+    const std::string head =
+        Quote(inText) + " does not read as an interchange TimeRange at " + RateName(inRate) + " fps: ";
+    switch (read.mError) {
+        case TimelineTextError::kOffFrame:
+            return head + TimelineTextErrorText(read.mError) + where + " (" + std::string(inLenientName) +
+                   " takes the nearest frame)";
+        case TimelineTextError::kWrongRate:
+            return head + "its rate" + where + " is " + RateName(read.mRate) + " fps, not " + RateName(inRate);
+        case TimelineTextError::kBadRate:
+            if (read.mCandidateCount == 2) {
+                return head + "its rate" + where + " is as near " + RateName(read.mCandidates[0]) + " as " +
+                       RateName(read.mCandidates[1]) + " fps, and no whole number of ticks a frame";
+            }
+            return head + "its rate" + where + " is no whole number of ticks a frame, nor near a production rate";
+        case TimelineTextError::kRangeTooLarge: return head + TimelineTextErrorText(read.mError);
+        default: return head + TimelineTextErrorText(read.mError) + where;
+    }
 }
 
 std::optional<Fcp7Rate> Fcp7RateOf(FrameRate inRate) noexcept {

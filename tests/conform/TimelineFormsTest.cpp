@@ -436,7 +436,24 @@ TEST(TimelineForms, OtioTimeRanges) {
         EXPECT_EQ(refused.mRead.mError, r.mError)
             << r.mText << ": " << TimelineTextErrorText(refused.mRead.mError) << " at " << refused.mRead.mPosition;
         EXPECT_LE(refused.mRead.mPosition, r.mText.size());
+        const std::string message = OtioTimeRangeErrorText(r.mText, kFrameRate_Film24, refused, "lenient=True");
+        // The text is quoted first (shortened when long), then what it is not.
+        EXPECT_EQ(message.rfind(Quote(r.mText) + " does not read as an interchange TimeRange at 24 fps: ", 0), 0u)
+            << message;
+        EXPECT_NE(message.find(TimelineTextErrorText(refused.mRead.mError)), std::string::npos) << message;
     }
+    EXPECT_EQ(OtioTimeRangeErrorText(documented, kFrameRate_Film24, read), "");
+
+    // The rate that refused a range is named, with the mode's.
+    const std::string at25 = R"({"OTIO_SCHEMA": "TimeRange.1", "duration": )" + Json("25.0", "1.0") +
+                             R"(, "start_time": )" + Json("25.0", "0.0") + "}";
+    const OtioTimeRangeResult wrongRate = ReadOtioTimeRange(at25, kFrameRate_Film24, false);
+    ASSERT_EQ(wrongRate.mRead.mError, TimelineTextError::kWrongRate);
+    const std::string wrong = OtioTimeRangeErrorText(at25, kFrameRate_Film24, wrongRate);
+    EXPECT_NE(wrong.find("is 25 fps, not 24"), std::string::npos) << wrong;
+    const std::string offFrame = OtioTimeRangeErrorText(reordered, kFrameRate_VideoNTSC,
+                                                        ReadOtioTimeRange(reordered, kFrameRate_VideoNTSC, false));
+    EXPECT_NE(offFrame.find("(--lenient takes the nearest frame)"), std::string::npos) << offFrame;
 }
 
 }  // namespace

@@ -148,6 +148,13 @@ OtioTimeRangeResult ReadOtioTimeRange(std::string_view inText, FrameRate inRate,
 // be written (a rate without frames).
 std::string WriteOtioTimeRange(const TimeRange& inRange, FrameRate inRate);
 
+// The one-line message for a TimeRange object that ReadOtioTimeRange refused at inRate,
+// naming the text, what is wrong and where (a byte counted from 1), and the option that
+// takes the nearest frame as inLenientName names it: "'{...}' does not read as an
+// interchange TimeRange at 24 fps: ... (character 57)". "" for a range that was read.
+std::string OtioTimeRangeErrorText(std::string_view inText, FrameRate inRate, const OtioTimeRangeResult& inResult,
+                                   std::string_view inLenientName = "--lenient");
+
 // ---------------------------------------------------------------------------------------
 // The older XML's rates and frame counts
 
