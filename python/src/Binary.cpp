@@ -10,7 +10,8 @@
 // call, so its owner cannot resize it meanwhile), to take a snapshot of a sequence's
 // items, to make the output object and to make label objects; the library's work, and
 // filling the fresh output array or bytes object that no other thread can see yet, run
-// without it. A refusal names the index of the first element refused.
+// without it; pack_frames and unpack_frames share their chunks with a helper thread
+// (ShareChunks, TwoThreads.h). A refusal names the index of the first element refused.
 
 #include <algorithm>
 #include <bit>

@@ -8,11 +8,15 @@
 // (one size byte each) on a helper thread while this thread makes the previous chunk's
 // strs, each a compact ASCII str made with PyUnicode_New and filled with a few moves
 // (making the strs costs more than writing their labels, which so cost no time). For
-// one bytes (or bytearray), they are written in place, the object grown when the labels
-// are wider than the first chunk's and cut to size at the end. Reading goes the other way:
-// with the GIL, the chunk's texts are located (an ASCII str is read in place, other text
-// through its UTF-8 form); without it, the library reads them straight into the
-// array.array('q') that is returned. A buffer of records is read without the GIL in one
+// one bytes (or bytearray), they are written in place: the object is sized for every
+// label at the first one's width (timecode labels have one), so each chunk's place is
+// known and the chunks are shared by this thread and a helper (ShareChunks, TwoThreads.h),
+// which write them, and fault in the fresh object's pages, at once; a sequence's items
+// are read with the GIL on this thread meanwhile. From a label of another width on, the
+// rest is written on this thread, the object grown as they come and cut to size at the
+// end. Reading goes the other way: with the GIL, the chunk's texts are located (an ASCII
+// str is read in place, other text through its UTF-8 form); without it, the library
+// reads them straight into the array.array('q') that is returned. A buffer of records is read without the GIL in one
 // pass, into an array sized from the first record (exact for records of one width).
 //
 // Nothing is copied whole: a list or tuple is read in place, item by item, and no int64
