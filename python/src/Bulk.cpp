@@ -732,9 +732,9 @@ std::size_t WriteOneWidth(const TimecodeFormat& inFormat, const Integers& inValu
     const std::string_view separator = ioTarget.Separator();
     std::int64_t first = 0;
     if (!inValues.PeekFirst(first)) return 0;
-    char label[kTimecodeTextCapacity + 16];
+    char label[kTimecodeTextCapacity];
     const LabelRun probe = WriteLabels(inFormat, inFlags, inTicks, {}, &first, 1, 0, label, nullptr);
-    if (probe.mWritten != 1) return 0;  // refused where it stands
+    if (probe.mWritten != 1 || probe.mEnd == label) return 0;  // refused where it stands
     const std::size_t stride = static_cast<std::size_t>(probe.mEnd - label) + separator.size();
     if (count > static_cast<std::size_t>(PY_SSIZE_T_MAX) / stride) return 0;
     char* const text = ioTarget.Presize(count * stride);
