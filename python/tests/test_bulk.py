@@ -3,6 +3,8 @@ that call refuses it, with the value's index; one bytes of labels reads back; co
 errors say which value and where."""
 
 import array
+import sys
+import threading
 
 import pytest
 from hypothesis import given, settings
@@ -384,3 +386,40 @@ def test_a_refusal_after_a_change_of_width_is_the_first(at):
     del frames[3 * CHUNK + 1]
     frames[at + 2] = 1
     assert FRAMES25.write_frames(frames) == written_singly(FRAMES25, frames)
+
+
+def test_a_list_and_an_out_changed_by_another_thread_meanwhile_are_no_crash():
+    # the items are read with the GIL while the labels are written without it: another
+    # thread shortens, lengthens and spoils the list, and tries to resize out, meanwhile
+    frames = list(range(6 * CHUNK))
+    out = bytearray()
+    stop = threading.Event()
+
+    def change():
+        while not stop.is_set():
+            del frames[-CHUNK:]
+            frames.extend(range(CHUNK))
+            frames[len(frames) // 2] = "x"
+            frames[len(frames) // 2] = 5
+            try:  # refused while a call writes into it
+                out.extend(b"y")
+            except BufferError:
+                pass
+
+    switch = sys.getswitchinterval()
+    sys.setswitchinterval(1e-5)
+    changer = threading.Thread(target=change)
+    changer.start()
+    try:
+        for _ in range(30):
+            for call in (lambda: DF.write_frames(frames), lambda: DF.write_frames(frames, out=out)):
+                try:
+                    written = call()
+                except (TypeError, ValueError):
+                    continue
+                # labels of the items as they were read, each in its place: every record reads
+                assert len(DF.read_frames(written)) * len(b"00;00;00;00\n") == len(written)
+    finally:
+        stop.set()
+        changer.join()
+        sys.setswitchinterval(switch)
