@@ -10,7 +10,8 @@
 // call, so its owner cannot resize it meanwhile), to take a snapshot of a sequence's
 // items, to make the output object and to make label objects; the library's work, and
 // filling the fresh output array or bytes object that no other thread can see yet, run
-// without it. A refusal names the index of the first element refused.
+// without it; pack_frames and unpack_frames share their chunks with a helper thread
+// (ShareChunks, TwoThreads.h). A refusal names the index of the first element refused.
 
 #include <algorithm>
 #include <bit>
@@ -30,6 +31,7 @@
 
 #include "NativeIntegers.h"
 #include "Support.h"
+#include "TwoThreads.h"
 
 namespace vemtari::python {
 
@@ -37,7 +39,7 @@ namespace {
 
 using Error = BinaryTimecodeError;
 
-constexpr std::size_t kChunk = 16384;
+constexpr std::size_t kChunk = 65536;  // values a bulk call reads at once, and hands to a thread
 
 // The Python objects of this unit, kept for the life of the process as ModuleObjects are.
 struct BinaryObjects {
@@ -487,6 +489,7 @@ struct Refusal {
     std::int64_t mIndex = -1;
     Error mError = Error::kNone;
     std::int64_t mFrame = 0;  // the frame refused, in pack_frames
+    bool mBeyond = false;     // ... a frame past 64 bits
     explicit operator bool() const noexcept { return mIndex >= 0; }
 };
 
@@ -501,25 +504,24 @@ public:
     }
     std::size_t Size() const noexcept { return mBytes ? mBytes->Size() : mWords->Size(); }
 
-    // Calls inVisit(index, value) for each value in order until it gives an error; the
-    // first element that is no value of the row's type (a negative number, one past 64
-    // bits) is refused as having bits above the row's. Returns the first refusal, if any.
-    // No Python calls: run it without the GIL.
+    // Calls inVisit(index, value) for each value of [inBegin, inEnd) in order until it
+    // gives an error; the first element that is no value of the row's type (a negative
+    // number, one past 64 bits) is refused as having bits above the row's. Returns the
+    // first refusal, if any. ioWords: room for kChunk words. No Python calls: run it
+    // without the GIL.
     template <typename Visitor>
-    Refusal Visit(Visitor&& inVisit) const noexcept {
-        const std::size_t count = Size();
+    Refusal Visit(std::size_t inBegin, std::size_t inEnd, std::uint64_t* ioWords, Visitor&& inVisit) const noexcept {
         if (mBytes) {
-            for (std::size_t i = 0; i < count; ++i)
+            for (std::size_t i = inBegin; i < inEnd; ++i)
                 if (const Error error = inVisit(i, mBytes->Value(i)); error != Error::kNone)
                     return {static_cast<std::int64_t>(i), error};
             return {};
         }
-        std::vector<std::uint64_t> words(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count; begin += kChunk) {
-            const std::size_t n = std::min(kChunk, count - begin);
-            const std::size_t read = mWords->Read(begin, n, words.data());
+        for (std::size_t begin = inBegin; begin < inEnd; begin += kChunk) {
+            const std::size_t n = std::min(kChunk, inEnd - begin);
+            const std::size_t read = mWords->Read(begin, n, ioWords);
             for (std::size_t i = 0; i < read; ++i)
-                if (const Error error = inVisit(begin + i, BinaryTimecodeValue{words[i], 0}); error != Error::kNone)
+                if (const Error error = inVisit(begin + i, BinaryTimecodeValue{ioWords[i], 0}); error != Error::kNone)
                     return {static_cast<std::int64_t>(begin + i), error};
             if (read < n) return {static_cast<std::int64_t>(begin + read), Error::kReservedBit};
         }
@@ -581,59 +583,76 @@ private:
     char* mData = nullptr;
 };
 
+// The number of chunks of kChunk values of inCount values.
+std::size_t ChunkCount(std::size_t inCount) noexcept { return (inCount + kChunk - 1) / kChunk; }
+
 py::object PackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat& inFormat, const py::handle& inFrames) {
     const IntegerInput input(inFrames, true);
     const std::size_t count = input.Size();
     ValueOutput output(inRow, count);
-    Refusal refusal;
-    bool beyond = false;  // the frame refused is past 64 bits
-    {
-        py::gil_scoped_release released;
-        std::vector<std::uint64_t> frames(std::min(count, kChunk));
-        for (std::size_t begin = 0; begin < count && !refusal; begin += kChunk) {
+    std::vector<Refusal> refused(ChunkCount(count));  // each chunk's first
+    std::vector<std::uint64_t> frames[2];
+    for (std::vector<std::uint64_t>& slot : frames) slot.resize(std::min(count, kChunk));
+    ShareChunks(
+        refused.size(),
+        [&](std::size_t inChunk, std::size_t inSlot) noexcept {
+            const std::size_t begin = inChunk * kChunk;
             const std::size_t n = std::min(kChunk, count - begin);
-            const std::size_t read = input.Read(begin, n, frames.data());
+            std::uint64_t* slot = frames[inSlot].data();
+            const std::size_t read = input.Read(begin, n, slot);
             for (std::size_t i = 0; i < read; ++i) {
-                const auto frame = static_cast<std::int64_t>(frames[i]);
+                const auto frame = static_cast<std::int64_t>(slot[i]);
                 const BinaryTimecodeValueResult value = inRow.WriteFrame(frame, inFormat);
                 if (!value) {
-                    refusal = {static_cast<std::int64_t>(begin + i), value.mError, frame};
-                    break;
+                    refused[inChunk] = {static_cast<std::int64_t>(begin + i), value.mError, frame};
+                    return false;
                 }
                 output.Set(begin + i, value.Value());
             }
-            if (!refusal && read < n) {
-                refusal = {static_cast<std::int64_t>(begin + read), Error::kFieldOutOfRange};
-                beyond = true;
+            if (read == n) return true;
+            refused[inChunk] = {static_cast<std::int64_t>(begin + read), Error::kFieldOutOfRange, 0, true};
+            return false;
+        },
+        [&](std::size_t inChunk) {
+            const Refusal& refusal = refused[inChunk];
+            if (refusal.mBeyond) {
+                const py::object frame = input.Item(static_cast<std::size_t>(refusal.mIndex));
+                throw py::value_error("value " + std::to_string(refusal.mIndex) + ": the frame " +
+                                      py::repr(frame).cast<std::string>() + " is beyond 64 bits");
             }
-        }
-    }
-    if (beyond) {
-        const py::object frame = input.Item(static_cast<std::size_t>(refusal.mIndex));
-        throw py::value_error("value " + std::to_string(refusal.mIndex) + ": the frame " +
-                              py::repr(frame).cast<std::string>() + " is beyond 64 bits");
-    }
-    if (refusal) RaiseWriteFrame(refusal.mError, inRow, inFormat, refusal.mFrame, refusal.mIndex);
+            if (refusal) RaiseWriteFrame(refusal.mError, inRow, inFormat, refusal.mFrame, refusal.mIndex);
+        });
     return output.Object();
 }
 
 py::object UnpackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat& inFormat, const py::handle& inValues) {
     const ValueInput input(inValues, inRow);
+    const std::size_t count = input.Size();
     void* data = nullptr;
-    py::object array = NewArray("q", input.Size(), data);
+    py::object array = NewArray("q", count, data);
     auto* frames = static_cast<std::int64_t*>(data);
-    Refusal refusal;
-    {
-        py::gil_scoped_release released;
-        refusal = input.Visit([&](std::size_t inIndex, BinaryTimecodeValue inValue) {
-            const BinaryTimecodeFrameResult frame = inRow.ReadFrame(inValue, inFormat);
-            frames[inIndex] = frame.mFrame;
-            return frame.mError;
+    std::vector<Refusal> refused(ChunkCount(count));  // each chunk's first
+    std::vector<std::uint64_t> words[2];
+    for (std::vector<std::uint64_t>& slot : words) slot.resize(std::min(count, kChunk));
+    ShareChunks(
+        refused.size(),
+        [&](std::size_t inChunk, std::size_t inSlot) noexcept {
+            const std::size_t begin = inChunk * kChunk;
+            refused[inChunk] = input.Visit(begin, std::min(count, begin + kChunk), words[inSlot].data(),
+                                           [&](std::size_t inIndex, BinaryTimecodeValue inValue) {
+                                               const BinaryTimecodeFrameResult frame =
+                                                   inRow.ReadFrame(inValue, inFormat);
+                                               frames[inIndex] = frame.mFrame;
+                                               return frame.mError;
+                                           });
+            return !refused[inChunk];
+        },
+        [&](std::size_t inChunk) {
+            const Refusal& refusal = refused[inChunk];
+            if (refusal)
+                RaiseRead(refusal.mError, inRow, inFormat, input.Item(static_cast<std::size_t>(refusal.mIndex)),
+                          refusal.mIndex);
         });
-    }
-    if (refusal)
-        RaiseRead(refusal.mError, inRow, inFormat, input.Item(static_cast<std::size_t>(refusal.mIndex)),
-                  refusal.mIndex);
     return array;
 }
 
@@ -672,10 +691,11 @@ py::list UnpackLabels(const BinaryTimecodeLayout& inRow, const TimecodeFormat& i
     const ValueInput input(inValues, inRow);
     const std::size_t count = input.Size();
     std::vector<BinaryTimecodeLabel> labels(count);
+    std::vector<std::uint64_t> words(std::min(count, kChunk));
     Refusal refusal;
     {
         py::gil_scoped_release released;
-        refusal = input.Visit([&](std::size_t inIndex, BinaryTimecodeValue inValue) {
+        refusal = input.Visit(0, count, words.data(), [&](std::size_t inIndex, BinaryTimecodeValue inValue) {
             const BinaryTimecodeLabelResult label = inRow.Read(inValue, inFormat);
             labels[inIndex] = label.mLabel;
             return label.mError;

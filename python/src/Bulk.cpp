@@ -8,11 +8,15 @@
 // (one size byte each) on a helper thread while this thread makes the previous chunk's
 // strs, each a compact ASCII str made with PyUnicode_New and filled with a few moves
 // (making the strs costs more than writing their labels, which so cost no time). For
-// one bytes (or bytearray), they are written in place, the object grown when the labels
-// are wider than the first chunk's and cut to size at the end. Reading goes the other way:
-// with the GIL, the chunk's texts are located (an ASCII str is read in place, other text
-// through its UTF-8 form); without it, the library reads them straight into the
-// array.array('q') that is returned. A buffer of records is read without the GIL in one
+// one bytes (or bytearray), they are written in place: the object is sized for every
+// label at the first one's width (timecode labels have one), so each chunk's place is
+// known and the chunks are shared by this thread and a helper (ShareChunks, TwoThreads.h),
+// which write them, and fault in the fresh object's pages, at once; a sequence's items
+// are read with the GIL on this thread meanwhile. From a label of another width on, the
+// rest is written on this thread, the object grown as they come and cut to size at the
+// end. Reading goes the other way: with the GIL, the chunk's texts are located (an ASCII
+// str is read in place, other text through its UTF-8 form); without it, the library
+// reads them straight into the array.array('q') that is returned. A buffer of records is read without the GIL in one
 // pass, into an array sized from the first record (exact for records of one width).
 //
 // Nothing is copied whole: a list or tuple is read in place, item by item, and no int64
@@ -28,15 +32,11 @@
 // TimecodeError TimecodeFormat.read raises; an item of the wrong type is TypeError.
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <pybind11/pybind11.h>
@@ -45,6 +45,7 @@
 
 #include "NativeIntegers.h"
 #include "Support.h"
+#include "TwoThreads.h"
 
 namespace vemtari::python {
 
@@ -189,6 +190,18 @@ public:
         return mBuffer->Read(inBegin, inCount, outValues);
     }
 
+    // The first value, where reading it runs no Python code (a buffer's, or an int
+    // item's) and it is an int64; false otherwise. REQUIRES: the GIL.
+    bool PeekFirst(std::int64_t& outValue) const noexcept {
+        if (mCount == 0) return false;
+        if (mBuffer) return mBuffer->Read(0, 1, &outValue) == 1;
+        PyObject* item = PySequence_Fast_GET_ITEM(mSequence.ptr(), 0);
+        if (!PyLong_CheckExact(item)) return false;
+        int overflow = 0;
+        outValue = PyLong_AsLongLongAndOverflow(item, &overflow);
+        return overflow == 0;
+    }
+
     // The decimal text of a buffer's value. REQUIRES: the GIL.
     py::str BufferText(std::size_t inIndex) const { return mBuffer->Text(inIndex); }
 
@@ -200,145 +213,120 @@ private:
     std::size_t mCount = 0;
 };
 
-// Runs work on one helper thread, a chunk at a time, while the caller's thread (holding
-// the GIL) makes the Python objects of the chunk before. The work never needs the GIL:
-// Wait releases it, and so does the destructor, which lets the chunk in hand finish.
-class Helper {
-public:
-    explicit Helper(std::function<void(std::size_t)> inWork) : mWork(std::move(inWork)), mThread([this] { Run(); }) {}
-    ~Helper() {
-        py::gil_scoped_release released;
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            mStop = true;
-        }
-        mChanged.notify_all();
-        mThread.join();
-    }
-    Helper(const Helper&) = delete;
-    Helper& operator=(const Helper&) = delete;
-
-    // Starts chunk inChunk. REQUIRES: the chunk started before is done (Wait).
-    void Start(std::size_t inChunk) {
-        {
-            const std::lock_guard<std::mutex> lock(mMutex);
-            mPosted = inChunk;
-            mBusy = true;
-        }
-        mChanged.notify_all();
-    }
-
-    // Until the chunk started last is done.
-    void Wait() {
-        py::gil_scoped_release released;
-        std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait(lock, [this] { return !mBusy; });
-    }
-
-private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mMutex);
-        for (;;) {
-            mChanged.wait(lock, [this] { return mBusy || mStop; });
-            if (!mBusy) return;
-            const std::size_t chunk = mPosted;
-            lock.unlock();
-            mWork(chunk);
-            lock.lock();
-            mBusy = false;
-            mChanged.notify_all();
-        }
-    }
-
-    std::function<void(std::size_t)> mWork;
-    std::mutex mMutex;
-    std::condition_variable mChanged;
-    std::size_t mPosted = 0;
-    bool mBusy = false;
-    bool mStop = false;
-    std::thread mThread;  // last: started once the rest is ready
+// How writing a run of labels ended.
+struct LabelRun {
+    std::size_t mWritten = 0;                      // labels written: all of them unless one stopped the run
+    TimecodeError mFailed = TimecodeError::kNone;  // why the value after them was refused, if it was
+    bool mOtherWidth = false;                      // ... or that its label has another width than asked
+    char* mEnd = nullptr;                          // past the last separator written
 };
 
-// Writes the label of each value of inValues, a chunk at a time, each followed by the
-// target's separator, where ioTarget.Reserve(begin, n) says (room for n labels of
-// kTimecodeTextCapacity bytes and their separators); ioTarget.Commit(begin, n, text, end,
-// sizes) then takes them, with the size of each label. Both are called with the GIL held.
-// A target with kMakesObjects takes a chunk's labels while a Helper writes the next, and
-// so gives room for two chunks at once.
+// Writes the labels of inValues[0, inN) from outText on, each followed by inSeparator, and
+// the size of each into outSizes (unless null). inWidth 0: a label takes what it needs,
+// kTimecodeTextCapacity bytes at most; otherwise every label is to be inWidth bytes, the
+// run takes inN x (inWidth + separator) bytes and the run stops at a label of another
+// width, of which nothing is written past those bytes. A value whose frame starts beyond
+// 64-bit ticks is refused with kTooLarge. No Python calls: the GIL is not needed.
+LabelRun WriteLabels(const TimecodeFormat& inFormat, std::uint32_t inFlags, bool inTicks, std::string_view inSeparator,
+                     const std::int64_t* inValues, std::size_t inN, std::size_t inWidth, char* outText,
+                     std::uint8_t* outSizes) noexcept {
+    const FrameRate rate = inFormat.GetFrameRate();
+    const char* const end = outText + inN * (inWidth + inSeparator.size());
+    LabelRun run;
+    char* out = outText;
+    for (; run.mWritten < inN; ++run.mWritten) {
+        const std::int64_t value = inValues[run.mWritten];
+        TickTime time = TickTime::TicksToTime(value);
+        if (!inTicks && !FrameStart(value, rate, time)) {
+            run.mFailed = TimecodeError::kTooLarge;
+            break;
+        }
+        const std::size_t room =
+            inWidth == 0 ? kTimecodeTextCapacity : static_cast<std::size_t>(end - out) - inSeparator.size();
+        const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, room);
+        if (inWidth != 0 && (label.mError == TimecodeError::kBufferTooSmall || (label && label.mSize != inWidth))) {
+            run.mOtherWidth = true;
+            break;
+        }
+        if (!label) {
+            run.mFailed = label.mError;
+            break;
+        }
+        if (outSizes) outSizes[run.mWritten] = static_cast<std::uint8_t>(label.mSize);
+        out += label.mSize;
+        if (inSeparator.size() == 1) {
+            *out++ = inSeparator[0];
+        } else {
+            std::memcpy(out, inSeparator.data(), inSeparator.size());
+            out += inSeparator.size();
+        }
+    }
+    run.mEnd = out;
+    return run;
+}
+
+// The refusal of value inIndex, as WriteLabels or a buffer's reading ended: a value
+// refused (inFailed), else a buffer's value beyond int64 (inFailed kNone). REQUIRES: the GIL.
+[[noreturn]] void RaiseLabelRefusal(const Integers& inValues, TimecodeError inFailed, std::int64_t inValue,
+                                    std::size_t inIndex) {
+    if (inFailed == TimecodeError::kTooLarge) RaiseTooLarge(inValues.Noun(), py::str(std::to_string(inValue)), inIndex);
+    if (inFailed != TimecodeError::kNone) throw py::value_error(IndexPrefix(inIndex) + TimecodeErrorText(inFailed));
+    RaiseTooLarge(inValues.Noun(), inValues.BufferText(inIndex), inIndex);
+}
+
+// Writes the label of each value of inValues from index inFrom on, a chunk at a time,
+// each followed by the target's separator, where ioTarget.Reserve(begin, n) says (room
+// for n labels of kTimecodeTextCapacity bytes and their separators); ioTarget.Commit(begin,
+// n, text, end, sizes) then takes them, with the size of each label. Both are called with
+// the GIL held. A target with kMakesObjects takes a chunk's labels while a Helper writes
+// the next, and so gives room for two chunks at once.
 template <typename Target>
 void WriteChunks(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
-                 Target& ioTarget) {
+                 Target& ioTarget, std::size_t inFrom = 0) {
     // A chunk's values and labels, and how its writing ended.
     struct Slot {
         std::vector<std::int64_t> mValues;
         std::vector<std::uint8_t> mSizes;
         char* mOut = nullptr;
-        char* mEnd = nullptr;
-        std::size_t mWritten = 0;  // n unless a value was refused
-        TimecodeError mFailed = TimecodeError::kNone;
+        std::size_t mValid = 0;  // values read: n unless a buffer's value is beyond int64
+        LabelRun mRun;
     };
-    const std::size_t count = inValues.Size();
+    const std::size_t count = inValues.Size() - inFrom;
     const std::size_t chunks = (count + kChunk - 1) / kChunk;
     const std::string_view separator = ioTarget.Separator();
-    const FrameRate rate = inFormat.GetFrameRate();
     Slot slots[2];
     for (Slot& slot : slots) {
         slot.mValues.resize(std::min(count, kChunk));
         slot.mSizes.resize(slot.mValues.size());
     }
+    const auto begin = [&](std::size_t inChunk) { return inFrom + inChunk * kChunk; };
     const auto size = [&](std::size_t inChunk) { return std::min(kChunk, count - inChunk * kChunk); };
     // With the GIL: a sequence's values, and the room.
     const auto prepare = [&](std::size_t inChunk) {
         Slot& slot = slots[inChunk % 2];
-        if (!inValues.IsBuffer()) inValues.ReadItems(inChunk * kChunk, size(inChunk), slot.mValues.data());
-        slot.mOut = ioTarget.Reserve(inChunk * kChunk, size(inChunk));
+        if (!inValues.IsBuffer()) inValues.ReadItems(begin(inChunk), size(inChunk), slot.mValues.data());
+        slot.mOut = ioTarget.Reserve(begin(inChunk), size(inChunk));
     };
     // Without the GIL: the labels.
     const auto write = [&](std::size_t inChunk) noexcept {
         Slot& slot = slots[inChunk % 2];
         const std::size_t n = size(inChunk);
         // A buffer's value beyond int64 ends the chunk early, refused below.
-        const std::size_t valid =
-            inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot.mValues.data()) : n;
-        char* out = slot.mOut;
-        slot.mFailed = TimecodeError::kNone;
-        std::size_t written = 0;
-        for (; written < valid; ++written) {
-            TickTime time = TickTime::TicksToTime(slot.mValues[written]);
-            if (!inTicks && !FrameStart(slot.mValues[written], rate, time)) {
-                slot.mFailed = TimecodeError::kTooLarge;
-                break;
-            }
-            const TimecodeWriteResult label = WriteTimecode(time, inFormat, inFlags, out, kTimecodeTextCapacity);
-            if (!label) {
-                slot.mFailed = label.mError;
-                break;
-            }
-            slot.mSizes[written] = static_cast<std::uint8_t>(label.mSize);
-            out += label.mSize;
-            if (separator.size() == 1) {
-                *out++ = separator[0];
-            } else {
-                std::memcpy(out, separator.data(), separator.size());
-                out += separator.size();
-            }
-        }
-        slot.mWritten = written;
-        slot.mEnd = out;
+        slot.mValid = inValues.IsBuffer() ? inValues.ReadBuffer(begin(inChunk), n, slot.mValues.data()) : n;
+        slot.mRun = WriteLabels(inFormat, inFlags, inTicks, separator, slot.mValues.data(), slot.mValid, 0, slot.mOut,
+                                slot.mSizes.data());
     };
     // With the GIL: the first refusal, else the labels to the target.
     const auto check = [&](std::size_t inChunk) {
         const Slot& slot = slots[inChunk % 2];
-        const std::size_t index = inChunk * kChunk + slot.mWritten;
-        if (slot.mFailed == TimecodeError::kTooLarge)
-            RaiseTooLarge(inValues.Noun(), py::str(std::to_string(slot.mValues[slot.mWritten])), index);
-        if (slot.mFailed != TimecodeError::kNone)
-            throw py::value_error(IndexPrefix(index) + TimecodeErrorText(slot.mFailed));
-        if (slot.mWritten < size(inChunk)) RaiseTooLarge(inValues.Noun(), inValues.BufferText(index), index);
+        const std::size_t written = slot.mRun.mWritten;
+        if (written < size(inChunk))
+            RaiseLabelRefusal(inValues, slot.mRun.mFailed, written < slot.mValid ? slot.mValues[written] : 0,
+                              begin(inChunk) + written);
     };
     const auto take = [&](std::size_t inChunk) {
         const Slot& slot = slots[inChunk % 2];
-        ioTarget.Commit(inChunk * kChunk, size(inChunk), slot.mOut, slot.mEnd, slot.mSizes.data());
+        ioTarget.Commit(begin(inChunk), size(inChunk), slot.mOut, slot.mRun.mEnd, slot.mSizes.data());
     };
 
     const auto serially = [&] {
@@ -463,6 +451,13 @@ public:
     void Commit(std::size_t, std::size_t, const char*, const char* inEnd, const std::uint8_t*) noexcept {
         mSize = static_cast<std::size_t>(inEnd - Data());
     }
+    // The object made exactly inSize bytes, for labels written in place; its bytes.
+    char* Presize(std::size_t inSize) {
+        Resize(inSize);
+        return Data();
+    }
+    // The first inSize bytes hold the labels written so far.
+    void Keep(std::size_t inSize) noexcept { mSize = inSize; }
     py::object Finish() {
         Resize(mSize);
         Unexport();
@@ -724,11 +719,87 @@ py::list FormatMany(const TimecodeFormat& inFormat, const py::handle& inValues, 
     return labels.Finish();
 }
 
+// Writes the labels into ioTarget in place at the width of the first one, so that each
+// chunk's place is known and the chunks are shared by two threads (ShareChunks): a
+// sequence's items are read with the GIL on this thread while labels are written without
+// it on both. Returns how many labels it wrote, all of them unless one has another width
+// (the labels before it are kept: the caller writes the rest as they come); 0 when the
+// first value cannot be looked at without running Python code. Refusals are those of
+// WriteChunks.
+std::size_t WriteOneWidth(const TimecodeFormat& inFormat, const Integers& inValues, std::uint32_t inFlags, bool inTicks,
+                          LabelBytes& ioTarget) {
+    const std::size_t count = inValues.Size();
+    const std::string_view separator = ioTarget.Separator();
+    std::int64_t first = 0;
+    if (!inValues.PeekFirst(first)) return 0;
+    char label[kTimecodeTextCapacity];
+    const LabelRun probe = WriteLabels(inFormat, inFlags, inTicks, {}, &first, 1, 0, label, nullptr);
+    if (probe.mWritten != 1 || probe.mEnd == label) return 0;  // refused where it stands
+    const std::size_t stride = static_cast<std::size_t>(probe.mEnd - label) + separator.size();
+    if (count > static_cast<std::size_t>(PY_SSIZE_T_MAX) / stride) return 0;
+    char* const text = ioTarget.Presize(count * stride);
+
+    // A chunk's values, and how its writing ended.
+    struct Chunk {
+        std::size_t mValid = 0;  // values read: n unless a buffer's value is beyond int64
+        LabelRun mRun;
+        std::int64_t mStopped = 0;  // the value the run stopped at
+    };
+    std::vector<std::int64_t> values[kShareSlots];
+    for (std::vector<std::int64_t>& slot : values) slot.resize(std::min(count, kChunk));
+    const std::size_t chunks = (count + kChunk - 1) / kChunk;
+    std::vector<Chunk> done(chunks);
+    const auto size = [&](std::size_t inChunk) { return std::min(kChunk, count - inChunk * kChunk); };
+    std::size_t written = 0;
+    bool otherWidth = false;
+    // With the GIL: a sequence's values.
+    const auto prepare = [&](std::size_t inChunk, std::size_t inSlot) {
+        inValues.ReadItems(inChunk * kChunk, size(inChunk), values[inSlot].data());
+    };
+    // Without the GIL: the labels, in their place.
+    const auto work = [&](std::size_t inChunk, std::size_t inSlot) noexcept {
+        Chunk& chunk = done[inChunk];
+        const std::size_t n = size(inChunk);
+        std::int64_t* slot = values[inSlot].data();
+        chunk.mValid = inValues.IsBuffer() ? inValues.ReadBuffer(inChunk * kChunk, n, slot) : n;
+        chunk.mRun = WriteLabels(inFormat, inFlags, inTicks, separator, slot, chunk.mValid, stride - separator.size(),
+                                 text + inChunk * kChunk * stride, nullptr);
+        if (chunk.mRun.mWritten < chunk.mValid) chunk.mStopped = slot[chunk.mRun.mWritten];
+        return chunk.mRun.mWritten == n;
+    };
+    // With the GIL, in order: the first refusal, or the first label of another width.
+    const auto check = [&](std::size_t inChunk) {
+        if (otherWidth) return;  // the rest is written as it comes, and refused there
+        const Chunk& chunk = done[inChunk];
+        written = inChunk * kChunk + chunk.mRun.mWritten;
+        if (chunk.mRun.mOtherWidth) {
+            otherWidth = true;
+            return;
+        }
+        if (chunk.mRun.mWritten < size(inChunk))
+            RaiseLabelRefusal(inValues, chunk.mRun.mFailed, chunk.mStopped, written);
+    };
+    if (inValues.IsBuffer()) {
+        ShareChunks(chunks, work, check);
+    } else {
+        try {
+            ShareChunks(chunks, prepare, work, check);
+        } catch (...) {
+            // An item refused while the chunks were read, after a label of another width:
+            // the items between are read again as they come, and the first refused raises.
+            if (!otherWidth) throw;
+        }
+    }
+    ioTarget.Keep(written * stride);
+    return written;
+}
+
 py::object WriteMany(const TimecodeFormat& inFormat, const py::handle& inValues, const py::object& inOut,
                      std::uint32_t inFlags, const py::bytes& inSeparator, bool inTicks) {
     const Integers values(inValues, inTicks);
     LabelBytes labels(inOut, inSeparator, values.Size());
-    WriteChunks(inFormat, values, inFlags, inTicks, labels);
+    const std::size_t written = WriteOneWidth(inFormat, values, inFlags, inTicks, labels);
+    if (written < values.Size()) WriteChunks(inFormat, values, inFlags, inTicks, labels, written);
     return labels.Finish();
 }
 

@@ -499,6 +499,62 @@ def test_threads_packing_at_once_agree_with_one():
     assert results == {i: True for i in range(6)}
 
 
+# The bulk calls share chunks of this many values between two threads: sizes about their
+# ends, and bad values where either thread meets them.
+CHUNK = 65536
+SHARED_SIZES = [0, 1, CHUNK - 1, CHUNK, CHUNK + 1, 3 * CHUNK + 5]
+SHARED_BAD = [[-1], [CHUNK - 1, -1], [3, CHUNK, -2], [CHUNK + 1, 2 * CHUNK]]
+
+
+def each(call, values, fmt):
+    """outcome of call for each value, called once for each distinct value."""
+    seen = {}
+    return [seen[v] if v in seen else seen.setdefault(v, outcome(call, v, fmt)) for v in values]
+
+
+def shared_frames(fmt, size, step=1):
+    """size frames of 997 distinct ones (a prime: no two chunks start alike), multiples of step."""
+    pool = range(0, fmt.labels_per_day - step, (fmt.labels_per_day // 997) // step * step)
+    return [pool[i % 997] for i in range(size)]
+
+
+@pytest.mark.parametrize("size", SHARED_SIZES)
+@pytest.mark.parametrize("layout", LAYOUTS, ids=str)
+def test_bulk_calls_over_two_threads_are_the_single_calls(layout, size):
+    frames = shared_frames(DF, size)
+    singles = {f: layout.pack_frame(f, DF) for f in set(frames)}
+    packed = layout.pack_frames(array.array("q", frames), DF)
+    assert packed == joined(layout, [singles[f] for f in frames])
+    assert layout.unpack_frames(packed, DF) == array.array("q", frames)
+
+
+@pytest.mark.parametrize("bad", SHARED_BAD, ids=str)
+@pytest.mark.parametrize("layout", LAYOUTS, ids=str)
+def test_bulk_calls_over_two_threads_refuse_the_first_bad_value(layout, bad):
+    size = 3 * CHUNK + 5
+    first = min(i % size for i in bad)
+    good = shared_frames(FIFTY, size, step=2)  # the first of a frame pair, which LTC holds
+    frames = array.array("Q", good)
+    for i in bad:
+        frames[i] = 2**63
+    with pytest.raises(ValueError, match=f"^value {first}: the frame {2**63} is beyond 64 bits"):
+        layout.pack_frames(frames, FIFTY)
+    # a frame the layout does not hold (LTC's second frame of a pair); every layout holds the others
+    frames = array.array("q", good)
+    for i in bad:
+        frames[i] += 1
+    singles = each(layout.pack_frame, frames, FIFTY)
+    assert (singles[first][0] == "error") == (layout.name == "ltc")
+    expect_bulk(lambda: layout.pack_frames(frames, FIFTY), singles)
+    # values that are no label
+    values = [o[1] for o in each(layout.pack_frame, good, FIFTY)]
+    for i in bad:
+        values[i] = (1 << 64) - 1 if layout.value_type is int else b"\xff" * len(values[i])
+    singles = each(layout.unpack, values, FIFTY)
+    assert singles[first][0] == "error"
+    expect_bulk(lambda: layout.unpack_frames(joined(layout, values), FIFTY), singles)
+
+
 # ---------------------------------------------------------------------------------------
 # vemtari.convert and the command line
 

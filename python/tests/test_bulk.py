@@ -3,6 +3,8 @@ that call refuses it, with the value's index; one bytes of labels reads back; co
 errors say which value and where."""
 
 import array
+import sys
+import threading
 
 import pytest
 from hypothesis import given, settings
@@ -265,3 +267,159 @@ def test_bytes_that_are_no_label_are_timecode_errors(record, text, position):
     assert (e.index, e.text, e.position, e.reason) == (1, text, position,
                                                        vemtari.TimecodeErrorReason.UNEXPECTED_CHARACTER)
     assert e.text[e.position - 1] != "0" and f"character {position}" in str(e)
+
+
+# ---------------------------------------------------------------------------------------
+# Chunks shared by two threads: the labels of one width written in place, each chunk in
+# its place whichever thread writes it, the first refusal by index whichever thread meets it
+
+# None, one, either side of a chunk's end, odd counts over several chunks.
+SHARED_SIZES = [0, 1, 2, CHUNK - 1, CHUNK, CHUNK + 1, 2 * CHUNK + 1, 5 * CHUNK + 3]
+POOL = 997  # distinct frames repeated: a prime, so that no two chunks start alike
+
+
+def pattern(frames, size):
+    return [frames[i % len(frames)] for i in range(size)]
+
+
+def written_singly(fmt, frames, flags=0, separator=b"\n"):
+    """What write_frames gives, made from format's labels, one call a frame."""
+    labels = {f: single_label(fmt, f, flags).encode("ascii") + separator for f in set(frames)}
+    return b"".join(labels[f] for f in frames)
+
+
+def write_calls(fmt, flags=0, separator=b"\n"):
+    """write_frames of a list and of an array, into a new bytes and into a used bytearray."""
+    def into_bytearray(values):
+        out = bytearray(b"x" * 100)
+        assert fmt.write_frames(values, flags, separator=separator, out=out) is out
+        return bytes(out)
+    for make in (list, lambda v: array.array("q", v)):
+        yield lambda v, make=make: fmt.write_frames(make(v), flags, separator=separator)
+        yield lambda v, make=make: into_bytearray(make(v))
+
+
+@pytest.mark.parametrize("size", SHARED_SIZES)
+@pytest.mark.parametrize("fmt, flags, separator", [
+    (DF, 0, b"\n"),
+    (vemtari.TimecodeFormat.find("25"), vemtari.TimecodeFlag.OMIT_HOURS, b" | "),
+    (vemtari.TimecodeFormat.find("119.88df"), 0, b"\r\n"),
+], ids=["29.97df", "25-omit-hours", "119.88df-crlf"])
+def test_labels_of_one_width_over_two_threads_are_the_single_calls(fmt, flags, separator, size):
+    frames = pattern(range(0, fmt.labels_per_day, fmt.labels_per_day // POOL), size)
+    expected = written_singly(fmt, frames, flags, separator)
+    for call in write_calls(fmt, flags, separator):
+        assert call(frames) == expected
+
+
+FRAMES25 = vemtari.TimecodeFormat.find("frames@25")
+
+
+@pytest.mark.parametrize("fmt, narrow, wide, flags", [
+    (FRAMES25, range(1000, 1000 + POOL), range(10**6, 10**6 + POOL), 0),
+    (LINEAR[0], range(0, 10**6, 10**6 // POOL), [100 * 3600 * LINEAR[0].labels_per_second + 7], 0),
+    (DF, [0, 1, 2, 3], [-1, -2], vemtari.TimecodeFlag.SHOW_SIGN),
+], ids=["frames", "linear", "29.97df-sign"])
+@pytest.mark.parametrize("at", [1, CHUNK - 1, CHUNK + 5, 3 * CHUNK, 4 * CHUNK + 2])
+def test_labels_that_change_width_are_written_on_as_they_come(fmt, narrow, wide, flags, at):
+    # one width up to index at, another after: where the width changes, the labels in place
+    # are kept, and the rest is written as it comes
+    size = 4 * CHUNK + 3
+    frames = pattern(narrow, at) + pattern(wide, size - at)
+    assert len(single_label(fmt, frames[0], flags)) != len(single_label(fmt, frames[-1], flags))
+    expected = written_singly(fmt, frames, flags)
+    for call in write_calls(fmt, flags):
+        assert call(frames) == expected
+
+
+class Index:
+    """An int by its __index__: a list's item that is read with the GIL."""
+
+    def __init__(self, value):
+        self.value = value
+
+    def __index__(self):
+        return self.value
+
+
+BEYOND = largest_frame(DF) + 1  # its start leaves 64-bit ticks
+
+
+@pytest.mark.parametrize("size", [CHUNK + 1, 5 * CHUNK + 3])
+@pytest.mark.parametrize("bad", [
+    {-1: BEYOND},                                  # in the last chunk
+    {CHUNK - 1: BEYOND, -1: BEYOND},               # the end of the first chunk, and the last
+    {3: BEYOND, -2: BEYOND, CHUNK: BEYOND},        # in both halves
+    {-1: BEYOND, CHUNK + 1: "x"},                  # a list's item of the wrong type first
+    {CHUNK - 1: BEYOND, CHUNK + 1: "x"},           # ... and after a frame beyond ticks
+    {5: Index(BEYOND), -1: "x"},
+], ids=["last", "first-and-last", "both-halves", "type-first", "type-after", "index-item"])
+def test_writing_over_two_threads_refuses_the_first_bad_value(size, bad):
+    frames = pattern(range(0, 100000, 7), size)
+    for index, value in bad.items():
+        frames[index % size] = value
+    first = min(i % size for i in bad)
+    kind = bad[next(i for i in bad if i % size == first)]
+    only_lists = any(not isinstance(v, int) for v in bad.values())
+    for values in [frames] + ([] if only_lists else [array.array("q", frames)]):
+        for call in (DF.write_frames, lambda v: DF.write_frames(v, out=bytearray())):
+            if kind == "x":
+                with pytest.raises(TypeError, match=f"^index {first}: "):
+                    call(values)
+                continue
+            with pytest.raises(vemtari.TimecodeError) as error:
+                call(values)
+            assert (error.value.index, error.value.reason) == (first, vemtari.TimecodeErrorReason.TOO_LARGE)
+
+
+@pytest.mark.parametrize("at", [CHUNK - 3, 2 * CHUNK + 1])
+def test_a_refusal_after_a_change_of_width_is_the_first(at):
+    # the width changes at index at; a frame beyond ticks just after it and a wrong item in
+    # a later chunk: the frame, read again as the labels come, is the first refusal
+    frames = pattern(range(1000, 2000), 4 * CHUNK)
+    frames[at] = 10**7
+    frames[at + 2] = largest_frame(FRAMES25) + 1
+    frames[3 * CHUNK + 1] = "x"
+    with pytest.raises(vemtari.TimecodeError) as error:
+        FRAMES25.write_frames(frames)
+    assert (error.value.index, error.value.reason) == (at + 2, vemtari.TimecodeErrorReason.TOO_LARGE)
+    del frames[3 * CHUNK + 1]
+    frames[at + 2] = 1
+    assert FRAMES25.write_frames(frames) == written_singly(FRAMES25, frames)
+
+
+def test_a_list_and_an_out_changed_by_another_thread_meanwhile_are_no_crash():
+    # the items are read with the GIL while the labels are written without it: another
+    # thread shortens, lengthens and spoils the list, and tries to resize out, meanwhile
+    frames = list(range(6 * CHUNK))
+    out = bytearray()
+    stop = threading.Event()
+
+    def change():
+        while not stop.is_set():
+            del frames[-CHUNK:]
+            frames.extend(range(CHUNK))
+            frames[len(frames) // 2] = "x"
+            frames[len(frames) // 2] = 5
+            try:  # refused while a call writes into it
+                out.extend(b"y")
+            except BufferError:
+                pass
+
+    switch = sys.getswitchinterval()
+    sys.setswitchinterval(1e-5)
+    changer = threading.Thread(target=change)
+    changer.start()
+    try:
+        for _ in range(30):
+            for call in (lambda: DF.write_frames(frames), lambda: DF.write_frames(frames, out=out)):
+                try:
+                    written = call()
+                except (TypeError, ValueError):
+                    continue
+                # labels of the items as they were read, each in its place: every record reads
+                assert len(DF.read_frames(written)) * len(b"00;00;00;00\n") == len(written)
+    finally:
+        stop.set()
+        changer.join()
+        sys.setswitchinterval(switch)
