@@ -349,10 +349,12 @@ LabelWriteResult WriteFrameLabels(std::int64_t inFirstFrame, std::size_t inCount
 LabelWriteResult WriteRangeLabels(const TimeRange& inRange, const TimecodeFormat& inFormat, TimecodeFlags inFlags,
                                   char inSeparator, std::int64_t inFrameOffset, char* outText,
                                   std::size_t inCapacity) noexcept {
-    TimeRangeFrames frames;
-    if (!FramesOf(inRange, inFormat.GetFrameRate(), frames))
-        return WriteFrameLabels(0, 1, inFormat, inFlags, inSeparator, nullptr, 0);
     LabelWriteResult result;
+    TimeRangeFrames frames;
+    if (!FramesOf(inRange, inFormat.GetFrameRate(), frames)) {
+        result.mError = TimecodeError::kNoRate;
+        return result;
+    }
     if (inFrameOffset < 0) {
         result.mError = TimecodeError::kFieldOutOfRange;
         return result;

@@ -344,7 +344,7 @@ private:
     // The texts of a result range in DST, with a warning when they do not stand for it
     // exactly.
     TimeRangeText Texts(const TimeRange& inRange, std::string_view inPlace) const {
-        const TimeRangeText text = WriteTimeRange(inRange, Out(), mFlags);
+        TimeRangeText text = WriteTimeRange(inRange, Out(), mFlags);
         if (const std::string note = TimeRangeTextNote(text, Out()); !note.empty()) {
             const ValueScope scope{std::string(inPlace)};
             PrintWarning(note);
