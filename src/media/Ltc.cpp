@@ -1,26 +1,715 @@
 // Linear timecode as sound (see include/vemtari/media/Ltc.h).
+//
+// Positions. A frame of a rate of T ticks lasts T x R / S samples at R samples a second,
+// S = kTicksPerSecond = 254016000000; at 29.97 (T = 8475667200) and 48 kHz that is
+// 8475667200 x 48000 / 254016000000 = 1601.6 samples. The encoder places the 160
+// half-bit slots of each frame (a bit boundary, then a bit's middle) at n x T x R / (160 S)
+// samples for slot n of the stream, kept as a whole number of samples and the remainder of
+// a fraction reduced by their greatest common divisor (at 29.97 and 48 kHz, 1001 / 100
+// samples a slot: the remainder runs 0, 1, 2, ... hundredths), stepped by adding the step's
+// whole part and remainder: exact, without a division per slot, and equal to
+// floor(n x T x R / (160 S)) for every n. FrameStartSample computes ceil(k x T x R / S)
+// directly in 128 bits: slot 160k is the same position.
+//
+// Edges. A transition at exact time t (in samples) is the smoothstep 3u^2 - 2u^3 of
+// u = (i - t) / D + 1/2 for the samples i with 0 < u < 1, D = rise time / kSmoothstep1090.
+// Samples before the ramp hold the old level, after it the new one; with D = 0 the new
+// level starts at ceil(t). A rise time of at most 100 us keeps D below 0.82 of the half
+// bit at 30 fps (208 us), so the samples of two ramps never meet.
+//
+// Decoding. The decoder is a loop over the runs of samples on one side of the hysteresis:
+// the inner loop of each run is a load, a compare and a running extreme, in the sample's
+// own type (SampleTraits), so that 16-bit mono reads at a few cycles a sample; all else
+// happens once a transition, some 2400 to 4800 times a second.
 #include <vemtari/media/Ltc.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <type_traits>
 
 namespace vemtari::media {
 
-const char* SampleFormatName(SampleFormat) noexcept { return ""; }
-std::optional<SampleFormat> FindSampleFormat(std::string_view) noexcept { return std::nullopt; }
-const char* LtcErrorText(LtcError) noexcept { return ""; }
-LtcEncoderResult LtcEncoder::Make(const TimecodeFormat&, std::int64_t, const LtcEncoderOptions&) noexcept {
-    return {std::nullopt, LtcError::kFormatNotHeld};
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+// The smoothstep's 10-90 % time as a fraction of its length: 1 - 2u for the u at which
+// 3u^2 - 2u^3 = 0.1, found by Newton's method at compile time.
+constexpr double Smoothstep1090() noexcept {
+    double u = 0.2;
+    for (int i = 0; i < 20; ++i) u -= (3 * u * u - 2 * u * u * u - 0.1) / (6 * u - 6 * u * u);
+    return 1 - 2 * u;
 }
-void LtcEncoder::Write(void*, std::size_t) noexcept {}
-std::uint64_t LtcEncoder::FrameStartSample(std::int64_t) const noexcept { return 0; }
-std::int64_t LtcEncoder::FrameIndex() const noexcept { return 0; }
-std::uint64_t LtcEncoder::SamplesForFrames(std::int64_t) const noexcept { return 0; }
-std::int64_t LtcEncoder::Frame() const noexcept { return 0; }
-BinaryTimecodeLabel LtcEncoder::Label() const noexcept { return {}; }
-LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions&) noexcept {
-    return {std::nullopt, LtcError::kFormatNotHeld};
+constexpr double kSmoothstep1090 = Smoothstep1090();
+static_assert(kSmoothstep1090 > 0.6083 && kSmoothstep1090 < 0.6085);
+
+constexpr std::uint32_t kSlotsPerFrame = 160;
+constexpr std::uint32_t kBitsPerFrame = 80;
+constexpr std::uint32_t kMaxLtcLabelsPerSecond = 30;
+constexpr std::uint16_t kSyncForward = 0xBFFC;   // bits 64-79 as the register holds them, bit 64 lowest
+constexpr std::uint16_t kSyncBackward = 0x3FFD;  // the same 16 bits in the other order
+static_assert(std::uint16_t(std::uint16_t(kSyncForward << 8) | (kSyncForward >> 8)) == 0xFCBF);
+
+// One sample format's type, loading and full scale.
+template <SampleFormat F>
+struct SampleTraits;
+
+template <>
+struct SampleTraits<SampleFormat::kUInt8> {
+    using T = int;
+    static constexpr double kFull = 127, kCentre = 128, kMin = 0, kMax = 255;
+    static T Load(const unsigned char* inAt) noexcept { return *inAt; }
+    static void Store(unsigned char* outAt, double inValue) noexcept {
+        *outAt = static_cast<unsigned char>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+    }
+};
+
+template <>
+struct SampleTraits<SampleFormat::kInt16> {
+    using T = int;
+    static constexpr double kFull = 32767, kCentre = 0, kMin = -32768, kMax = 32767;
+    static T Load(const unsigned char* inAt) noexcept {
+        std::int16_t v;
+        std::memcpy(&v, inAt, sizeof v);
+        return v;
+    }
+    static void Store(unsigned char* outAt, double inValue) noexcept {
+        const auto v = static_cast<std::int16_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        std::memcpy(outAt, &v, sizeof v);
+    }
+};
+
+template <>
+struct SampleTraits<SampleFormat::kInt24> {
+    using T = int;
+    static constexpr double kFull = 8388607, kCentre = 0, kMin = -8388608, kMax = 8388607;
+    static T Load(const unsigned char* inAt) noexcept {
+        const std::uint32_t u = std::uint32_t{inAt[0]} | std::uint32_t{inAt[1]} << 8 | std::uint32_t{inAt[2]} << 16;
+        return static_cast<int>(u) - static_cast<int>((u & 0x800000u) << 1);
+    }
+    static void Store(unsigned char* outAt, double inValue) noexcept {
+        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto u = static_cast<std::uint32_t>(v);
+        outAt[0] = static_cast<unsigned char>(u);
+        outAt[1] = static_cast<unsigned char>(u >> 8);
+        outAt[2] = static_cast<unsigned char>(u >> 16);
+    }
+};
+
+template <>
+struct SampleTraits<SampleFormat::kInt32> {
+    using T = std::int64_t;  // wide enough for a threshold just outside the samples' range
+    static constexpr double kFull = 2147483647.0, kCentre = 0, kMin = -2147483648.0, kMax = 2147483647.0;
+    static T Load(const unsigned char* inAt) noexcept {
+        std::int32_t v;
+        std::memcpy(&v, inAt, sizeof v);
+        return v;
+    }
+    static void Store(unsigned char* outAt, double inValue) noexcept {
+        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        std::memcpy(outAt, &v, sizeof v);
+    }
+};
+
+template <>
+struct SampleTraits<SampleFormat::kFloat32> {
+    using T = float;
+    // Any bytes are a sample: NaN reads as the floor, infinities and huge values clamp, so
+    // that every level and time the decoder derives stays finite.
+    static constexpr double kFull = 1.0, kCentre = 0, kMin = -16.0, kMax = 16.0;
+    static T Load(const unsigned char* inAt) noexcept {
+        float v;
+        std::memcpy(&v, inAt, sizeof v);
+        return std::fmin(std::fmax(v, -16.0f), 16.0f);
+    }
+    static void Store(unsigned char* outAt, double inValue) noexcept {
+        const auto v = static_cast<float>(inValue);
+        std::memcpy(outAt, &v, sizeof v);
+    }
+};
+
+// The sample formats by name; SampleBytes in the header is the other column.
+struct SampleFormatRow {
+    SampleFormat mFormat;
+    const char* mName;
+};
+constexpr std::array kSampleFormats{
+    SampleFormatRow{SampleFormat::kUInt8, "u8"},    SampleFormatRow{SampleFormat::kInt16, "s16"},
+    SampleFormatRow{SampleFormat::kInt24, "s24"},   SampleFormatRow{SampleFormat::kInt32, "s32"},
+    SampleFormatRow{SampleFormat::kFloat32, "f32"},
+};
+static_assert(kSampleFormats.size() == std::size_t(SampleFormat::kFloat32) + 1);
+
+double FullScale(SampleFormat inFormat) noexcept {
+    switch (inFormat) {
+        case SampleFormat::kUInt8: return SampleTraits<SampleFormat::kUInt8>::kFull;
+        case SampleFormat::kInt16: return SampleTraits<SampleFormat::kInt16>::kFull;
+        case SampleFormat::kInt24: return SampleTraits<SampleFormat::kInt24>::kFull;
+        case SampleFormat::kInt32: return SampleTraits<SampleFormat::kInt32>::kFull;
+        case SampleFormat::kFloat32: return SampleTraits<SampleFormat::kFloat32>::kFull;
+    }
+    return 1;
 }
-std::size_t LtcDecoder::Decode(const void*, std::size_t, LtcDecodedFrame*, std::size_t) noexcept { return 0; }
-std::size_t LtcDecoder::Take(LtcDecodedFrame*, std::size_t) noexcept { return 0; }
-std::size_t LtcDecoder::MaxFrames(std::size_t) const noexcept { return 0; }
-void LtcDecoder::Reset() noexcept {}
+
+double CentreOf(SampleFormat inFormat) noexcept { return inFormat == SampleFormat::kUInt8 ? 128.0 : 0.0; }
+
+// What the encoder and the decoder both refuse.
+LtcError CheckCommon(const TimecodeFormat& inFormat, std::uint32_t inSampleRate,
+                     const SampleLayout& inLayout) noexcept {
+    const BinaryTimecodeLayout* ltc = FindBinaryTimecodeLayout("ltc");
+    if (ltc == nullptr || !ltc->Fit(inFormat) || inFormat.mLabelsPerSecond > kMaxLtcLabelsPerSecond ||
+        inFormat.mTicksPerFrame <= 0)
+        return LtcError::kFormatNotHeld;
+    if (inSampleRate < kLtcMinSampleRate || inSampleRate > kLtcMaxSampleRate) return LtcError::kSampleRate;
+    if (SampleBytes(inLayout.mFormat) == 0 || inLayout.mChannels == 0 || inLayout.mChannel >= inLayout.mChannels)
+        return LtcError::kLayout;
+    return LtcError::kNone;
+}
+
+// The frame brought into one day of labels.
+std::int64_t InDay(std::int64_t inFrame, std::int64_t inLabelsPerDay) noexcept {
+    const std::int64_t r = inFrame % inLabelsPerDay;
+    return r < 0 ? r + inLabelsPerDay : r;
+}
+
+std::uint64_t CeilDiv(U128 inNum, U128 inDen) noexcept {
+    const U128 q = inNum / inDen + (inNum % inDen != 0 ? 1 : 0);
+    return q > std::numeric_limits<std::uint64_t>::max() ? std::numeric_limits<std::uint64_t>::max()
+                                                         : static_cast<std::uint64_t>(q);
+}
+
+// A stream time in samples as the sample at or after it (times a millionth of a sample
+// past a whole sample count as on it), never negative.
+std::uint64_t SampleAtOrAfter(double inTime) noexcept {
+    const double c = std::ceil(inTime - 1e-6);
+    if (!(c > 0)) return 0;
+    if (c >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(c);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Names and errors
+// ---------------------------------------------------------------------------------------
+
+const char* SampleFormatName(SampleFormat inFormat) noexcept {
+    for (const SampleFormatRow& row : kSampleFormats)
+        if (row.mFormat == inFormat) return row.mName;
+    return "";
+}
+
+std::optional<SampleFormat> FindSampleFormat(std::string_view inName) noexcept {
+    for (const SampleFormatRow& row : kSampleFormats)
+        if (inName == row.mName) return row.mFormat;
+    return std::nullopt;
+}
+
+const char* LtcErrorText(LtcError inError) noexcept {
+    switch (inError) {
+        case LtcError::kNone: return "no error";
+        case LtcError::kFormatNotHeld: return "a timecode format that linear timecode does not carry";
+        case LtcError::kSampleRate: return "a sample rate outside 8000 to 384000 a second";
+        case LtcError::kRiseTime: return "a rise time outside 0 to 100 microseconds";
+        case LtcError::kLevel: return "a level above 0 dBFS or below -96 dBFS";
+        case LtcError::kLayout: return "a sample layout without the channel it names";
+        case LtcError::kBinaryGroupFlags: return "binary-group flags above 7";
+    }
+    return "unknown error";
+}
+
+// ---------------------------------------------------------------------------------------
+// The encoder
+// ---------------------------------------------------------------------------------------
+
+LtcEncoderResult LtcEncoder::Make(const TimecodeFormat& inFormat, std::int64_t inStartFrame,
+                                  const LtcEncoderOptions& inOptions) noexcept {
+    const LtcError common = CheckCommon(inFormat, inOptions.mSampleRate, inOptions.mLayout);
+    if (common != LtcError::kNone) return {std::nullopt, common};
+    if (!std::isfinite(inOptions.mRiseTimeSeconds) || inOptions.mRiseTimeSeconds < 0 ||
+        inOptions.mRiseTimeSeconds > kLtcMaxRiseTimeSeconds)
+        return {std::nullopt, LtcError::kRiseTime};
+    if (!std::isfinite(inOptions.mLevelDbfs) || inOptions.mLevelDbfs > 0 || inOptions.mLevelDbfs < kLtcMinLevelDbfs)
+        return {std::nullopt, LtcError::kLevel};
+    if (inOptions.mBinaryGroupFlags > kBinaryGroupFlags_All) return {std::nullopt, LtcError::kBinaryGroupFlags};
+
+    LtcEncoder e;
+    e.mOptions = inOptions;
+    e.mFormat = inFormat.WithDays(TimecodeDays::kWrap);
+    e.mLabelsPerDay = e.mFormat.LabelsPerDay();
+    if (e.mLabelsPerDay <= 0) return {std::nullopt, LtcError::kFormatNotHeld};
+    e.mStartFrame = InDay(inStartFrame, e.mLabelsPerDay);
+    // A frame's ticks times the sample rate: at most 2^38 x 384000, within 64 bits.
+    const auto ticks = static_cast<std::uint64_t>(e.mFormat.mTicksPerFrame);
+    e.mTicksTimesRate = ticks * inOptions.mSampleRate;
+    if (e.mTicksTimesRate / inOptions.mSampleRate != ticks) return {std::nullopt, LtcError::kFormatNotHeld};
+    std::uint64_t den = std::uint64_t{kSlotsPerFrame} * static_cast<std::uint64_t>(kTicksPerSecond);
+    const std::uint64_t g = std::gcd(e.mTicksTimesRate, den);
+    const std::uint64_t num = e.mTicksTimesRate / g;
+    den /= g;
+    e.mStepWhole = num / den;
+    e.mStepRem = num % den;
+    e.mStepDen = den;
+    e.mRampSamples = inOptions.mRiseTimeSeconds / kSmoothstep1090 * inOptions.mSampleRate;
+    e.mCentre = CentreOf(inOptions.mLayout.mFormat);
+    e.mAmplitude = std::pow(10.0, inOptions.mLevelDbfs / 20) * FullScale(inOptions.mLayout.mFormat);
+    e.StartFrame();
+    // Every label of the day packs, the flags included, when the first one does.
+    if (e.mBits[1] == 0) return {std::nullopt, LtcError::kFormatNotHeld};
+    return {e, LtcError::kNone};
+}
+
+BinaryTimecodeLabel LtcEncoder::LabelOf(std::int64_t inFrame) const noexcept {
+    BinaryTimecodeLabel label = BinaryTimecodeLabelAtFrame(inFrame, mFormat).mLabel;
+    label.mColorFrame = mOptions.mColorFrame;
+    label.mUserBits = mOptions.mUserBits;
+    label.mBinaryGroupFlags = mOptions.mBinaryGroupFlags;
+    return label;
+}
+
+void LtcEncoder::StartFrame() noexcept {
+    const std::int64_t frame = InDay(mStartFrame + mEdgeFrame % mLabelsPerDay, mLabelsPerDay);
+    const LtcFrameResult packed = PackLtcFrame(LabelOf(frame), mFormat);
+    std::uint64_t low = 0;
+    for (unsigned i = 0; i < 8; ++i) low |= std::uint64_t{packed.mFrame.mBytes[i]} << (8 * i);
+    mBits[0] = low;
+    mBits[1] = std::uint64_t{packed.mFrame.mBytes[8]} | std::uint64_t{packed.mFrame.mBytes[9]} << 8;
+}
+
+void LtcEncoder::NextEdge() noexcept {
+    mEdgeWhole += mStepWhole;
+    mEdgeRem += mStepRem;
+    if (mEdgeRem >= mStepDen) {
+        mEdgeRem -= mStepDen;
+        ++mEdgeWhole;
+    }
+    if (++mEdgeSlot == kSlotsPerFrame) {
+        mEdgeSlot = 0;
+        ++mEdgeFrame;
+        StartFrame();
+    }
+}
+
+template <SampleFormat F>
+void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) noexcept {
+    using S = SampleTraits<F>;
+    const std::size_t stride = mOptions.mLayout.FrameBytes();
+    unsigned char* const base = outSamples + std::size_t{mOptions.mLayout.mChannel} * SampleBytes(F);
+    const auto start = static_cast<std::int64_t>(mPosition);
+    const std::int64_t end = start + static_cast<std::int64_t>(inSampleFrames);
+    // The two levels as the format stores them, for the runs between edges.
+    unsigned char levels[2][4];
+    S::Store(levels[0], mCentre - mAmplitude);
+    S::Store(levels[1], mCentre + mAmplitude);
+    const double half = mRampSamples / 2;
+    const double invDen = 1.0 / static_cast<double>(mStepDen);
+    std::int64_t p = start;
+    while (p < end) {
+        // A slot in the middle of a 0 bit has no transition.
+        while ((mEdgeSlot & 1) != 0) {
+            const unsigned bit = mEdgeSlot >> 1;
+            if (((mBits[bit >> 6] >> (bit & 63)) & 1) != 0) break;
+            NextEdge();
+        }
+        const auto whole = static_cast<std::int64_t>(mEdgeWhole);
+        const double frac = static_cast<double>(mEdgeRem) * invDen;
+        std::int64_t first, last;  // the samples inside the ramp
+        if (mRampSamples == 0) {
+            first = whole + (mEdgeRem != 0 ? 1 : 0);
+            last = first - 1;
+        } else {
+            first = whole + static_cast<std::int64_t>(std::floor(frac - half)) + 1;
+            last = whole + static_cast<std::int64_t>(std::ceil(frac + half)) - 1;
+        }
+        if (first > p) {
+            const std::int64_t stop = std::min(first, end);
+            const unsigned char* level = levels[mHigh ? 1 : 0];
+            for (std::int64_t i = p; i < stop; ++i)
+                std::memcpy(base + static_cast<std::size_t>(i - start) * stride, level, SampleBytes(F));
+            p = stop;
+            if (p == end) break;
+        }
+        const std::int64_t stop = std::min(last + 1, end);
+        const double from = mHigh ? mCentre + mAmplitude : mCentre - mAmplitude;
+        const double swing = mHigh ? -2 * mAmplitude : 2 * mAmplitude;
+        for (std::int64_t i = p; i < stop; ++i) {
+            const double u = (static_cast<double>(i - whole) - frac) / mRampSamples + 0.5;
+            S::Store(base + static_cast<std::size_t>(i - start) * stride, from + swing * (u * u * (3 - 2 * u)));
+        }
+        if (stop > p) p = stop;
+        if (last + 1 > end) break;  // the ramp goes on in the next call
+        mHigh = !mHigh;
+        NextEdge();
+    }
+    mPosition = static_cast<std::uint64_t>(end);
+}
+
+void LtcEncoder::Write(void* outSamples, std::size_t inSampleFrames) noexcept {
+    if (outSamples == nullptr || inSampleFrames == 0) return;
+    auto* out = static_cast<unsigned char*>(outSamples);
+    switch (mOptions.mLayout.mFormat) {
+        case SampleFormat::kUInt8: WriteAs<SampleFormat::kUInt8>(out, inSampleFrames); break;
+        case SampleFormat::kInt16: WriteAs<SampleFormat::kInt16>(out, inSampleFrames); break;
+        case SampleFormat::kInt24: WriteAs<SampleFormat::kInt24>(out, inSampleFrames); break;
+        case SampleFormat::kInt32: WriteAs<SampleFormat::kInt32>(out, inSampleFrames); break;
+        case SampleFormat::kFloat32: WriteAs<SampleFormat::kFloat32>(out, inSampleFrames); break;
+    }
+}
+
+std::uint64_t LtcEncoder::FrameStartSample(std::int64_t inIndex) const noexcept {
+    if (inIndex < 0 || inIndex >= (std::int64_t{1} << 62)) return 0;
+    return CeilDiv(U128(static_cast<std::uint64_t>(inIndex)) * mTicksTimesRate, U128(kTicksPerSecond));
+}
+
+std::int64_t LtcEncoder::FrameIndex() const noexcept {
+    const U128 k = U128(mPosition) * static_cast<std::uint64_t>(kTicksPerSecond) / mTicksTimesRate;
+    return static_cast<std::int64_t>(k);
+}
+
+std::uint64_t LtcEncoder::SamplesForFrames(std::int64_t inFrames) const noexcept {
+    const std::int64_t index = FrameIndex();
+    if (inFrames <= 0 || inFrames >= (std::int64_t{1} << 62) - index) return 0;
+    return FrameStartSample(index + inFrames) - mPosition;
+}
+
+std::int64_t LtcEncoder::Frame() const noexcept {
+    return InDay(mStartFrame + FrameIndex() % mLabelsPerDay, mLabelsPerDay);
+}
+
+BinaryTimecodeLabel LtcEncoder::Label() const noexcept { return LabelOf(Frame()); }
+
+// ---------------------------------------------------------------------------------------
+// The decoder
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr double kShortBelow = 1.5;          // an interval under 1.5 half bits is a half bit
+constexpr double kLongUpTo = 3.0;            // up to 3 a whole bit; longer breaks the bits
+constexpr double kHalfDown = 0.25;           // a half bit shorter than the estimate pulls it this far
+constexpr double kHalfUp = 1.0 / 16;         // any other interval this far
+constexpr std::uint32_t kRescueRun = 100;    // intervals in a row without a half bit: the estimate is too short
+constexpr double kLevelTrack = 0.25;         // a run's extreme moves its level this far
+constexpr double kHysteresis = 0.5;          // of the distance from the centre to the levels
+constexpr double kMinSpreadOfFull = 0.0005;  // -66 dBFS: the least distance from the centre to a level
+constexpr double kTimeoutBits = 4;           // nominal bits without a transition: the signal is lost
+
+}  // namespace
+
+LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
+    const LtcError common = CheckCommon(inOptions.mFormat, inOptions.mSampleRate, inOptions.mLayout);
+    if (common != LtcError::kNone) return {std::nullopt, common};
+    LtcDecoder d;
+    d.mOptions = inOptions;
+    d.mLabelsPerDay = inOptions.mFormat.LabelsPerDay();
+    if (d.mLabelsPerDay <= 0) return {std::nullopt, LtcError::kFormatNotHeld};
+    // Samples a bit: R x T / (80 S).
+    d.mNominalBit = static_cast<double>(inOptions.mSampleRate) * static_cast<double>(inOptions.mFormat.mTicksPerFrame) /
+                    (static_cast<double>(kTicksPerSecond) * kBitsPerFrame);
+    d.mTimeout = std::ceil(d.mNominalBit * kTimeoutBits);
+    d.mFullScale = FullScale(inOptions.mLayout.mFormat);
+    d.mCentreValue = CentreOf(inOptions.mLayout.mFormat);
+    d.mMinSpread = d.mFullScale * kMinSpreadOfFull;
+    d.Reset();
+    return {d, LtcError::kNone};
+}
+
+void LtcDecoder::Reset() noexcept {
+    mHighLevel = mLowLevel = mCentreValue;
+    SetThresholds();
+    mRunPeak = mCentreValue;
+    mHigh = false;
+    mRunStart = 0;
+    mLastEdge = 0;
+    mHaveEdge = false;
+    mHalfBit = mNominalBit / 2;
+    mHalfPending = false;
+    mBitStart = 0;
+    mLongRun = 0;
+    mLongRunMin = 0;
+    mBitsLow = 0;
+    mBitsHigh = 0;
+    std::fill(std::begin(mBitStarts), std::end(mBitStarts), 0.0);
+    mBitCount = 0;
+    mExpectFrameEnd = -1;
+    mLockedReverse = false;
+    mHistorySize = 0;
+    mPosition = 0;
+    mDropped = mOverflowed = 0;
+    mQueueHead = mQueueSize = 0;
+    mOut = nullptr;
+    mOutSize = mOutCapacity = 0;
+}
+
+void LtcDecoder::SetThresholds() noexcept {
+    mCentre = (mHighLevel + mLowLevel) / 2;
+    const double spread = std::max(std::fabs(mHighLevel - mLowLevel) / 2, mMinSpread);
+    mThresholdHigh = mCentre + spread * kHysteresis;
+    mThresholdLow = mCentre - spread * kHysteresis;
+}
+
+std::size_t LtcDecoder::MaxFrames(std::size_t inSampleFrames) const noexcept {
+    // A frame at twice the speed: T x R / (2 S) samples.
+    const U128 num = U128(inSampleFrames) * 2 * static_cast<std::uint64_t>(kTicksPerSecond);
+    const U128 den = U128(static_cast<std::uint64_t>(mOptions.mFormat.mTicksPerFrame)) * mOptions.mSampleRate;
+    const U128 frames = num / den + 1;
+    return frames > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                            : static_cast<std::size_t>(frames);
+}
+
+std::size_t LtcDecoder::Take(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept {
+    if (outFrames == nullptr) return 0;
+    std::size_t n = 0;
+    while (n < inCapacity && mQueueSize > 0) {
+        outFrames[n++] = mQueue[mQueueHead];
+        mQueueHead = (mQueueHead + 1) % kLtcDecoderQueue;
+        --mQueueSize;
+    }
+    return n;
+}
+
+void LtcDecoder::Emit(const LtcDecodedFrame& inFrame) noexcept {
+    if (mOutSize < mOutCapacity) {
+        mOut[mOutSize++] = inFrame;
+        return;
+    }
+    if (mQueueSize == kLtcDecoderQueue) {
+        mQueueHead = (mQueueHead + 1) % kLtcDecoderQueue;
+        --mQueueSize;
+        ++mOverflowed;
+    }
+    mQueue[(mQueueHead + mQueueSize) % kLtcDecoderQueue] = inFrame;
+    ++mQueueSize;
+}
+
+void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd) noexcept {
+    const BinaryTimecodeLabelResult label = UnpackLtcFrame(inBits, mOptions.mFormat);
+    bool good = static_cast<bool>(label);
+    if (good && mOptions.mCheckPolarity) {
+        int ones = 0;
+        for (const std::uint8_t byte : inBits.mBytes) ones += std::popcount(unsigned{byte});
+        good = (ones & 1) == 0;
+    }
+    const BinaryTimecodeFrameResult frame =
+        good ? BinaryTimecodeLabelFrame(label.mLabel, mOptions.mFormat) : BinaryTimecodeFrameResult{};
+    if (!good || !frame) {
+        ++mDropped;
+        mExpectFrameEnd = -1;
+        return;
+    }
+    mExpectFrameEnd = static_cast<std::int64_t>(mBitCount + kBitsPerFrame);
+    mLockedReverse = inReverse;
+    LtcDecodedFrame out;
+    out.mLabel = label.mLabel;
+    out.mFrame = frame.mFrame;
+    out.mBits = inBits;
+    out.mFirstSample = SampleAtOrAfter(inStart);
+    const std::uint64_t next = SampleAtOrAfter(inEnd);
+    out.mLastSample = next > out.mFirstSample ? next - 1 : out.mFirstSample;
+    out.mSamplesPerFrame = inEnd - inStart;
+    out.mReverse = inReverse;
+    Emit(out);
+}
+
+void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noexcept {
+    mBitStarts[mBitCount % kBitsPerFrame] = inStart;
+    ++mBitCount;
+    mBitsLow = (mBitsLow >> 1) | (std::uint64_t{mBitsHigh} & 1) << 63;
+    mBitsHigh = static_cast<std::uint16_t>((mBitsHigh >> 1) | (inBit << 15));
+    if (mBitCount < kBitsPerFrame) return;
+    const double start = mBitStarts[mBitCount % kBitsPerFrame];  // the oldest of the last 80
+    const bool forward = mBitsHigh == kSyncForward;
+    const bool backward = (mBitsLow & 0xFFFF) == kSyncBackward;
+    if (forward && (!backward || !mLockedReverse)) {
+        LtcFrame bits;
+        for (unsigned i = 0; i < 8; ++i) bits.mBytes[i] = static_cast<std::uint8_t>(mBitsLow >> (8 * i));
+        bits.mBytes[8] = static_cast<std::uint8_t>(mBitsHigh);
+        bits.mBytes[9] = static_cast<std::uint8_t>(mBitsHigh >> 8);
+        OnFrame(bits, false, start, inEnd);
+    } else if (backward) {
+        // Register bit p holds the frame's bit 79 - p.
+        LtcFrame bits{};
+        for (unsigned b = 0; b < kBitsPerFrame; ++b) {
+            const unsigned p = kBitsPerFrame - 1 - b;
+            const unsigned bit = p < 64 ? unsigned(mBitsLow >> p) & 1 : unsigned(mBitsHigh >> (p - 64)) & 1;
+            bits.mBytes[b >> 3] = static_cast<std::uint8_t>(bits.mBytes[b >> 3] | bit << (b & 7));
+        }
+        OnFrame(bits, true, start, inEnd);
+    } else if (mExpectFrameEnd >= 0 && mBitCount >= static_cast<std::uint64_t>(mExpectFrameEnd)) {
+        ++mDropped;  // a locked stream's next frame did not come
+        mExpectFrameEnd = -1;
+    }
+}
+
+void LtcDecoder::OnEdge(double inTime) noexcept {
+    if (!mHaveEdge) {
+        mHaveEdge = true;
+        mLastEdge = mBitStart = inTime;
+        return;
+    }
+    const double d = inTime - mLastEdge;
+    const double previous = mLastEdge;
+    mLastEdge = inTime;
+    if (d < kShortBelow * mHalfBit) {
+        mLongRun = 0;
+        mHalfBit += (d - mHalfBit) * (d < mHalfBit ? kHalfDown : kHalfUp);
+        if (mHalfPending) {
+            mHalfPending = false;
+            OnBit(1, mBitStart, inTime);
+            mBitStart = inTime;
+        } else {
+            mHalfPending = true;
+        }
+        return;
+    }
+    // No half bit: a whole one, or longer than a bit can be.
+    mLongRunMin = mLongRun == 0 ? d : std::min(mLongRunMin, d);
+    if (++mLongRun >= kRescueRun) {
+        // Nothing but long intervals for more than a frame: the estimate is far too short
+        // (a signal slower than it); the shortest of them are the half bits.
+        mHalfBit = mLongRunMin;
+        mLongRun = 0;
+    }
+    if (d > kLongUpTo * mHalfBit) {
+        mHalfPending = false;
+        mBitStart = inTime;
+        return;
+    }
+    mHalfBit += (d / 2 - mHalfBit) * kHalfUp;
+    // After a lone half bit the previous edge was a bit boundary.
+    mHalfPending = false;
+    OnBit(0, previous, inTime);
+    mBitStart = inTime;
+}
+
+void LtcDecoder::OnTimeout() noexcept {
+    // No transition for kTimeoutBits bits: the signal is gone. The levels close in on the
+    // centre so that a quieter signal is found when it returns; the bits start afresh.
+    mHighLevel = mCentre + (mHighLevel - mCentre) / 2;
+    mLowLevel = mCentre + (mLowLevel - mCentre) / 2;
+    SetThresholds();
+    mHaveEdge = false;
+    mHalfPending = false;
+    mLongRun = 0;
+    if (mExpectFrameEnd >= 0) {
+        ++mDropped;
+        mExpectFrameEnd = -1;
+    }
+}
+
+template <SampleFormat F>
+void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFrames) noexcept {
+    using S = SampleTraits<F>;
+    using T = typename S::T;
+    const std::size_t stride = mOptions.mLayout.FrameBytes();
+    const unsigned char* const base = inSamples + std::size_t{mOptions.mLayout.mChannel} * SampleBytes(F);
+    const auto timeout = static_cast<std::uint64_t>(mTimeout);
+    const auto at = [&](std::int64_t inIndex) noexcept -> double {
+        if (inIndex >= 0) return static_cast<double>(S::Load(base + static_cast<std::size_t>(inIndex) * stride));
+        return mHistory[kHistory + inIndex];  // inIndex >= -kHistory
+    };
+    std::size_t i = 0;
+    while (i < inSampleFrames) {
+        const std::uint64_t now = mPosition + i;
+        const std::uint64_t deadline = mRunStart + timeout;
+        if (deadline <= now) {
+            OnTimeout();
+            mRunStart = now;
+            continue;
+        }
+        const std::size_t limit =
+            deadline - now < inSampleFrames - i ? i + static_cast<std::size_t>(deadline - now) : inSampleFrames;
+        std::size_t j = i;
+        const unsigned char* q = base + i * stride;
+        if (mHigh) {
+            // For an integer x, x < t exactly when x < ceil(t).
+            const T low = std::is_integral_v<T>
+                              ? static_cast<T>(std::clamp(std::ceil(mThresholdLow), S::kMin, S::kMax + 1))
+                              : static_cast<T>(mThresholdLow);
+            T peak = static_cast<T>(mRunPeak);
+            for (; j < limit; ++j, q += stride) {
+                const T x = S::Load(q);
+                if (x < low) break;
+                peak = x > peak ? x : peak;
+            }
+            mRunPeak = static_cast<double>(peak);
+        } else {
+            const T high = std::is_integral_v<T>
+                               ? static_cast<T>(std::clamp(std::floor(mThresholdHigh), S::kMin - 1, S::kMax))
+                               : static_cast<T>(mThresholdHigh);
+            T peak = static_cast<T>(mRunPeak);
+            for (; j < limit; ++j, q += stride) {
+                const T x = S::Load(q);
+                if (x > high) break;
+                peak = x < peak ? x : peak;
+            }
+            mRunPeak = static_cast<double>(peak);
+        }
+        i = j;
+        if (j == limit) continue;  // the end of the call, or the timeout
+        // A transition at sample j: where the signal last crossed the centre before it.
+        const auto jj = static_cast<std::int64_t>(j);
+        const std::int64_t earliest = std::max(jj - std::int64_t{kHistory}, -std::int64_t{mHistorySize});
+        double time = static_cast<double>(mPosition + j) - 0.5;
+        const double xj = at(jj);
+        double later = xj;
+        for (std::int64_t k = jj - 1; k >= earliest; --k) {
+            const double x = at(k);
+            if (mHigh ? x >= mCentre : x <= mCentre) {
+                time = static_cast<double>(mPosition) + static_cast<double>(k) + (x - mCentre) / (x - later);
+                break;
+            }
+            later = x;
+        }
+        if (mHigh)
+            mHighLevel += (mRunPeak - mHighLevel) * kLevelTrack;
+        else
+            mLowLevel += (mRunPeak - mLowLevel) * kLevelTrack;
+        SetThresholds();
+        mHigh = !mHigh;
+        mRunPeak = xj;
+        mRunStart = mPosition + j;
+        OnEdge(time);
+        ++i;
+    }
+    // Keep the call's last samples for the next call's interpolation.
+    if (inSampleFrames >= kHistory) {
+        for (unsigned k = 0; k < kHistory; ++k)
+            mHistory[k] = at(static_cast<std::int64_t>(inSampleFrames - kHistory + k));
+        mHistorySize = kHistory;
+    } else {
+        const auto n = static_cast<unsigned>(inSampleFrames);
+        std::memmove(mHistory, mHistory + n, (kHistory - n) * sizeof(double));
+        for (unsigned k = 0; k < n; ++k) mHistory[kHistory - n + k] = at(static_cast<std::int64_t>(k));
+        mHistorySize = std::min<std::uint32_t>(kHistory, mHistorySize + n);
+    }
+    mPosition += inSampleFrames;
+}
+
+std::size_t LtcDecoder::Decode(const void* inSamples, std::size_t inSampleFrames, LtcDecodedFrame* outFrames,
+                               std::size_t inCapacity) noexcept {
+    mOut = outFrames;
+    mOutCapacity = outFrames != nullptr ? inCapacity : 0;
+    mOutSize = Take(outFrames, mOutCapacity);
+    if (inSamples != nullptr && inSampleFrames > 0) {
+        const auto* in = static_cast<const unsigned char*>(inSamples);
+        switch (mOptions.mLayout.mFormat) {
+            case SampleFormat::kUInt8: DecodeAs<SampleFormat::kUInt8>(in, inSampleFrames); break;
+            case SampleFormat::kInt16: DecodeAs<SampleFormat::kInt16>(in, inSampleFrames); break;
+            case SampleFormat::kInt24: DecodeAs<SampleFormat::kInt24>(in, inSampleFrames); break;
+            case SampleFormat::kInt32: DecodeAs<SampleFormat::kInt32>(in, inSampleFrames); break;
+            case SampleFormat::kFloat32: DecodeAs<SampleFormat::kFloat32>(in, inSampleFrames); break;
+        }
+    }
+    const std::size_t n = mOutSize;
+    mOut = nullptr;
+    mOutSize = mOutCapacity = 0;
+    return n;
+}
 
 }  // namespace vemtari::media

@@ -165,6 +165,7 @@ public:
 
 private:
     LtcEncoder() = default;
+    BinaryTimecodeLabel LabelOf(std::int64_t inFrame) const noexcept;
     void StartFrame() noexcept;
     void NextEdge() noexcept;
     template <SampleFormat F>
