@@ -394,6 +394,7 @@ constexpr double kLongUpTo = 3.0;            // up to 3 a whole bit; longer brea
 constexpr double kHalfDown = 0.25;           // a half bit shorter than the estimate pulls it this far
 constexpr double kHalfUp = 1.0 / 16;         // any other interval this far
 constexpr std::uint32_t kRescueRun = 100;    // intervals in a row without a half bit: the estimate is too short
+constexpr double kPhaseTrack = 0.5;        // how far the bit clock moves to a transition seen off it
 constexpr double kLevelTrack = 0.25;         // a run's extreme moves its level this far
 constexpr double kHysteresis = 0.5;          // of the distance from the centre to the levels
 constexpr double kMinSpreadOfFull = 0.0005;  // -66 dBFS: the least distance from the centre to a level
@@ -552,16 +553,20 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
         mLastEdge = mBitStart = inTime;
         return;
     }
+    // Intervals are measured from where the last transition should have been (the bit
+    // clock), moved part of the way to where it was seen: a transition seen late does not
+    // also make the next interval short, which at a few samples a bit would misread it.
     const double d = inTime - mLastEdge;
     const double previous = mLastEdge;
-    mLastEdge = inTime;
     if (d < kShortBelow * mHalfBit) {
         mLongRun = 0;
         mHalfBit += (d - mHalfBit) * (d < mHalfBit ? kHalfDown : kHalfUp);
+        const double expected = previous + mHalfBit;
+        mLastEdge = expected + (inTime - expected) * kPhaseTrack;
         if (mHalfPending) {
             mHalfPending = false;
-            OnBit(1, mBitStart, inTime);
-            mBitStart = inTime;
+            OnBit(1, mBitStart, mLastEdge);
+            mBitStart = mLastEdge;
         } else {
             mHalfPending = true;
         }
@@ -577,14 +582,16 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
     }
     if (d > kLongUpTo * mHalfBit) {
         mHalfPending = false;
-        mBitStart = inTime;
+        mLastEdge = mBitStart = inTime;
         return;
     }
     mHalfBit += (d / 2 - mHalfBit) * kHalfUp;
-    // After a lone half bit the previous edge was a bit boundary.
+    const double expected = previous + 2 * mHalfBit;
+    mLastEdge = expected + (inTime - expected) * kPhaseTrack;
+    // After a lone half bit the previous transition was a bit boundary.
     mHalfPending = false;
-    OnBit(0, previous, inTime);
-    mBitStart = inTime;
+    OnBit(0, previous, mLastEdge);
+    mBitStart = mLastEdge;
 }
 
 void LtcDecoder::OnTimeout() noexcept {
