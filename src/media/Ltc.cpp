@@ -449,12 +449,16 @@ std::size_t ScanRun(const unsigned char* inBase, std::size_t inStride, std::size
                 vlo = _mm_min_epi16(vlo, v);
                 vhi = _mm_max_epi16(vhi, v);
             }
-            alignas(16) std::int16_t lows[8], highs[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lows), vlo);
-            _mm_store_si128(reinterpret_cast<__m128i*>(highs), vhi);
-            for (int k = 0; k < 8; ++k) {
-                lo = std::min<T>(lo, lows[k]);
-                hi = std::max<T>(hi, highs[k]);
+            if (j != inFrom) {
+                // Fold the eight lanes: halves, quarters, pairs.
+                vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, _MM_SHUFFLE(1, 0, 3, 2)));
+                vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, _MM_SHUFFLE(1, 0, 3, 2)));
+                vlo = _mm_min_epi16(vlo, _mm_shuffle_epi32(vlo, _MM_SHUFFLE(2, 3, 0, 1)));
+                vhi = _mm_max_epi16(vhi, _mm_shuffle_epi32(vhi, _MM_SHUFFLE(2, 3, 0, 1)));
+                vlo = _mm_min_epi16(vlo, _mm_shufflelo_epi16(vlo, _MM_SHUFFLE(2, 3, 0, 1)));
+                vhi = _mm_max_epi16(vhi, _mm_shufflelo_epi16(vhi, _MM_SHUFFLE(2, 3, 0, 1)));
+                lo = static_cast<std::int16_t>(_mm_extract_epi16(vlo, 0));
+                hi = static_cast<std::int16_t>(_mm_extract_epi16(vhi, 0));
             }
         }
     }
@@ -524,7 +528,7 @@ void LtcDecoder::Reset() noexcept {
     mOutSize = mOutCapacity = 0;
 }
 
-void LtcDecoder::SetThresholds() noexcept {
+inline void LtcDecoder::SetThresholds() noexcept {
     mCentre = (mHighLevel + mLowLevel) / 2;
     const double spread = std::max(std::fabs(mHighLevel - mLowLevel) / 2, mMinSpread);
     mThresholdHigh = mCentre + spread * kHysteresis;
@@ -594,7 +598,7 @@ void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart,
     Emit(out);
 }
 
-void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noexcept {
+inline void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noexcept {
     mBitStarts[mBitCount % kBitsPerFrame] = inStart;
     ++mBitCount;
     if (mFreshBits < kBitsPerFrame) ++mFreshBits;
@@ -625,7 +629,7 @@ void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noexcept {
     }
 }
 
-void LtcDecoder::OnEdge(double inTime) noexcept {
+inline void LtcDecoder::OnEdge(double inTime) noexcept {
     if (!mHaveEdge) {
         mHaveEdge = true;
         mLastEdge = mBitStart = inTime;

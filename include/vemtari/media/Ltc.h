@@ -131,7 +131,7 @@ struct LtcEncoderOptions {
 struct LtcEncoderResult;
 
 // Writes LTC from a start frame on, continuing the signal across calls. A value of about
-// 200 bytes, copied freely (a copy continues from the same place).
+// 250 bytes, copied freely (a copy continues from the same place).
 class LtcEncoder {
 public:
     // An encoder whose LTC frame 0 is frame inStartFrame of inFormat (brought into one day
@@ -199,20 +199,29 @@ struct LtcEncoderResult {
 // The decoder
 // ---------------------------------------------------------------------------------------
 //
-// The decoder takes the signal apart as the encoder builds it: it follows the two levels
-// (the peaks of the runs above and below a centre, so DC offsets and any level from 0 to
-// -60 dBFS read) and finds the transitions with a hysteresis of half the distance from
-// the centre to the levels, each placed where the signal crosses the centre (interpolated
-// between samples). It sorts the intervals between transitions into half and whole bits
-// against a tracked bit period that follows the speed (0.5 to 2 times the format's rate,
-// and ramps between), shifts the bits into an 80-bit register and looks for the sync word
-// both ways: forwards at its end, backwards (reverse playback) at its start.
+// The decoder takes the signal apart as the encoder builds it. It follows the two levels
+// (each run of samples above or below the centre moves its level a quarter of the way to
+// the run's extreme), so that DC offsets and levels from 0 down to -60 dBFS read (above
+// the sample format's own resolution), and finds the transitions with a hysteresis of half
+// the distance from the centre to the levels; each transition is placed where the signal
+// crossed the centre, interpolated between samples. The intervals between transitions are
+// half or whole bits of a bit clock whose half bit follows the speed (0.5 to 2 times the
+// format's rate, and ramps between, within 0.4 to 2.5 times). The bits go into an 80-bit
+// register searched for the sync word both ways: forwards at its end, backwards (reverse
+// playback) at its start; locked to one direction, it keeps to it.
+//
+// Four bits without a transition are a dropout: the levels start again from what the run
+// held (a signal whose swings were missed, or silence) and the bits start afresh. No frame
+// is made of bits from both sides of a dropout or of a slip of the bit clock (a lone half
+// bit). The first sample sets the side the signal starts on: a transition is only seen
+// where the signal is seen to cross.
 //
 // A frame is returned only when its sync word matches and UnpackLtcFrame accepts its bits
-// in the decoder's format. A frame whose sync word matches and whose bits are refused, or
-// a frame missing where the previous one said the next would end, is counted in Dropped(),
-// never returned. After a dropout the decoder reads again within two frames of the
-// signal's return.
+// in the decoder's format. Counted in Dropped(), never returned: a frame whose sync word
+// matches and whose bits are refused (or fail the polarity check when asked for), and a
+// locked stream's next frame when it does not arrive where the one before said it would
+// end (damaged bits, a dropout: once, and the lock ends). After a dropout the decoder reads
+// again within two frames of the signal's return.
 
 struct LtcDecoderOptions {
     std::uint32_t mSampleRate = 48000;  // kLtcMinSampleRate to kLtcMaxSampleRate
@@ -244,7 +253,8 @@ struct LtcDecoderResult;
 inline constexpr std::size_t kLtcDecoderQueue = 4;
 
 // Reads LTC from samples given in chunks of any size (1 sample included): the frames
-// found are the same however the stream is cut. A value of about a kilobyte, no allocation.
+// found are the same however the stream is cut. A value of about 1.5 KB (the
+// start times of the last 80 bits and the held frames, mostly), copied freely; no allocation.
 class LtcDecoder {
 public:
     // Refuses what LtcError lists (kFormatNotHeld, kSampleRate, kLayout).
@@ -268,7 +278,7 @@ public:
     // The most frames inSampleFrames samples can complete at up to twice the format's speed.
     std::size_t MaxFrames(std::size_t inSampleFrames) const noexcept;
 
-    // Frames whose bits were refused, or missing where the sync was expected, since Make or Reset.
+    // Frames refused or missing (see "The decoder" above) since Make or Reset.
     std::uint64_t Dropped() const noexcept { return mDropped; }
     // Frames discarded from a full queue since Make or Reset.
     std::uint64_t Overflowed() const noexcept { return mOverflowed; }
