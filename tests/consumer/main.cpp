@@ -1,11 +1,14 @@
-// A host program built against the installed libraries only: the value types and the
-// conform library.
+// A host program built against the installed libraries only: the value types, the
+// conform library and the media library.
 #include <vemtari/conform/Conversion.h>
+#include <vemtari/media/Ltc.h>
 #include <vemtari/vemtari.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iomanip>
 #include <string>
+#include <vector>
 
 int main() {
     const vemtari::TickTime frame(1, vemtari::kFrameRate_VideoNTSC);
@@ -30,6 +33,24 @@ int main() {
     const conform::ConvertResult converted = converter.Convert("40000001", text);
     if (!converted || std::string(text, converted.mSize) != "01;00;00;00") {
         std::puts("consumer: wrong conversion");
+        return 1;
+    }
+    // Two frames of LTC from 01:00:00:00 at 25 fps, read back: the first closes.
+    namespace media = vemtari::media;
+    const vemtari::TimecodeFormat& pal = *vemtari::FindTimecodeFormat(std::string_view("25"));
+    media::LtcEncoderResult encoder = media::LtcEncoder::Make(pal, 90000, {});
+    media::LtcDecoderOptions decoderOptions;
+    decoderOptions.mFormat = pal;
+    media::LtcDecoderResult decoder = media::LtcDecoder::Make(decoderOptions);
+    if (!encoder || !decoder) {
+        std::puts("consumer: no LTC encoder or decoder");
+        return 1;
+    }
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(encoder.mEncoder->SamplesForFrames(2)));
+    encoder.mEncoder->Write(samples.data(), samples.size());
+    media::LtcDecodedFrame frames[2];
+    if (decoder.mDecoder->Decode(samples.data(), samples.size(), frames, 2) != 1 || frames[0].mFrame != 90000) {
+        std::puts("consumer: wrong LTC");
         return 1;
     }
     std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s, %s\n", static_cast<long long>(frame.GetTicks()),
