@@ -58,8 +58,8 @@ TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
                 options.mColorFrame = variant % 3 == 0;
                 options.mUserBits = 0x87654321u ^ static_cast<std::uint32_t>(variant * 0x01010101);
                 options.mBinaryGroupFlags = static_cast<std::uint8_t>(variant % 8);
-                SCOPED_TRACE(::testing::Message() << format.mName << " at " << rate << " in "
-                                                  << SampleFormatName(sampleFormat));
+                SCOPED_TRACE(::testing::Message()
+                             << format.mName << " at " << rate << " in " << SampleFormatName(sampleFormat));
                 LtcEncoder encoder = MakeEncoder(format, start, options);
                 const std::size_t samples = static_cast<std::size_t>(encoder.SamplesForFrames(6)) + kTail;
                 std::vector<unsigned char> bytes(samples * options.mLayout.FrameBytes(), 0xA5);
@@ -77,7 +77,8 @@ TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
             }
         }
     }
-    for (const char* name : {"23.976", "24", "25", "29.97ndf", "29.97df", "30"}) EXPECT_TRUE(accepted.count(name)) << name;
+    for (const char* name : {"23.976", "24", "25", "29.97ndf", "29.97df", "30"})
+        EXPECT_TRUE(accepted.count(name)) << name;
 }
 
 TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
@@ -94,7 +95,8 @@ TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
     std::int64_t next = 0;
     const std::uint64_t hour = encoder.FrameStartSample(107892) + kTail;
     while (encoder.Position() < hour) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hour - encoder.Position()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hour - encoder.Position()));
         encoder.Write(chunk.data(), n);
         const std::size_t got = decoder.Decode(chunk.data(), n, out.data(), out.size());
         ExpectFrames({out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got)}, encoder, start, next);
@@ -119,7 +121,8 @@ TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
         const char* mFormat;
         std::uint64_t mNum, mDen;
     };
-    for (const Case& c : {Case{"29.97df", 30000, 1001}, Case{"23.976", 24000, 1001}, Case{"25", 25, 1}, Case{"30", 30, 1}}) {
+    for (const Case& c :
+         {Case{"29.97df", 30000, 1001}, Case{"23.976", 24000, 1001}, Case{"25", 25, 1}, Case{"30", 30, 1}}) {
         for (const std::uint32_t rate : kSampleRates) {
             LtcEncoderOptions options;
             options.mSampleRate = rate;
@@ -139,7 +142,8 @@ TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
     const std::uint64_t day = Oracle(2589408, 8000, 30000, 1001);
     std::vector<unsigned char> chunk(1 << 20);
     while (encoder.Position() < day)
-        encoder.Write(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), day - encoder.Position())));
+        encoder.Write(chunk.data(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), day - encoder.Position())));
     EXPECT_EQ(encoder.FrameIndex(), 2589408);
     EXPECT_EQ(encoder.Frame(), 0);
     EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(0, df).mLabel));
