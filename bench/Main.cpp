@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     RegisterValueBenchmarks();
     RegisterBinaryTimecodeBenchmarks();
     RegisterRangeBenchmarks();
+    RegisterLtcBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;

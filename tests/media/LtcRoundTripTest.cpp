@@ -133,25 +133,28 @@ TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
         }
     }
     // A whole day written at 8 kHz in 8 bits, then the first frames of the next day, read
-    // by a decoder that starts there: the edges are where the day's count puts them.
+    // by a decoder that starts a little before the day's end (a decoder sees a transition
+    // only where it sees the signal cross): the edges are where the day's count puts them.
     const TimecodeFormat& df = Format("29.97df");
     LtcEncoderOptions options;
     options.mSampleRate = 8000;
     options.mLayout.mFormat = SampleFormat::kUInt8;
     LtcEncoder encoder = MakeEncoder(df, 0, options);
     const std::uint64_t day = Oracle(2589408, 8000, 30000, 1001);
+    const std::uint64_t from = day - 200;
     std::vector<unsigned char> chunk(1 << 20);
-    while (encoder.Position() < day)
+    while (encoder.Position() < from)
         encoder.Write(chunk.data(),
-                      static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), day - encoder.Position())));
-    EXPECT_EQ(encoder.FrameIndex(), 2589408);
-    EXPECT_EQ(encoder.Frame(), 0);
-    EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(0, df).mLabel));
-    const std::vector<unsigned char> next = EncodeFrames(encoder, 4);
+                      static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), from - encoder.Position())));
+    EXPECT_EQ(encoder.FrameIndex(), 2589407);
+    const std::vector<unsigned char> next = EncodeFrames(encoder, 5);
+    EXPECT_EQ(encoder.FrameIndex(), 2589412);
+    EXPECT_EQ(encoder.Frame(), 4);
+    EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(4, df).mLabel));
     LtcDecoder decoder = MakeDecoder(df, 8000, options.mLayout);
     const std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, next.data(), next.size());
-    ASSERT_EQ(frames.size(), 4u);
-    ExpectFrames(frames, encoder, 0, 2589408, day);
+    ASSERT_EQ(frames.size(), 4u);  // the day's last frame began before the decoder
+    ExpectFrames(frames, encoder, 0, 2589408, from);
 }
 
 TEST(LtcRoundTrip, SamplesForFramesEndsFramesExactly) {
