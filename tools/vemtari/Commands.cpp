@@ -11,8 +11,9 @@ namespace vemtari::cli {
 namespace {
 
 constexpr const Command* kCommands[] = {
-    &kCommand_Convert,     &kCommand_Show, &kCommand_Rates, &kCommand_Modes,    &kCommand_PixelFormats,
-    &kCommand_AspectRatio, &kCommand_Edl,  &kCommand_Calc,  &kCommand_Pulldown, &kCommand_Range,
+    &kCommand_Convert,      &kCommand_Show,        &kCommand_Rates, &kCommand_Modes,
+    &kCommand_PixelFormats, &kCommand_AspectRatio, &kCommand_Edl,   &kCommand_Calc,
+    &kCommand_Pulldown,     &kCommand_Range,       &kCommand_Ltc,
 };
 
 constexpr std::string_view kExitStatusHelp =
@@ -68,7 +69,7 @@ std::string CommandHelp(const Command& inCommand) {
 std::string ToolHelp() {
     std::string help = VersionText();
     help +=
-        ": timecode, frame rates, pixel formats and pixel aspect ratios from the shell.\n"
+        ": timecode, frame rates, pixel formats, pixel aspect ratios and LTC audio from the shell.\n"
         "\n"
         "Usage: vemtari COMMAND [options] [values]\n"
         "       vemtari --version\n"
@@ -97,7 +98,8 @@ std::string ToolHelp() {
         "  vemtari range intersect --mode 25 10:00:00:00 10:00:10:00 10:00:05:00 10:00:20:00\n"
         "  vemtari show 01:00:00:00 --from 23.976\n"
         "  vemtari pixfmt v210 --size 1920x1080\n"
-        "  vemtari par dvntsc --size 720x480\n";
+        "  vemtari par dvntsc --size 720x480\n"
+        "  vemtari ltc decode --mode 29.97df take.wav\n";
     return help;
 }
 

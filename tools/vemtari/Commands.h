@@ -35,6 +35,7 @@ extern const Command kCommand_Edl;
 extern const Command kCommand_Calc;
 extern const Command kCommand_Pulldown;
 extern const Command kCommand_Range;
+extern const Command kCommand_Ltc;
 
 // Every command, in the order of the top-level help.
 std::span<const Command* const> AllCommands();
