@@ -32,11 +32,31 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemtari::media {
 
 namespace {
 
 __extension__ typedef unsigned __int128 U128;
+
+// floor and ceil of values well inside 64 bits, inline (std::floor is a library call
+// without SSE 4.1).
+constexpr std::int64_t Floor(double inValue) noexcept {
+    const auto i = static_cast<std::int64_t>(inValue);
+    return static_cast<double>(i) > inValue ? i - 1 : i;
+}
+constexpr std::int64_t Ceil(double inValue) noexcept {
+    const auto i = static_cast<std::int64_t>(inValue);
+    return static_cast<double>(i) < inValue ? i + 1 : i;
+}
+// To nearest, halves away from zero, without a branch.
+inline std::int64_t Round(double inValue) noexcept {
+    return static_cast<std::int64_t>(inValue + std::copysign(0.5, inValue));
+}
+static_assert(Floor(-0.5) == -1 && Floor(2.0) == 2 && Ceil(-0.5) == 0 && Ceil(2.25) == 3 && Ceil(2.0) == 2);
 
 // The smoothstep's 10-90 % time as a fraction of its length: 1 - 2u for the u at which
 // 3u^2 - 2u^3 = 0.1, found by Newton's method at compile time.
@@ -65,7 +85,7 @@ struct SampleTraits<SampleFormat::kUInt8> {
     static constexpr double kFull = 127, kCentre = 128, kMin = 0, kMax = 255;
     static T Load(const unsigned char* inAt) noexcept { return *inAt; }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        *outAt = static_cast<unsigned char>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        *outAt = static_cast<unsigned char>(Round(std::clamp(inValue, kMin, kMax)));
     }
 };
 
@@ -79,7 +99,7 @@ struct SampleTraits<SampleFormat::kInt16> {
         return v;
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int16_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int16_t>(Round(std::clamp(inValue, kMin, kMax)));
         std::memcpy(outAt, &v, sizeof v);
     }
 };
@@ -93,7 +113,7 @@ struct SampleTraits<SampleFormat::kInt24> {
         return static_cast<int>(u) - static_cast<int>((u & 0x800000u) << 1);
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int32_t>(Round(std::clamp(inValue, kMin, kMax)));
         const auto u = static_cast<std::uint32_t>(v);
         outAt[0] = static_cast<unsigned char>(u);
         outAt[1] = static_cast<unsigned char>(u >> 8);
@@ -111,7 +131,7 @@ struct SampleTraits<SampleFormat::kInt32> {
         return v;
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int32_t>(Round(std::clamp(inValue, kMin, kMax)));
         std::memcpy(outAt, &v, sizeof v);
     }
 };
@@ -307,6 +327,7 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
     S::Store(levels[0], mCentre - mAmplitude);
     S::Store(levels[1], mCentre + mAmplitude);
     const double half = mRampSamples / 2;
+    const double invRamp = mRampSamples > 0 ? 1 / mRampSamples : 0;
     const double invDen = 1.0 / static_cast<double>(mStepDen);
     std::int64_t p = start;
     while (p < end) {
@@ -323,8 +344,8 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
             first = whole + (mEdgeRem != 0 ? 1 : 0);
             last = first - 1;
         } else {
-            first = whole + static_cast<std::int64_t>(std::floor(frac - half)) + 1;
-            last = whole + static_cast<std::int64_t>(std::ceil(frac + half)) - 1;
+            first = whole + Floor(frac - half) + 1;
+            last = whole + Ceil(frac + half) - 1;
         }
         if (first > p) {
             const std::int64_t stop = std::min(first, end);
@@ -338,7 +359,7 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
         const double from = mHigh ? mCentre + mAmplitude : mCentre - mAmplitude;
         const double swing = mHigh ? -2 * mAmplitude : 2 * mAmplitude;
         for (std::int64_t i = p; i < stop; ++i) {
-            const double u = (static_cast<double>(i - whole) - frac) / mRampSamples + 0.5;
+            const double u = (static_cast<double>(i - whole) - frac) * invRamp + 0.5;
             S::Store(base + static_cast<std::size_t>(i - start) * stride, from + swing * (u * u * (3 - 2 * u)));
         }
         if (stop > p) p = stop;
@@ -391,14 +412,66 @@ namespace {
 
 constexpr double kShortBelow = 1.5;          // an interval under 1.5 half bits is a half bit
 constexpr double kLongUpTo = 3.0;            // up to 3 a whole bit; longer breaks the bits
-constexpr double kHalfDown = 0.25;           // a half bit shorter than the estimate pulls it this far
-constexpr double kHalfUp = 1.0 / 16;         // any other interval this far
+constexpr double kFastBelow = 0.75;          // a half bit this much shorter than the estimate ...
+constexpr double kHalfDown = 0.25;           // ... pulls it this far
+constexpr double kFreqTrack = 0.125;         // the bit clock's error steers the half bit this far
 constexpr std::uint32_t kRescueRun = 100;    // intervals in a row without a half bit: the estimate is too short
-constexpr double kPhaseTrack = 0.5;        // how far the bit clock moves to a transition seen off it
+constexpr std::uint32_t kRescueTooLong = 3;  // intervals among them longer than a bit can be: too short as well
+constexpr double kSpeedRange = 2.5;          // the half bit is kept within this factor of the format's
+constexpr double kPhaseTrack = 0.5;          // how far the bit clock moves to a transition seen off it
 constexpr double kLevelTrack = 0.25;         // a run's extreme moves its level this far
 constexpr double kHysteresis = 0.5;          // of the distance from the centre to the levels
 constexpr double kMinSpreadOfFull = 0.0005;  // -66 dBFS: the least distance from the centre to a level
-constexpr double kTimeoutBits = 4;           // nominal bits without a transition: the signal is lost
+// The scan of one run: from inFrom, the samples before inLimit that are not past
+// inThreshold (below it in a high run, above it in a low one), their least and greatest
+// folded into ioLow and ioHigh. Returns the first sample past it, or inLimit. 16-bit mono,
+// the common case, goes eight samples at a time with SSE2 where the machine has it.
+template <SampleFormat F, bool High>
+std::size_t ScanRun(const unsigned char* inBase, std::size_t inStride, std::size_t inFrom, std::size_t inLimit,
+                    typename SampleTraits<F>::T inThreshold, typename SampleTraits<F>::T& ioLow,
+                    typename SampleTraits<F>::T& ioHigh) noexcept {
+    using S = SampleTraits<F>;
+    using T = typename S::T;
+    std::size_t j = inFrom;
+    T lo = ioLow, hi = ioHigh;
+#if defined(__SSE2__)
+    // A threshold outside 16 bits: every sample is past it (the scalar loop stops at once)
+    // or none is (the compare, clamped, never fires).
+    if constexpr (F == SampleFormat::kInt16) {
+        if (inStride == 2 && (High ? inThreshold <= 32767 : inThreshold >= -32768)) {
+            const __m128i threshold = _mm_set1_epi16(static_cast<std::int16_t>(std::clamp(inThreshold, -32768, 32767)));
+            __m128i vlo = _mm_set1_epi16(static_cast<std::int16_t>(lo));
+            __m128i vhi = _mm_set1_epi16(static_cast<std::int16_t>(hi));
+            for (; j + 8 <= inLimit; j += 8) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inBase + 2 * j));
+                const __m128i past = High ? _mm_cmplt_epi16(v, threshold) : _mm_cmpgt_epi16(v, threshold);
+                if (_mm_movemask_epi8(past) != 0) break;
+                vlo = _mm_min_epi16(vlo, v);
+                vhi = _mm_max_epi16(vhi, v);
+            }
+            alignas(16) std::int16_t lows[8], highs[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lows), vlo);
+            _mm_store_si128(reinterpret_cast<__m128i*>(highs), vhi);
+            for (int k = 0; k < 8; ++k) {
+                lo = std::min<T>(lo, lows[k]);
+                hi = std::max<T>(hi, highs[k]);
+            }
+        }
+    }
+#endif
+    const unsigned char* q = inBase + j * inStride;
+    for (; j < inLimit; ++j, q += inStride) {
+        const T x = S::Load(q);
+        if (High ? x < inThreshold : x > inThreshold) break;
+        lo = x < lo ? x : lo;
+        hi = x > hi ? x : hi;
+    }
+    ioLow = lo;
+    ioHigh = hi;
+    return j;
+}
+
+constexpr double kTimeoutBits = 4;  // nominal bits without a transition: the signal is lost
 
 }  // namespace
 
@@ -413,6 +486,8 @@ LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
     d.mNominalBit = static_cast<double>(inOptions.mSampleRate) * static_cast<double>(inOptions.mFormat.mTicksPerFrame) /
                     (static_cast<double>(kTicksPerSecond) * kBitsPerFrame);
     d.mTimeout = std::ceil(d.mNominalBit * kTimeoutBits);
+    d.mMinHalfBit = d.mNominalBit / 2 / kSpeedRange;
+    d.mMaxHalfBit = d.mNominalBit / 2 * kSpeedRange;
     d.mFullScale = FullScale(inOptions.mLayout.mFormat);
     d.mCentreValue = CentreOf(inOptions.mLayout.mFormat);
     d.mMinSpread = d.mFullScale * kMinSpreadOfFull;
@@ -423,7 +498,7 @@ LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
 void LtcDecoder::Reset() noexcept {
     mHighLevel = mLowLevel = mCentreValue;
     SetThresholds();
-    mRunPeak = mCentreValue;
+    mRunMin = mRunMax = mCentreValue;
     mHigh = false;
     mRunStart = 0;
     mLastEdge = 0;
@@ -433,10 +508,12 @@ void LtcDecoder::Reset() noexcept {
     mBitStart = 0;
     mLongRun = 0;
     mLongRunMin = 0;
+    mLongRunTooLong = 0;
     mBitsLow = 0;
     mBitsHigh = 0;
     std::fill(std::begin(mBitStarts), std::end(mBitStarts), 0.0);
     mBitCount = 0;
+    mFreshBits = 0;
     mExpectFrameEnd = -1;
     mLockedReverse = false;
     mHistorySize = 0;
@@ -520,9 +597,10 @@ void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart,
 void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noexcept {
     mBitStarts[mBitCount % kBitsPerFrame] = inStart;
     ++mBitCount;
+    if (mFreshBits < kBitsPerFrame) ++mFreshBits;
     mBitsLow = (mBitsLow >> 1) | (std::uint64_t{mBitsHigh} & 1) << 63;
     mBitsHigh = static_cast<std::uint16_t>((mBitsHigh >> 1) | (inBit << 15));
-    if (mBitCount < kBitsPerFrame) return;
+    if (mFreshBits < kBitsPerFrame) return;                      // bits from before a break are not a frame's
     const double start = mBitStarts[mBitCount % kBitsPerFrame];  // the oldest of the last 80
     const bool forward = mBitsHigh == kSyncForward;
     const bool backward = (mBitsLow & 0xFFFF) == kSyncBackward;
@@ -553,14 +631,18 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
         mLastEdge = mBitStart = inTime;
         return;
     }
-    // Intervals are measured from where the last transition should have been (the bit
-    // clock), moved part of the way to where it was seen: a transition seen late does not
-    // also make the next interval short, which at a few samples a bit would misread it.
+    // A bit clock: intervals are measured from where the last transition should have been,
+    // moved part of the way (kPhaseTrack) to where it was seen, so that a transition seen
+    // late does not also make the next interval short (at a few samples a bit that would
+    // misread it); what is left of the error steers the half bit (kFreqTrack), so that the
+    // clock follows a change of speed without lagging behind it.
     const double d = inTime - mLastEdge;
     const double previous = mLastEdge;
     if (d < kShortBelow * mHalfBit) {
         mLongRun = 0;
-        mHalfBit += (d - mHalfBit) * (d < mHalfBit ? kHalfDown : kHalfUp);
+        // Far shorter than the estimate: a faster signal being found.
+        const double step = d < kFastBelow * mHalfBit ? (d - mHalfBit) * kHalfDown : (d - mHalfBit) * kFreqTrack;
+        mHalfBit = std::clamp(mHalfBit + step, mMinHalfBit, mMaxHalfBit);
         const double expected = previous + mHalfBit;
         mLastEdge = expected + (inTime - expected) * kPhaseTrack;
         if (mHalfPending) {
@@ -573,36 +655,48 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
         return;
     }
     // No half bit: a whole one, or longer than a bit can be.
+    const bool tooLong = d > kLongUpTo * mHalfBit;
     mLongRunMin = mLongRun == 0 ? d : std::min(mLongRunMin, d);
-    if (++mLongRun >= kRescueRun) {
-        // Nothing but long intervals for more than a frame: the estimate is far too short
-        // (a signal slower than it); the shortest of them are the half bits.
-        mHalfBit = mLongRunMin;
+    mLongRunTooLong = mLongRun == 0 ? tooLong : mLongRunTooLong + tooLong;
+    if (++mLongRun >= kRescueRun || mLongRunTooLong >= kRescueTooLong) {
+        // Nothing but long intervals for more than a frame, or intervals longer than a bit
+        // can be: the estimate is far too short (a signal slower than it, or noise in a
+        // dropout pulled it down); the shortest of them are the half bits.
+        mHalfBit = std::clamp(mLongRunMin, mMinHalfBit, mMaxHalfBit);
         mLongRun = 0;
     }
     if (d > kLongUpTo * mHalfBit) {
         mHalfPending = false;
+        mFreshBits = 0;
         mLastEdge = mBitStart = inTime;
         return;
     }
-    mHalfBit += (d / 2 - mHalfBit) * kHalfUp;
+    mHalfBit = std::clamp(mHalfBit + (d / 2 - mHalfBit) * kFreqTrack, mMinHalfBit, mMaxHalfBit);
     const double expected = previous + 2 * mHalfBit;
     mLastEdge = expected + (inTime - expected) * kPhaseTrack;
-    // After a lone half bit the previous transition was a bit boundary.
-    mHalfPending = false;
+    if (mHalfPending) {
+        // A lone half bit: the bit clock slipped (or the signal started in a bit's middle).
+        // The previous transition was a bit boundary; the bits before it are not trusted.
+        mHalfPending = false;
+        mFreshBits = 0;
+    }
     OnBit(0, previous, mLastEdge);
     mBitStart = mLastEdge;
 }
 
 void LtcDecoder::OnTimeout() noexcept {
-    // No transition for kTimeoutBits bits: the signal is gone. The levels close in on the
-    // centre so that a quieter signal is found when it returns; the bits start afresh.
-    mHighLevel = mCentre + (mHighLevel - mCentre) / 2;
-    mLowLevel = mCentre + (mLowLevel - mCentre) / 2;
+    // No transition for kTimeoutBits bits: the signal is gone, or its levels are not where
+    // the decoder thinks (a DC offset beyond the hysteresis). The levels start again at the
+    // run's least and greatest samples, which hold both levels of a signal whose swings
+    // went unseen and collapse on a silence; the bits start afresh.
+    mHighLevel = mRunMax;
+    mLowLevel = mRunMin;
     SetThresholds();
+    mRunMin = mRunMax = mHigh ? mRunMax : mRunMin;
     mHaveEdge = false;
     mHalfPending = false;
     mLongRun = 0;
+    mFreshBits = 0;
     if (mExpectFrameEnd >= 0) {
         ++mDropped;
         mExpectFrameEnd = -1;
@@ -620,6 +714,8 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
         if (inIndex >= 0) return static_cast<double>(S::Load(base + static_cast<std::size_t>(inIndex) * stride));
         return mHistory[kHistory + inIndex];  // inIndex >= -kHistory
     };
+    // The first sample of the stream sets the side the signal starts on: no transition.
+    if (mPosition == 0) mHigh = at(0) > mCentre;
     std::size_t i = 0;
     while (i < inSampleFrames) {
         const std::uint64_t now = mPosition + i;
@@ -631,32 +727,21 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
         }
         const std::size_t limit =
             deadline - now < inSampleFrames - i ? i + static_cast<std::size_t>(deadline - now) : inSampleFrames;
-        std::size_t j = i;
-        const unsigned char* q = base + i * stride;
+        T lo = static_cast<T>(mRunMin), hi = static_cast<T>(mRunMax);
+        std::size_t j;
+        // For an integer x, x < t exactly when x < ceil(t), and x > t when x > floor(t).
         if (mHigh) {
-            // For an integer x, x < t exactly when x < ceil(t).
-            const T low = std::is_integral_v<T>
-                              ? static_cast<T>(std::clamp(std::ceil(mThresholdLow), S::kMin, S::kMax + 1))
-                              : static_cast<T>(mThresholdLow);
-            T peak = static_cast<T>(mRunPeak);
-            for (; j < limit; ++j, q += stride) {
-                const T x = S::Load(q);
-                if (x < low) break;
-                peak = x > peak ? x : peak;
-            }
-            mRunPeak = static_cast<double>(peak);
+            const T low = std::is_integral_v<T> ? static_cast<T>(Ceil(std::clamp(mThresholdLow, S::kMin, S::kMax + 1)))
+                                                : static_cast<T>(mThresholdLow);
+            j = ScanRun<F, true>(base, stride, i, limit, low, lo, hi);
         } else {
             const T high = std::is_integral_v<T>
-                               ? static_cast<T>(std::clamp(std::floor(mThresholdHigh), S::kMin - 1, S::kMax))
+                               ? static_cast<T>(Floor(std::clamp(mThresholdHigh, S::kMin - 1, S::kMax)))
                                : static_cast<T>(mThresholdHigh);
-            T peak = static_cast<T>(mRunPeak);
-            for (; j < limit; ++j, q += stride) {
-                const T x = S::Load(q);
-                if (x > high) break;
-                peak = x < peak ? x : peak;
-            }
-            mRunPeak = static_cast<double>(peak);
+            j = ScanRun<F, false>(base, stride, i, limit, high, lo, hi);
         }
+        mRunMin = static_cast<double>(lo);
+        mRunMax = static_cast<double>(hi);
         i = j;
         if (j == limit) continue;  // the end of the call, or the timeout
         // A transition at sample j: where the signal last crossed the centre before it.
@@ -674,12 +759,12 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
             later = x;
         }
         if (mHigh)
-            mHighLevel += (mRunPeak - mHighLevel) * kLevelTrack;
+            mHighLevel += (mRunMax - mHighLevel) * kLevelTrack;
         else
-            mLowLevel += (mRunPeak - mLowLevel) * kLevelTrack;
+            mLowLevel += (mRunMin - mLowLevel) * kLevelTrack;
         SetThresholds();
         mHigh = !mHigh;
-        mRunPeak = xj;
+        mRunMin = mRunMax = xj;
         mRunStart = mPosition + j;
         OnEdge(time);
         ++i;

@@ -58,8 +58,8 @@ TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
                 options.mColorFrame = variant % 3 == 0;
                 options.mUserBits = 0x87654321u ^ static_cast<std::uint32_t>(variant * 0x01010101);
                 options.mBinaryGroupFlags = static_cast<std::uint8_t>(variant % 8);
-                SCOPED_TRACE(::testing::Message() << format.mName << " at " << rate << " in "
-                                                  << SampleFormatName(sampleFormat));
+                SCOPED_TRACE(::testing::Message()
+                             << format.mName << " at " << rate << " in " << SampleFormatName(sampleFormat));
                 LtcEncoder encoder = MakeEncoder(format, start, options);
                 const std::size_t samples = static_cast<std::size_t>(encoder.SamplesForFrames(6)) + kTail;
                 std::vector<unsigned char> bytes(samples * options.mLayout.FrameBytes(), 0xA5);
@@ -77,7 +77,8 @@ TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
             }
         }
     }
-    for (const char* name : {"23.976", "24", "25", "29.97ndf", "29.97df", "30"}) EXPECT_TRUE(accepted.count(name)) << name;
+    for (const char* name : {"23.976", "24", "25", "29.97ndf", "29.97df", "30"})
+        EXPECT_TRUE(accepted.count(name)) << name;
 }
 
 TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
@@ -94,7 +95,8 @@ TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
     std::int64_t next = 0;
     const std::uint64_t hour = encoder.FrameStartSample(107892) + kTail;
     while (encoder.Position() < hour) {
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hour - encoder.Position()));
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hour - encoder.Position()));
         encoder.Write(chunk.data(), n);
         const std::size_t got = decoder.Decode(chunk.data(), n, out.data(), out.size());
         ExpectFrames({out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got)}, encoder, start, next);
@@ -119,7 +121,8 @@ TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
         const char* mFormat;
         std::uint64_t mNum, mDen;
     };
-    for (const Case& c : {Case{"29.97df", 30000, 1001}, Case{"23.976", 24000, 1001}, Case{"25", 25, 1}, Case{"30", 30, 1}}) {
+    for (const Case& c :
+         {Case{"29.97df", 30000, 1001}, Case{"23.976", 24000, 1001}, Case{"25", 25, 1}, Case{"30", 30, 1}}) {
         for (const std::uint32_t rate : kSampleRates) {
             LtcEncoderOptions options;
             options.mSampleRate = rate;
@@ -130,24 +133,28 @@ TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
         }
     }
     // A whole day written at 8 kHz in 8 bits, then the first frames of the next day, read
-    // by a decoder that starts there: the edges are where the day's count puts them.
+    // by a decoder that starts a little before the day's end (a decoder sees a transition
+    // only where it sees the signal cross): the edges are where the day's count puts them.
     const TimecodeFormat& df = Format("29.97df");
     LtcEncoderOptions options;
     options.mSampleRate = 8000;
     options.mLayout.mFormat = SampleFormat::kUInt8;
     LtcEncoder encoder = MakeEncoder(df, 0, options);
     const std::uint64_t day = Oracle(2589408, 8000, 30000, 1001);
+    const std::uint64_t from = day - 200;
     std::vector<unsigned char> chunk(1 << 20);
-    while (encoder.Position() < day)
-        encoder.Write(chunk.data(), static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), day - encoder.Position())));
-    EXPECT_EQ(encoder.FrameIndex(), 2589408);
-    EXPECT_EQ(encoder.Frame(), 0);
-    EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(0, df).mLabel));
-    const std::vector<unsigned char> next = EncodeFrames(encoder, 4);
+    while (encoder.Position() < from)
+        encoder.Write(chunk.data(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), from - encoder.Position())));
+    EXPECT_EQ(encoder.FrameIndex(), 2589407);
+    const std::vector<unsigned char> next = EncodeFrames(encoder, 5);
+    EXPECT_EQ(encoder.FrameIndex(), 2589412);
+    EXPECT_EQ(encoder.Frame(), 4);
+    EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(4, df).mLabel));
     LtcDecoder decoder = MakeDecoder(df, 8000, options.mLayout);
     const std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, next.data(), next.size());
-    ASSERT_EQ(frames.size(), 4u);
-    ExpectFrames(frames, encoder, 0, 2589408, day);
+    ASSERT_EQ(frames.size(), 4u);  // the day's last frame began before the decoder
+    ExpectFrames(frames, encoder, 0, 2589408, from);
 }
 
 TEST(LtcRoundTrip, SamplesForFramesEndsFramesExactly) {

@@ -22,7 +22,8 @@ inline const TimecodeFormat& Format(const char* inName) {
     return *format;
 }
 
-inline LtcEncoder MakeEncoder(const TimecodeFormat& inFormat, std::int64_t inStart, const LtcEncoderOptions& inOptions) {
+inline LtcEncoder MakeEncoder(const TimecodeFormat& inFormat, std::int64_t inStart,
+                              const LtcEncoderOptions& inOptions) {
     LtcEncoderResult e = LtcEncoder::Make(inFormat, inStart, inOptions);
     EXPECT_TRUE(e) << LtcErrorText(e.mError);
     return *e.mEncoder;
@@ -57,8 +58,8 @@ inline std::vector<LtcDecodedFrame> DecodeAll(LtcDecoder& ioDecoder, const void*
     const std::size_t frameBytes = ioDecoder.Options().mLayout.FrameBytes();
     std::size_t at = 0, chunk = 0;
     while (at < inSampleFrames) {
-        const std::size_t n = inChunks.empty() ? inSampleFrames - at
-                                               : std::min(inChunks[chunk++ % inChunks.size()], inSampleFrames - at);
+        const std::size_t n =
+            inChunks.empty() ? inSampleFrames - at : std::min(inChunks[chunk++ % inChunks.size()], inSampleFrames - at);
         std::vector<LtcDecodedFrame> out(ioDecoder.MaxFrames(n));
         const std::size_t got = ioDecoder.Decode(bytes + at * frameBytes, n, out.data(), out.size());
         EXPECT_EQ(ioDecoder.Pending(), 0u);
@@ -81,9 +82,9 @@ inline BinaryTimecodeLabel ExpectedLabel(const TimecodeFormat& inFormat, std::in
 
 inline std::string LabelText(const BinaryTimecodeLabel& inLabel) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u:%02u df%d cf%d f%d bgf%u ub%08x", inLabel.mHours,
-                  inLabel.mMinutes, inLabel.mSeconds, inLabel.mFrames, inLabel.mDropFrame, inLabel.mColorFrame,
-                  inLabel.mField, inLabel.mBinaryGroupFlags, inLabel.mUserBits);
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u:%02u df%d cf%d f%d bgf%u ub%08x", inLabel.mHours, inLabel.mMinutes,
+                  inLabel.mSeconds, inLabel.mFrames, inLabel.mDropFrame, inLabel.mColorFrame, inLabel.mField,
+                  inLabel.mBinaryGroupFlags, inLabel.mUserBits);
     return text;
 }
 

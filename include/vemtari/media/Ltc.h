@@ -304,9 +304,9 @@ private:
     // Levels and thresholds, in the format's units.
     double mHighLevel = 0, mLowLevel = 0;
     double mThresholdHigh = 0, mThresholdLow = 0, mCentre = 0;
-    double mRunPeak = 0;          // the run's extreme so far
-    bool mHigh = false;           // the side of the hysteresis the signal is on
-    std::uint64_t mRunStart = 0;  // the sample the run started at (for the timeout)
+    double mRunMin = 0, mRunMax = 0;  // the run's least and greatest samples so far
+    bool mHigh = false;               // the side of the hysteresis the signal is on
+    std::uint64_t mRunStart = 0;      // the sample the run started at (for the timeout)
 
     // Transitions and bits.
     double mLastEdge = 0;        // stream time of the last transition
@@ -316,10 +316,13 @@ private:
     double mBitStart = 0;        // stream time the bit being read started
     std::uint32_t mLongRun = 0;  // intervals in a row with no half bit (a too-long bit estimate)
     double mLongRunMin = 0;
-    std::uint64_t mBitsLow = 0;  // the register: the newest bit at 79 (bit 15 of mBitsHigh)
+    std::uint32_t mLongRunTooLong = 0;        // intervals among them longer than a bit can be
+    double mMinHalfBit = 0, mMaxHalfBit = 0;  // the range the half bit is kept in (0.4 to 2.5 times)
+    std::uint64_t mBitsLow = 0;               // the register: the newest bit at 79 (bit 15 of mBitsHigh)
     std::uint16_t mBitsHigh = 0;
     double mBitStarts[80] = {};  // start times of the last 80 bits, a ring by mBitCount
     std::uint64_t mBitCount = 0;
+    std::uint32_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
     std::int64_t mExpectFrameEnd = -1;  // bits count at which a locked stream's next sync is due
     bool mLockedReverse = false;
     std::uint32_t mMisses = 0;
