@@ -76,5 +76,6 @@ void RegisterTimecodeBenchmarks();
 void RegisterValueBenchmarks();
 void RegisterBinaryTimecodeBenchmarks();
 void RegisterRangeBenchmarks();
+void RegisterLtcBenchmarks();
 
 }  // namespace vemtari::bench

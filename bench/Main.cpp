@@ -161,7 +161,7 @@ bool HasFlag(int inArgc, char** inArgv, std::string_view inPrefix) {
 }  // namespace
 
 const std::vector<std::string>& PeerNames() {
-    static const std::vector<std::string> sNames{"FFmpeg", "GStreamer"};
+    static const std::vector<std::string> sNames{"FFmpeg", "GStreamer", "libltc"};
     return sNames;
 }
 
@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
     RegisterValueBenchmarks();
     RegisterBinaryTimecodeBenchmarks();
     RegisterRangeBenchmarks();
+    RegisterLtcBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;
