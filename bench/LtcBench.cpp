@@ -43,8 +43,8 @@ constexpr double kHourSamples = 3600.0 * kSampleRate;
 
 struct Signal {
     const TimecodeFormat* format = nullptr;
-    std::int64_t start = 0;    // the first frame, 01;00;00;00
-    std::int64_t frames = 0;   // whole LTC frames in the buffer
+    std::int64_t start = 0;             // the first frame, 01;00;00;00
+    std::int64_t frames = 0;            // whole LTC frames in the buffer
     std::optional<LtcEncoder> encoder;  // at the start, unwritten
     std::vector<std::int16_t> samples;
     std::vector<std::int64_t> decoded;  // our decoder's frame numbers
