@@ -161,7 +161,7 @@ bool HasFlag(int inArgc, char** inArgv, std::string_view inPrefix) {
 }  // namespace
 
 const std::vector<std::string>& PeerNames() {
-    static const std::vector<std::string> sNames{"FFmpeg", "GStreamer"};
+    static const std::vector<std::string> sNames{"FFmpeg", "GStreamer", "libltc"};
     return sNames;
 }
 
