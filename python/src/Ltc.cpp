@@ -262,12 +262,14 @@ py::object NewArray(const char* inCode, std::size_t inCount, void*& outData) {
 
 struct Encoder {
     explicit Encoder(const media::LtcEncoder& inEncoder) : mEncoder(inEncoder) {}
+    const media::LtcEncoder& State() const noexcept { return mEncoder; }
     media::LtcEncoder mEncoder;
     std::mutex mMutex;
 };
 
 struct Decoder {
     explicit Decoder(const media::LtcDecoder& inDecoder) : mDecoder(inDecoder) {}
+    const media::LtcDecoder& State() const noexcept { return mDecoder; }
     media::LtcDecoder mDecoder;
     std::mutex mMutex;
 };
@@ -279,6 +281,32 @@ auto WithState(Object& ioObject, Work&& inWork) {
     const py::gil_scoped_release released;
     const std::lock_guard<std::mutex> lock(ioObject.mMutex);
     return inWork();
+}
+
+// Refuses pickling: an object without __reduce__ pickles at protocols 0 and 1 by calling
+// pybind11's base class on it, which ends the process.
+template <typename T>
+void RefusePickle(py::class_<T>& ioClass, const char* inName) {
+    ioClass.def(
+        "__reduce__",
+        [inName](const T&) -> py::object { throw py::type_error(std::string("cannot pickle ") + inName); },
+        "Refuses pickling: copy.copy copies the object.");
+}
+
+// Copying: a copy under the original's mutex, continuing from the same place.
+template <typename Object>
+void BindCopy(py::class_<Object>& ioClass) {
+    ioClass
+        .def("__copy__",
+             [](Object& inObject) {
+                 return std::make_unique<Object>(WithState(inObject, [&] { return inObject.State(); }));
+             })
+        .def(
+            "__deepcopy__",
+            [](Object& inObject, const py::object&) {
+                return std::make_unique<Object>(WithState(inObject, [&] { return inObject.State(); }));
+            },
+            py::arg("memo"));
 }
 
 // What decode_arrays gives: parallel arrays, one item a frame.
@@ -516,6 +544,7 @@ backwards), user_bits (array('I')), and labels, a list of BinaryTimecodeLabel wi
 frame's flags (drop_frame, color_frame, field: the polarity bit, binary_group_flags).)");
     arraysClass.attr("__module__") = "vemtari";
     SealConstruction(arraysClass);
+    RefusePickle(arraysClass, "an LtcDecodedArrays");
     arraysClass.def_property_readonly("first_sample", [](const DecodedArrays& a) { return a.mFirstSample; })
         .def_property_readonly("last_sample", [](const DecodedArrays& a) { return a.mLastSample; })
         .def_property_readonly("frame", [](const DecodedArrays& a) { return a.mFrame; })
@@ -548,6 +577,8 @@ carries color_frame, user_bits (binary group 1 lowest) and binary_group_flags.
 (96096, 30))");
     encoderClass.attr("__module__") = "vemtari";
     SealConstruction(encoderClass);
+    RefusePickle(encoderClass, "an LtcEncoder");
+    BindCopy(encoderClass);
     encoderClass
         .def(py::init(&MakeEncoder), py::arg("format"), py::arg("start_frame"), py::kw_only(),
              py::arg("sample_rate") = 48000, py::arg("rise_time") = 40e-6, py::arg("level") = -18.0,
@@ -652,6 +683,8 @@ signal read from channel). check_polarity drops frames whose polarity bit is wro
 [90000, 90001, 90002])");
     decoderClass.attr("__module__") = "vemtari";
     SealConstruction(decoderClass);
+    RefusePickle(decoderClass, "an LtcDecoder");
+    BindCopy(decoderClass);
     decoderClass
         .def(py::init(&MakeDecoder), py::arg("format"), py::kw_only(), py::arg("sample_rate") = 48000,
              py::arg("sample_format") = s16, py::arg("channels") = 1, py::arg("channel") = 0,

@@ -3,6 +3,7 @@ sample positions), in every sample format, however the samples are cut into call
 any channel, in reverse, and from two threads at once; and what both refuse."""
 
 import array
+import copy
 import math
 import pickle
 import random
@@ -357,3 +358,20 @@ def test_one_decoder_shared_by_two_threads_takes_the_calls_in_turn():
     # Each call read the whole of pcm: the stream is 40 copies end to end.
     assert decoder.position == 40 * (len(pcm) // 2)
     assert len(found) == 40 * 50 - 1 - decoder.dropped
+
+
+def test_a_copy_continues_from_the_same_place_and_the_objects_refuse_pickling():
+    df = fmt("25")
+    encoder = vemtari.LtcEncoder(df, 0)
+    head = encoder.write(3000)
+    twin = copy.copy(encoder)
+    assert copy.deepcopy(encoder).write(5000) == twin.write(5000) == encoder.write(5000)
+    decoder = vemtari.LtcDecoder(df)
+    decoder.decode(head)
+    split = copy.copy(decoder)
+    assert split.position == decoder.position == 3000
+    assert split.decode(twin.write(9000)) == decoder.decode(encoder.write(9000)) != []
+    for value in (encoder, decoder, decoder.decode_arrays(b"")):
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            with pytest.raises(TypeError):
+                pickle.dumps(value, protocol)
