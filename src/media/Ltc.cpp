@@ -32,11 +32,31 @@
 #include <numeric>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vemtari::media {
 
 namespace {
 
 __extension__ typedef unsigned __int128 U128;
+
+// floor and ceil of values well inside 64 bits, inline (std::floor is a library call
+// without SSE 4.1).
+constexpr std::int64_t Floor(double inValue) noexcept {
+    const auto i = static_cast<std::int64_t>(inValue);
+    return static_cast<double>(i) > inValue ? i - 1 : i;
+}
+constexpr std::int64_t Ceil(double inValue) noexcept {
+    const auto i = static_cast<std::int64_t>(inValue);
+    return static_cast<double>(i) < inValue ? i + 1 : i;
+}
+// To nearest, halves away from zero, without a branch.
+inline std::int64_t Round(double inValue) noexcept {
+    return static_cast<std::int64_t>(inValue + std::copysign(0.5, inValue));
+}
+static_assert(Floor(-0.5) == -1 && Floor(2.0) == 2 && Ceil(-0.5) == 0 && Ceil(2.25) == 3 && Ceil(2.0) == 2);
 
 // The smoothstep's 10-90 % time as a fraction of its length: 1 - 2u for the u at which
 // 3u^2 - 2u^3 = 0.1, found by Newton's method at compile time.
@@ -65,7 +85,7 @@ struct SampleTraits<SampleFormat::kUInt8> {
     static constexpr double kFull = 127, kCentre = 128, kMin = 0, kMax = 255;
     static T Load(const unsigned char* inAt) noexcept { return *inAt; }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        *outAt = static_cast<unsigned char>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        *outAt = static_cast<unsigned char>(Round(std::clamp(inValue, kMin, kMax)));
     }
 };
 
@@ -79,7 +99,7 @@ struct SampleTraits<SampleFormat::kInt16> {
         return v;
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int16_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int16_t>(Round(std::clamp(inValue, kMin, kMax)));
         std::memcpy(outAt, &v, sizeof v);
     }
 };
@@ -93,7 +113,7 @@ struct SampleTraits<SampleFormat::kInt24> {
         return static_cast<int>(u) - static_cast<int>((u & 0x800000u) << 1);
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int32_t>(Round(std::clamp(inValue, kMin, kMax)));
         const auto u = static_cast<std::uint32_t>(v);
         outAt[0] = static_cast<unsigned char>(u);
         outAt[1] = static_cast<unsigned char>(u >> 8);
@@ -111,7 +131,7 @@ struct SampleTraits<SampleFormat::kInt32> {
         return v;
     }
     static void Store(unsigned char* outAt, double inValue) noexcept {
-        const auto v = static_cast<std::int32_t>(std::clamp(std::floor(inValue + 0.5), kMin, kMax));
+        const auto v = static_cast<std::int32_t>(Round(std::clamp(inValue, kMin, kMax)));
         std::memcpy(outAt, &v, sizeof v);
     }
 };
@@ -307,6 +327,7 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
     S::Store(levels[0], mCentre - mAmplitude);
     S::Store(levels[1], mCentre + mAmplitude);
     const double half = mRampSamples / 2;
+    const double invRamp = mRampSamples > 0 ? 1 / mRampSamples : 0;
     const double invDen = 1.0 / static_cast<double>(mStepDen);
     std::int64_t p = start;
     while (p < end) {
@@ -323,8 +344,8 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
             first = whole + (mEdgeRem != 0 ? 1 : 0);
             last = first - 1;
         } else {
-            first = whole + static_cast<std::int64_t>(std::floor(frac - half)) + 1;
-            last = whole + static_cast<std::int64_t>(std::ceil(frac + half)) - 1;
+            first = whole + Floor(frac - half) + 1;
+            last = whole + Ceil(frac + half) - 1;
         }
         if (first > p) {
             const std::int64_t stop = std::min(first, end);
@@ -338,7 +359,7 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
         const double from = mHigh ? mCentre + mAmplitude : mCentre - mAmplitude;
         const double swing = mHigh ? -2 * mAmplitude : 2 * mAmplitude;
         for (std::int64_t i = p; i < stop; ++i) {
-            const double u = (static_cast<double>(i - whole) - frac) / mRampSamples + 0.5;
+            const double u = (static_cast<double>(i - whole) - frac) * invRamp + 0.5;
             S::Store(base + static_cast<std::size_t>(i - start) * stride, from + swing * (u * u * (3 - 2 * u)));
         }
         if (stop > p) p = stop;
@@ -394,10 +415,42 @@ constexpr double kLongUpTo = 3.0;            // up to 3 a whole bit; longer brea
 constexpr double kHalfDown = 0.25;           // a half bit shorter than the estimate pulls it this far
 constexpr double kHalfUp = 1.0 / 16;         // any other interval this far
 constexpr std::uint32_t kRescueRun = 100;    // intervals in a row without a half bit: the estimate is too short
+constexpr double kPhaseTrack = 0.5;          // how far the bit clock moves to a transition seen off it
 constexpr double kLevelTrack = 0.25;         // a run's extreme moves its level this far
 constexpr double kHysteresis = 0.5;          // of the distance from the centre to the levels
 constexpr double kMinSpreadOfFull = 0.0005;  // -66 dBFS: the least distance from the centre to a level
-constexpr double kTimeoutBits = 4;           // nominal bits without a transition: the signal is lost
+// The scan of 16-bit mono, the common case, eight samples at a time with SSE2 where the
+// machine has it: from inFrom, the whole blocks before inLimit in which no sample is past
+// inThreshold (below it in a high run, above it in a low one), the run's extreme updated.
+// Returns where the scalar loop goes on: the block with the transition, or the tail.
+template <bool High>
+std::size_t ScanMono16(const unsigned char* inBase, std::size_t inFrom, std::size_t inLimit, int inThreshold,
+                       int& ioPeak) noexcept {
+#if defined(__SSE2__)
+    // A threshold outside 16 bits: every sample is past it (the scalar loop stops at once)
+    // or none is (the compare below, clamped, never fires).
+    if (High ? inThreshold > 32767 : inThreshold < -32768) return inFrom;
+    const auto t = static_cast<std::int16_t>(std::clamp(inThreshold, -32768, 32767));
+    const __m128i threshold = _mm_set1_epi16(t);
+    __m128i peak = _mm_set1_epi16(static_cast<std::int16_t>(ioPeak));
+    std::size_t j = inFrom;
+    for (; j + 8 <= inLimit; j += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(inBase + 2 * j));
+        const __m128i past = High ? _mm_cmplt_epi16(v, threshold) : _mm_cmpgt_epi16(v, threshold);
+        if (_mm_movemask_epi8(past) != 0) break;
+        peak = High ? _mm_max_epi16(peak, v) : _mm_min_epi16(peak, v);
+    }
+    alignas(16) std::int16_t lanes[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), peak);
+    for (const std::int16_t lane : lanes) ioPeak = High ? std::max<int>(ioPeak, lane) : std::min<int>(ioPeak, lane);
+    return j;
+#else
+    (void)inBase, (void)inLimit, (void)inThreshold, (void)ioPeak;
+    return inFrom;
+#endif
+}
+
+constexpr double kTimeoutBits = 4;  // nominal bits without a transition: the signal is lost
 
 }  // namespace
 
@@ -552,16 +605,20 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
         mLastEdge = mBitStart = inTime;
         return;
     }
+    // Intervals are measured from where the last transition should have been (the bit
+    // clock), moved part of the way to where it was seen: a transition seen late does not
+    // also make the next interval short, which at a few samples a bit would misread it.
     const double d = inTime - mLastEdge;
     const double previous = mLastEdge;
-    mLastEdge = inTime;
     if (d < kShortBelow * mHalfBit) {
         mLongRun = 0;
         mHalfBit += (d - mHalfBit) * (d < mHalfBit ? kHalfDown : kHalfUp);
+        const double expected = previous + mHalfBit;
+        mLastEdge = expected + (inTime - expected) * kPhaseTrack;
         if (mHalfPending) {
             mHalfPending = false;
-            OnBit(1, mBitStart, inTime);
-            mBitStart = inTime;
+            OnBit(1, mBitStart, mLastEdge);
+            mBitStart = mLastEdge;
         } else {
             mHalfPending = true;
         }
@@ -577,14 +634,16 @@ void LtcDecoder::OnEdge(double inTime) noexcept {
     }
     if (d > kLongUpTo * mHalfBit) {
         mHalfPending = false;
-        mBitStart = inTime;
+        mLastEdge = mBitStart = inTime;
         return;
     }
     mHalfBit += (d / 2 - mHalfBit) * kHalfUp;
-    // After a lone half bit the previous edge was a bit boundary.
+    const double expected = previous + 2 * mHalfBit;
+    mLastEdge = expected + (inTime - expected) * kPhaseTrack;
+    // After a lone half bit the previous transition was a bit boundary.
     mHalfPending = false;
-    OnBit(0, previous, inTime);
-    mBitStart = inTime;
+    OnBit(0, previous, mLastEdge);
+    mBitStart = mLastEdge;
 }
 
 void LtcDecoder::OnTimeout() noexcept {
@@ -628,10 +687,11 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
         const unsigned char* q = base + i * stride;
         if (mHigh) {
             // For an integer x, x < t exactly when x < ceil(t).
-            const T low = std::is_integral_v<T>
-                              ? static_cast<T>(std::clamp(std::ceil(mThresholdLow), S::kMin, S::kMax + 1))
-                              : static_cast<T>(mThresholdLow);
+            const T low = std::is_integral_v<T> ? static_cast<T>(Ceil(std::clamp(mThresholdLow, S::kMin, S::kMax + 1)))
+                                                : static_cast<T>(mThresholdLow);
             T peak = static_cast<T>(mRunPeak);
+            if constexpr (F == SampleFormat::kInt16)
+                if (stride == 2) j = ScanMono16<true>(base, j, limit, low, peak), q = base + j * stride;
             for (; j < limit; ++j, q += stride) {
                 const T x = S::Load(q);
                 if (x < low) break;
@@ -640,9 +700,11 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
             mRunPeak = static_cast<double>(peak);
         } else {
             const T high = std::is_integral_v<T>
-                               ? static_cast<T>(std::clamp(std::floor(mThresholdHigh), S::kMin - 1, S::kMax))
+                               ? static_cast<T>(Floor(std::clamp(mThresholdHigh, S::kMin - 1, S::kMax)))
                                : static_cast<T>(mThresholdHigh);
             T peak = static_cast<T>(mRunPeak);
+            if constexpr (F == SampleFormat::kInt16)
+                if (stride == 2) j = ScanMono16<false>(base, j, limit, high, peak), q = base + j * stride;
             for (; j < limit; ++j, q += stride) {
                 const T x = S::Load(q);
                 if (x > high) break;

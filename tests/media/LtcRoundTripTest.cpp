@@ -1,0 +1,260 @@
+// What the encoder writes, the decoder reads back: every LTC format, sample rate and
+// sample format; an hour; the positions of a day; any chunking.
+#include "LtcTestSupport.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+namespace {
+
+using namespace ltctest;
+
+constexpr SampleFormat kSampleFormats[] = {SampleFormat::kUInt8, SampleFormat::kInt16, SampleFormat::kInt24,
+                                           SampleFormat::kInt32, SampleFormat::kFloat32};
+constexpr std::uint32_t kSampleRates[] = {8000, 44100, 48000, 96000, 384000};
+
+// Checks that inFrames are LTC frames inFirstIndex, inFirstIndex + 1, ... of an encoder
+// started at inStart with inOptions: labels, frame numbers and the positions of each
+// frame's first and last sample within one sample of where the encoder put them.
+void ExpectFrames(const std::vector<LtcDecodedFrame>& inFrames, const LtcEncoder& inEncoder, std::int64_t inStart,
+                  std::int64_t inFirstIndex, std::uint64_t inOffset = 0) {
+    const TimecodeFormat& format = inEncoder.Format();
+    const std::int64_t day = format.LabelsPerDay();
+    for (std::size_t i = 0; i < inFrames.size(); ++i) {
+        const std::int64_t k = inFirstIndex + static_cast<std::int64_t>(i);
+        const std::int64_t frame = (inStart + k) % day;
+        const LtcDecodedFrame& got = inFrames[i];
+        SCOPED_TRACE(::testing::Message() << format.mName << " frame index " << k);
+        ASSERT_EQ(got.mFrame, frame);
+        ASSERT_EQ(LabelText(got.mLabel), LabelText(ExpectedLabel(format, frame, inEncoder.Options())));
+        ASSERT_FALSE(got.mReverse);
+        const auto first = static_cast<std::int64_t>(inEncoder.FrameStartSample(k) - inOffset);
+        const auto last = static_cast<std::int64_t>(inEncoder.FrameStartSample(k + 1) - inOffset) - 1;
+        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mFirstSample) - first), 1);
+        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mLastSample) - last), 1);
+    }
+}
+
+TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
+    std::set<std::string_view> accepted;
+    for (const TimecodeFormat& format : TimecodeFormats()) {
+        if (LtcEncoder::Make(format, 0, {}).mError == LtcError::kFormatNotHeld) continue;
+        accepted.insert(format.mName);
+        // From three labels before midnight: the day wraps, and drop-frame's first minute starts.
+        BinaryTimecodeLabel before{23, 59, 59, static_cast<std::uint8_t>(format.mLabelsPerSecond - 3)};
+        before.mDropFrame = format.IsDropFrame();
+        const std::int64_t start = BinaryTimecodeLabelFrame(before, format).mFrame;
+        int variant = 0;
+        for (const std::uint32_t rate : kSampleRates) {
+            for (const SampleFormat sampleFormat : kSampleFormats) {
+                ++variant;
+                LtcEncoderOptions options;
+                options.mSampleRate = rate;
+                // Two channels every other time, LTC in the second.
+                options.mLayout.mFormat = sampleFormat;
+                options.mLayout.mChannels = static_cast<std::uint16_t>(1 + variant % 2);
+                options.mLayout.mChannel = static_cast<std::uint16_t>(variant % 2);
+                options.mColorFrame = variant % 3 == 0;
+                options.mUserBits = 0x87654321u ^ static_cast<std::uint32_t>(variant * 0x01010101);
+                options.mBinaryGroupFlags = static_cast<std::uint8_t>(variant % 8);
+                SCOPED_TRACE(::testing::Message()
+                             << format.mName << " at " << rate << " in " << SampleFormatName(sampleFormat));
+                LtcEncoder encoder = MakeEncoder(format, start, options);
+                const std::size_t samples = static_cast<std::size_t>(encoder.SamplesForFrames(6)) + kTail;
+                std::vector<unsigned char> bytes(samples * options.mLayout.FrameBytes(), 0xA5);
+                encoder.Write(bytes.data(), samples);
+                if (options.mLayout.mChannels == 2) {
+                    const std::size_t size = SampleBytes(sampleFormat);
+                    for (std::size_t i = 0; i < samples; ++i)
+                        for (std::size_t b = 0; b < size; ++b) ASSERT_EQ(bytes[i * 2 * size + b], 0xA5) << i;
+                }
+                LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                const std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, bytes.data(), samples);
+                ASSERT_EQ(frames.size(), 6u);
+                ExpectFrames(frames, encoder, start, 0);
+                EXPECT_EQ(decoder.Dropped(), 0u);
+            }
+        }
+    }
+    for (const char* name : {"23.976", "24", "25", "29.97ndf", "29.97df", "30"})
+        EXPECT_TRUE(accepted.count(name)) << name;
+}
+
+TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
+    const TimecodeFormat& df = Format("29.97df");
+    LtcEncoderOptions options;
+    options.mUserBits = 0xCAFE1234;
+    options.mBinaryGroupFlags = kBinaryGroupFlag1;
+    options.mColorFrame = true;
+    const std::int64_t start = 10 * 107892;  // 10;00;00;00
+    LtcEncoder encoder = MakeEncoder(df, start, options);
+    LtcDecoder decoder = MakeDecoder(df, 48000);
+    std::vector<std::int16_t> chunk(48000);
+    std::vector<LtcDecodedFrame> out(decoder.MaxFrames(chunk.size()));
+    std::int64_t next = 0;
+    const std::uint64_t hour = encoder.FrameStartSample(107892) + kTail;
+    while (encoder.Position() < hour) {
+        const std::size_t n =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hour - encoder.Position()));
+        encoder.Write(chunk.data(), n);
+        const std::size_t got = decoder.Decode(chunk.data(), n, out.data(), out.size());
+        ExpectFrames({out.begin(), out.begin() + static_cast<std::ptrdiff_t>(got)}, encoder, start, next);
+        if (HasFatalFailure()) return;
+        next += static_cast<std::int64_t>(got);
+    }
+    EXPECT_EQ(next, 107892);
+    EXPECT_EQ(decoder.Dropped(), 0u);
+    // An hour of drop-frame labels is 107892 x 1001 / 30000 seconds, 3.6 ms short of an hour.
+    EXPECT_EQ(encoder.Position(), (107892ull * 48000 * 1001 + 29999) / 30000 + kTail);
+}
+
+// ceil(k x inRate x inDen / inNum): the first sample of frame k at inNum / inDen frames a second.
+__extension__ typedef unsigned __int128 U128;
+std::uint64_t Oracle(std::uint64_t inFrame, std::uint64_t inRate, std::uint64_t inNum, std::uint64_t inDen) {
+    const U128 x = U128(inFrame) * inRate * inDen;
+    return static_cast<std::uint64_t>((x + inNum - 1) / inNum);
+}
+
+TEST(LtcRoundTrip, PositionsAreExactAfterADay) {
+    struct Case {
+        const char* mFormat;
+        std::uint64_t mNum, mDen;
+    };
+    for (const Case& c :
+         {Case{"29.97df", 30000, 1001}, Case{"23.976", 24000, 1001}, Case{"25", 25, 1}, Case{"30", 30, 1}}) {
+        for (const std::uint32_t rate : kSampleRates) {
+            LtcEncoderOptions options;
+            options.mSampleRate = rate;
+            const LtcEncoder encoder = MakeEncoder(Format(c.mFormat), 0, options);
+            for (const std::uint64_t k : {1ull, 5ull, 1001ull, 107892ull, 2589408ull, 7 * 2589408ull, 1ull << 40})
+                EXPECT_EQ(encoder.FrameStartSample(static_cast<std::int64_t>(k)), Oracle(k, rate, c.mNum, c.mDen))
+                    << c.mFormat << " at " << rate << ", frame " << k;
+        }
+    }
+    // A whole day written at 8 kHz in 8 bits, then the first frames of the next day, read
+    // by a decoder that starts there: the edges are where the day's count puts them.
+    const TimecodeFormat& df = Format("29.97df");
+    LtcEncoderOptions options;
+    options.mSampleRate = 8000;
+    options.mLayout.mFormat = SampleFormat::kUInt8;
+    LtcEncoder encoder = MakeEncoder(df, 0, options);
+    const std::uint64_t day = Oracle(2589408, 8000, 30000, 1001);
+    std::vector<unsigned char> chunk(1 << 20);
+    while (encoder.Position() < day)
+        encoder.Write(chunk.data(),
+                      static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), day - encoder.Position())));
+    EXPECT_EQ(encoder.FrameIndex(), 2589408);
+    EXPECT_EQ(encoder.Frame(), 0);
+    EXPECT_EQ(LabelText(encoder.Label()), LabelText(BinaryTimecodeLabelAtFrame(0, df).mLabel));
+    const std::vector<unsigned char> next = EncodeFrames(encoder, 4);
+    LtcDecoder decoder = MakeDecoder(df, 8000, options.mLayout);
+    const std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, next.data(), next.size());
+    ASSERT_EQ(frames.size(), 4u);
+    ExpectFrames(frames, encoder, 0, 2589408, day);
+}
+
+TEST(LtcRoundTrip, SamplesForFramesEndsFramesExactly) {
+    LtcEncoderOptions options;
+    options.mSampleRate = 44100;
+    LtcEncoder encoder = MakeEncoder(Format("29.97df"), 17, options);
+    std::vector<std::int16_t> buffer(4000);
+    std::mt19937 random(7);
+    for (int step = 0; step < 200; ++step) {
+        const std::int64_t index = encoder.FrameIndex();
+        const std::uint64_t position = encoder.Position();
+        ASSERT_LE(encoder.FrameStartSample(index), position);
+        ASSERT_GT(encoder.FrameStartSample(index + 1), position);
+        ASSERT_EQ(encoder.SamplesForFrames(2), encoder.FrameStartSample(index + 2) - position);
+        ASSERT_EQ(encoder.Frame(), (17 + index) % Format("29.97df").LabelsPerDay());
+        // Every other step to a frame's start, else an arbitrary distance.
+        const std::size_t n = step % 2 == 0 ? static_cast<std::size_t>(encoder.SamplesForFrames(1))
+                                            : std::uniform_int_distribution<std::size_t>(0, 3000)(random);
+        encoder.Write(buffer.data(), n);
+    }
+    EXPECT_EQ(encoder.SamplesForFrames(0), 0u);
+}
+
+// The encoder's output through a small degradation, so that the decoder's every branch runs.
+std::vector<std::int16_t> NoisyVarispeed(std::int64_t inFrames) {
+    LtcEncoderOptions options;
+    options.mSampleRate = 44100;
+    options.mLayout.mFormat = SampleFormat::kFloat32;
+    LtcEncoder encoder = MakeEncoder(Format("25"), 1234, options);
+    const std::vector<unsigned char> bytes = EncodeFrames(encoder, inFrames);
+    std::vector<float> clean(bytes.size() / 4);
+    std::memcpy(clean.data(), bytes.data(), bytes.size());
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0, 0.012);
+    std::vector<std::int16_t> out;
+    double at = 0;
+    for (std::size_t i = 0; at + 1 < static_cast<double>(clean.size()); ++i) {
+        const auto k = static_cast<std::size_t>(at);
+        const double x = clean[k] + (clean[k + 1] - clean[k]) * (at - static_cast<double>(k)) + noise(random);
+        out.push_back(static_cast<std::int16_t>(std::clamp(x * 32767, -32768.0, 32767.0)));
+        at += 0.9 + 0.2 * static_cast<double>(i) / static_cast<double>(clean.size());
+    }
+    return out;
+}
+
+void ExpectSameFrames(const std::vector<LtcDecodedFrame>& inA, const std::vector<LtcDecodedFrame>& inB) {
+    ASSERT_EQ(inA.size(), inB.size());
+    for (std::size_t i = 0; i < inA.size(); ++i) {
+        EXPECT_EQ(inA[i].mBits, inB[i].mBits) << i;
+        EXPECT_EQ(inA[i].mFrame, inB[i].mFrame) << i;
+        EXPECT_EQ(inA[i].mFirstSample, inB[i].mFirstSample) << i;
+        EXPECT_EQ(inA[i].mLastSample, inB[i].mLastSample) << i;
+        EXPECT_EQ(inA[i].mSamplesPerFrame, inB[i].mSamplesPerFrame) << i;
+        EXPECT_EQ(inA[i].mReverse, inB[i].mReverse) << i;
+    }
+}
+
+TEST(LtcRoundTrip, AnyChunkingReadsAsOneCall) {
+    const std::vector<std::int16_t> signal = NoisyVarispeed(60);
+    LtcDecoder whole = MakeDecoder(Format("25"), 44100);
+    const std::vector<LtcDecodedFrame> expected = DecodeAll(whole, signal.data(), signal.size());
+    ASSERT_GE(expected.size(), 55u);
+    std::mt19937 random(3);
+    for (int round = 0; round < 4; ++round) {
+        std::vector<std::size_t> chunks;
+        for (int i = 0; i < 500; ++i)
+            chunks.push_back(i % 5 == 0 ? 1 : std::uniform_int_distribution<std::size_t>(1, 2500 << round)(random));
+        LtcDecoder chunked = MakeDecoder(Format("25"), 44100);
+        ExpectSameFrames(DecodeAll(chunked, signal.data(), signal.size(), chunks), expected);
+        EXPECT_EQ(chunked.Dropped(), whole.Dropped());
+    }
+    // One sample a call, every frame through the queue and Take.
+    LtcDecoder single = MakeDecoder(Format("25"), 44100);
+    std::vector<LtcDecodedFrame> taken;
+    for (const std::int16_t& sample : signal) {
+        ASSERT_EQ(single.Decode(&sample, 1, nullptr, 0), 0u);
+        LtcDecodedFrame frame;
+        while (single.Take(&frame, 1) == 1) taken.push_back(frame);
+    }
+    ExpectSameFrames(taken, expected);
+    EXPECT_EQ(single.Overflowed(), 0u);
+}
+
+TEST(LtcRoundTrip, QueueKeepsTheNewestFramesAndCountsTheRest) {
+    const std::vector<std::int16_t> signal = NoisyVarispeed(12);
+    LtcDecoder reference = MakeDecoder(Format("25"), 44100);
+    const std::vector<LtcDecodedFrame> expected = DecodeAll(reference, signal.data(), signal.size());
+    ASSERT_GT(expected.size(), kLtcDecoderQueue + 2);
+    LtcDecoder decoder = MakeDecoder(Format("25"), 44100);
+    LtcDecodedFrame out[2 * kLtcDecoderQueue];
+    EXPECT_EQ(decoder.Decode(signal.data(), signal.size(), out, 0), 0u);
+    EXPECT_EQ(decoder.Pending(), kLtcDecoderQueue);
+    EXPECT_EQ(decoder.Overflowed(), expected.size() - kLtcDecoderQueue);
+    // The held frames come first in the next call, at most its capacity, the rest stay held.
+    EXPECT_EQ(decoder.Decode(nullptr, 0, out, 1), 1u);
+    EXPECT_EQ(decoder.Take(out + 1, 2 * kLtcDecoderQueue), kLtcDecoderQueue - 1);
+    ExpectSameFrames({out, out + kLtcDecoderQueue},
+                     {expected.end() - static_cast<std::ptrdiff_t>(kLtcDecoderQueue), expected.end()});
+    decoder.Reset();
+    EXPECT_EQ(decoder.Pending(), 0u);
+    EXPECT_EQ(decoder.Overflowed(), 0u);
+    EXPECT_EQ(decoder.Position(), 0u);
+    ExpectSameFrames(DecodeAll(decoder, signal.data(), signal.size()), expected);
+}
+
+}  // namespace
