@@ -456,6 +456,11 @@ void BindDiagnostics(py::module_& ioModule) {
                  "A TimeRangeError whose result leaves 64-bit ticks (an end, a start, a duration or a frame's\n"
                  "start): also an OverflowError, as TickTime arithmetic raises beyond 64-bit ticks.");
     Py_DECREF(overflowBases);
+    objects.mLtcError =
+        NewClass("vemtari.LtcError", PyExc_ValueError,
+                 "An LTC encoder or decoder that cannot be made from its arguments (a format linear timecode\n"
+                 "does not carry, a sample rate, rise time, level, sample layout or binary-group flags out of\n"
+                 "range); the message gives the library's text. Attribute: reason (an LtcErrorReason).");
     ioModule.attr("AssertionWarning") = py::handle(objects.mAssertionWarning);
     ioModule.attr("ContractError") = py::handle(objects.mContractError);
     ioModule.attr("TimecodeError") = py::handle(objects.mTimecodeError);
@@ -466,6 +471,7 @@ void BindDiagnostics(py::module_& ioModule) {
     ioModule.attr("FrameRateWarning") = py::handle(objects.mFrameRateWarning);
     ioModule.attr("TimeRangeError") = py::handle(objects.mTimeRangeError);
     ioModule.attr("TimeRangeOverflowError") = py::handle(objects.mTimeRangeOverflowError);
+    ioModule.attr("LtcError") = py::handle(objects.mLtcError);
 
     py::register_exception_translator([](std::exception_ptr inError) {
         try {
@@ -531,4 +537,5 @@ PYBIND11_MODULE(_vemtari, m) {
     BindBinary(m);
     BindRanges(m);
     BindTimelineForms(m);
+    BindLtc(m);
 }

@@ -40,6 +40,8 @@ struct ModuleObjects {
     PyObject* mTimecodeErrorReason = nullptr;     // vemtari.TimecodeErrorReason
     PyObject* mTimeRangeError = nullptr;          // vemtari.TimeRangeError
     PyObject* mTimeRangeOverflowError = nullptr;  // vemtari.TimeRangeOverflowError
+    PyObject* mLtcError = nullptr;                // vemtari.LtcError
+    PyObject* mLtcErrorReason = nullptr;          // vemtari.LtcErrorReason (made by BindLtc)
 };
 ModuleObjects& Objects();
 
@@ -173,5 +175,6 @@ void BindCalc(py::module_& ioModule);
 void BindBinary(py::module_& ioModule);
 void BindRanges(py::module_& ioModule);
 void BindTimelineForms(py::module_& ioModule);
+void BindLtc(py::module_& ioModule);
 
 }  // namespace vemtari::python

@@ -531,11 +531,53 @@ def range_points() -> None:
     used(crossed, texts, {read: 1, text: 2})
 
 
+def ltc_audio() -> None:
+    df = vemtari.TimecodeFormat.find("29.97df")
+    encoder = vemtari.LtcEncoder(df, "01;00;00;00", sample_rate=48000, rise_time=40e-6, level=-18.0,
+                                 sample_format=vemtari.SampleFormat.S16, channels=2, channel=1, color_frame=False,
+                                 user_bits=0x12345678, binary_group_flags=0)
+    settings: Tuple[vemtari.TimecodeFormat, int, vemtari.SampleFormat, int, int] = (
+        encoder.format, encoder.sample_rate, encoder.sample_format, encoder.channels, encoder.channel)
+    where: Tuple[int, int, int, vemtari.BinaryTimecodeLabel] = (
+        encoder.position, encoder.frame_index, encoder.frame, encoder.label)
+    count: int = encoder.samples_for_frames(3)
+    pcm: bytes = encoder.write(count)
+    more = bytearray(4 * encoder.samples_for_frames(2))
+    written: int = encoder.write_into(more)
+    assert encoder.position == encoder.frame_start_sample(5) == count + written
+
+    decoder = vemtari.LtcDecoder(df, sample_rate=48000, sample_format="s16", channels=2, channel=1,
+                                 check_polarity=True)
+    frames: List[vemtari.LtcDecodedFrame] = decoder.decode(pcm)
+    arrays: vemtari.LtcDecodedArrays = decoder.decode_arrays(memoryview(more))
+    first: vemtari.LtcDecodedFrame = frames[0]
+    frame_fields: Tuple[vemtari.BinaryTimecodeLabel, int, int, int, float, bool, bytes] = (
+        first.label, first.frame, first.first_sample, first.last_sample, first.samples_per_frame, first.reverse,
+        first.bits)
+    columns: Tuple[array.array[int], array.array[int], array.array[int], array.array[float], array.array[int],
+                   array.array[int], List[vemtari.BinaryTimecodeLabel]] = (
+        arrays.first_sample, arrays.last_sample, arrays.frame, arrays.samples_per_frame, arrays.reverse,
+        arrays.user_bits, arrays.labels)
+    counts: Tuple[int, int, int] = (decoder.dropped, decoder.overflowed, decoder.position)
+    options: Tuple[vemtari.TimecodeFormat, int, vemtari.SampleFormat, int, int, bool] = (
+        decoder.format, decoder.sample_rate, decoder.sample_format, decoder.channels, decoder.channel,
+        decoder.check_polarity)
+    decoder.reset()
+    assert first.frame == 107892 and first.label.user_bits == 0x12345678 and len(arrays) == 2
+    assert pickle.loads(pickle.dumps(first)) == first and copy.copy(first) == first
+    try:
+        vemtari.LtcEncoder(df, 0, sample_rate=1000)
+    except vemtari.LtcError as error:
+        reason: vemtari.LtcErrorReason = error.reason
+        assert reason == vemtari.LtcErrorReason.SAMPLE_RATE
+    used(settings, where, frame_fields, columns, counts, options, {first: 1})
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
                  timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
                  calculator_and_pulldown, binary_timecode, time_ranges, range_points,
-                 timeline_forms):
+                 timeline_forms, ltc_audio):
         part()
 
 
