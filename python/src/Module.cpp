@@ -317,7 +317,7 @@ PyObject* SealedNew(PyTypeObject* inType, PyObject* inArgs, PyObject* inKeywords
 
 }  // namespace
 
-void SealConstruction(const py::handle& inClass) {
+void SealConstruction(const py::handle& inClass, bool inPickles) {
     // cls(...) calls the class's own slot, which allocates as before and lets __init__ make
     // the value. cls.__new__ is pybind11's base class's __new__, and Python refuses that
     // for a class whose slot is not the base's own ("is not safe"): a value cannot be
@@ -328,6 +328,28 @@ void SealConstruction(const py::handle& inClass) {
     sPybindNew = type->tp_new;
     type->tp_new = &SealedNew;
     PyType_Modified(type);
+    if (inPickles) return;
+    // Pickle would otherwise rebuild the value through the base class (protocols 0 and 1),
+    // which pybind11 cannot make and aborts on: a sealed class pickles through a __reduce__
+    // of its own (BindPickle's) or not at all.
+    const std::string name = py::str(inClass.attr("__name__"));
+    py::setattr(inClass, "__reduce__",
+                py::cpp_function([name](const py::handle&)
+                                     -> py::
+                                         object { throw py::type_error("cannot pickle a vemtari." + name + " value"); },
+                                 py::is_method(inClass), py::name("__reduce__")));
+}
+
+void SealEveryClass(const py::module_& inModule) {
+    for (const auto& item : inModule.attr("__dict__").cast<py::dict>()) {
+        const py::handle value = item.second;
+        if (!PyType_Check(value.ptr())) continue;
+        auto* type = reinterpret_cast<PyTypeObject*>(value.ptr());
+        // The module's own classes only: enums, exceptions and warnings are Python's.
+        if (sPybindNew == nullptr || type->tp_new != sPybindNew) continue;
+        const bool pickles = py::reinterpret_borrow<py::dict>(type->tp_dict).contains("__reduce__");
+        SealConstruction(value, pickles);
+    }
 }
 
 py::tuple RebuildWith(const py::handle& inClass, const char* inFactory, py::tuple inArgs) {
@@ -538,4 +560,6 @@ PYBIND11_MODULE(_vemtari, m) {
     BindRanges(m);
     BindTimelineForms(m);
     BindLtc(m);
+    // What a unit left unsealed (a class made only by the library's calls) is sealed too.
+    SealEveryClass(m);
 }

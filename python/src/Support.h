@@ -71,8 +71,13 @@ T IntegerFrom(const py::handle& inValue, const char* inWhat) {
 
 // Makes the instances of a class of the module come only from its constructors and
 // factories: cls.__new__(cls) on its own, which would leave the C++ value unmade for the
-// next call to read, raises TypeError. The class then pickles through __reduce__.
-void SealConstruction(const py::handle& inClass);
+// next call to read, raises TypeError. A class that pickles (inPickles) then defines its
+// __reduce__ (BindPickle does); any other is refused by pickle with TypeError, at every
+// protocol (pickle would otherwise rebuild it through pybind11's base class, which aborts).
+void SealConstruction(const py::handle& inClass, bool inPickles = false);
+// Seals every class of the module that is not sealed yet, as pickling if it defines its
+// own __reduce__; called once all classes are bound.
+void SealEveryClass(const py::module_& inModule);
 
 // Gives a sealed value class its pickling: __reduce__ rebuilds the value by calling the
 // class's static method inFactory (nullptr: the class itself) with the arguments inArgs
@@ -80,7 +85,7 @@ void SealConstruction(const py::handle& inClass);
 py::tuple RebuildWith(const py::handle& inClass, const char* inFactory, py::tuple inArgs);
 template <typename T, typename MakeArgs>
 void BindPickle(py::class_<T>& ioClass, const char* inFactory, MakeArgs inArgs) {
-    SealConstruction(ioClass);
+    SealConstruction(ioClass, true);
     ioClass.def(
         "__reduce__",
         [inFactory, inArgs](const T& inValue) { return RebuildWith(py::type::of<T>(), inFactory, inArgs(inValue)); },

@@ -350,7 +350,9 @@ def value_protocol_faults(child, values):
     __reduce_ex__ themselves, copying, hashing, equality, str."""
     compiled = {type(v) for v in values if type(v).__module__ == "vemtari" and type(type(v)) is not enum.EnumMeta
                 and not isinstance(v, BaseException)}
-    checks = [(f"{cls.__name__}.__new__ alone", made_only_by_its_class, [cls]) for cls in sorted(compiled, key=str)]
+    # Every compiled class of the module, whether or not the pool holds one of its values.
+    classes = compiled | {c for c in vars(vemtari).values() if isinstance(c, type) and type(c) is type(vemtari.TickTime)}
+    checks = [(f"{cls.__name__}.__new__ alone", made_only_by_its_class, [cls]) for cls in sorted(classes, key=str)]
     for value in (v for v in values if type(v) in compiled):
         checks += [(f"pickling at protocol {p}", pickles_back, [value, p]) for p in range(pickle.HIGHEST_PROTOCOL + 1)]
         checks += [(f"{type(value).__name__}.__reduce_ex__", type(value).__reduce_ex__, [value, p]) for p in range(6)]

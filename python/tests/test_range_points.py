@@ -5,6 +5,7 @@ TimeRange.from_label_times keeps from_labels' rule for labels already read."""
 
 import json
 import os
+import pickle
 import subprocess
 import warnings
 
@@ -269,3 +270,13 @@ def test_the_results_are_values():
     for cls in (vemtari.TimeRangeReadResult, vemtari.TimeRangeText):
         with pytest.raises(TypeError):
             cls.__new__(cls)
+
+
+def test_results_refuse_pickling_at_every_protocol():
+    # No public constructor rebuilds them: pickling is refused, never an abort in the base class.
+    read = vemtari.read_time_range("10:00:00:00", "10:00:01:00", "25")
+    text = vemtari.write_time_range(read.range, "25")
+    for value in (read, text):
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            with pytest.raises(TypeError, match="cannot pickle"):
+                pickle.dumps(value, protocol)
