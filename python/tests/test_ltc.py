@@ -79,11 +79,9 @@ def test_what_is_encoded_decodes_to_the_same_labels_at_the_same_samples(name, st
             color_frame=True, user_bits=0x87654321, binary_group_flags=vemtari.BinaryGroupFlag.BGF2)
         assert frame.label.replace(field=False) == label
         assert encoder.frame_start_sample(k) == frame_start(k, sample_rate, df)
-        # The decoder places each frame at its first edge's interpolated crossing: exact, but
-        # for 8-bit samples, whose rounding of a ramp of 8 samples at 192 kHz may move it by one.
-        slack = 1 if sample_format == SampleFormat.U8 else 0
-        assert abs(frame.first_sample - encoder.frame_start_sample(k)) <= slack
-        assert abs(frame.last_sample - (encoder.frame_start_sample(k + 1) - 1)) <= slack
+        # The decoder places each frame at its first edge's interpolated crossing: exact.
+        assert frame.first_sample == encoder.frame_start_sample(k)
+        assert frame.last_sample == encoder.frame_start_sample(k + 1) - 1
         assert abs(frame.samples_per_frame - (frame.last_sample - frame.first_sample + 1)) < 1
         assert not frame.reverse
         assert vemtari.BinaryTimecodeLayout.find("ltc").unpack(frame.bits, df) == frame.label

@@ -203,10 +203,10 @@ std::uint64_t CeilDiv(U128 inNum, U128 inDen) noexcept {
                                                          : static_cast<std::uint64_t>(q);
 }
 
-// A stream time in samples as the sample at or after it (times a millionth of a sample
-// past a whole sample count as on it), never negative.
-std::uint64_t SampleAtOrAfter(double inTime) noexcept {
-    const double c = std::ceil(inTime - 1e-6);
+// A stream time in samples as the sample at or after it, times up to inSlack past a whole
+// sample counting as on it; never negative.
+std::uint64_t SampleAtOrAfter(double inTime, double inSlack) noexcept {
+    const double c = std::ceil(inTime - inSlack);
     if (!(c > 0)) return 0;
     if (c >= 1.8e19) return std::numeric_limits<std::uint64_t>::max();
     return static_cast<std::uint64_t>(c);
@@ -475,7 +475,8 @@ std::size_t ScanRun(const unsigned char* inBase, std::size_t inStride, std::size
     return j;
 }
 
-constexpr double kTimeoutBits = 4;  // nominal bits without a transition: the signal is lost
+constexpr double kTimeoutBits = 4;       // nominal bits without a transition: the signal is lost
+constexpr double kMinFrameSlack = 1e-6;  // samples a frame's start may be past a whole sample and be on it
 
 }  // namespace
 
@@ -490,6 +491,14 @@ LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
     d.mNominalBit = static_cast<double>(inOptions.mSampleRate) * static_cast<double>(inOptions.mFormat.mTicksPerFrame) /
                     (static_cast<double>(kTicksPerSecond) * kBitsPerFrame);
     d.mTimeout = std::ceil(d.mNominalBit * kTimeoutBits);
+    // Frames at the format's rate start on a grid of 1/q of a sample from any whole sample,
+    // q = S / gcd(T x R, S) (a frame is T x R / S samples): half a step of it is how far a
+    // measured start may be past a whole sample and still be on it.
+    const std::uint64_t ticksTimesRate =
+        static_cast<std::uint64_t>(inOptions.mFormat.mTicksPerFrame) * inOptions.mSampleRate;
+    const auto ticksPerSecond = static_cast<std::uint64_t>(kTicksPerSecond);
+    const std::uint64_t q = ticksPerSecond / std::gcd(ticksTimesRate, ticksPerSecond);
+    d.mFrameSlack = std::max(0.5 / static_cast<double>(q), kMinFrameSlack);
     d.mMinHalfBit = d.mNominalBit / 2 / kSpeedRange;
     d.mMaxHalfBit = d.mNominalBit / 2 * kSpeedRange;
     d.mFullScale = FullScale(inOptions.mLayout.mFormat);
@@ -505,7 +514,7 @@ void LtcDecoder::Reset() noexcept {
     mRunMin = mRunMax = mCentreValue;
     mHigh = false;
     mRunStart = 0;
-    mLastEdge = 0;
+    mLastEdge = mLastSeen = 0;
     mHaveEdge = false;
     mHalfBit = mNominalBit / 2;
     mHalfPending = false;
@@ -590,8 +599,8 @@ void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart,
     out.mLabel = label.mLabel;
     out.mFrame = frame.mFrame;
     out.mBits = inBits;
-    out.mFirstSample = SampleAtOrAfter(inStart);
-    const std::uint64_t next = SampleAtOrAfter(inEnd);
+    out.mFirstSample = SampleAtOrAfter(inStart, mFrameSlack);
+    const std::uint64_t next = SampleAtOrAfter(inEnd, mFrameSlack);
     out.mLastSample = next > out.mFirstSample ? next - 1 : out.mFirstSample;
     out.mSamplesPerFrame = inEnd - inStart;
     out.mReverse = inReverse;
@@ -632,7 +641,7 @@ inline void LtcDecoder::OnBit(unsigned inBit, double inStart, double inEnd) noex
 inline void LtcDecoder::OnEdge(double inTime) noexcept {
     if (!mHaveEdge) {
         mHaveEdge = true;
-        mLastEdge = mBitStart = inTime;
+        mLastEdge = mLastSeen = mBitStart = inTime;
         return;
     }
     // A bit clock: intervals are measured from where the last transition should have been,
@@ -640,8 +649,12 @@ inline void LtcDecoder::OnEdge(double inTime) noexcept {
     // late does not also make the next interval short (at a few samples a bit that would
     // misread it); what is left of the error steers the half bit (kFreqTrack), so that the
     // clock follows a change of speed without lagging behind it.
+    // Bits start and end where their transitions were seen, not where the clock put them:
+    // the clock's phase lags a fraction of a sample behind, the crossings do not.
     const double d = inTime - mLastEdge;
     const double previous = mLastEdge;
+    const double previousSeen = mLastSeen;
+    mLastSeen = inTime;
     if (d < kShortBelow * mHalfBit) {
         mLongRun = 0;
         // Far shorter than the estimate: a faster signal being found.
@@ -651,8 +664,8 @@ inline void LtcDecoder::OnEdge(double inTime) noexcept {
         mLastEdge = expected + (inTime - expected) * kPhaseTrack;
         if (mHalfPending) {
             mHalfPending = false;
-            OnBit(1, mBitStart, mLastEdge);
-            mBitStart = mLastEdge;
+            OnBit(1, mBitStart, inTime);
+            mBitStart = inTime;
         } else {
             mHalfPending = true;
         }
@@ -684,8 +697,8 @@ inline void LtcDecoder::OnEdge(double inTime) noexcept {
         mHalfPending = false;
         mFreshBits = 0;
     }
-    OnBit(0, previous, mLastEdge);
-    mBitStart = mLastEdge;
+    OnBit(0, previousSeen, inTime);
+    mBitStart = inTime;
 }
 
 void LtcDecoder::OnTimeout() noexcept {

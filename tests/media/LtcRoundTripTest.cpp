@@ -16,7 +16,8 @@ constexpr std::uint32_t kSampleRates[] = {8000, 44100, 48000, 96000, 384000};
 
 // Checks that inFrames are LTC frames inFirstIndex, inFirstIndex + 1, ... of an encoder
 // started at inStart with inOptions: labels, frame numbers and the positions of each
-// frame's first and last sample within one sample of where the encoder put them.
+// frame's first and last sample where the encoder put them, to the sample (8-bit samples:
+// within one, their rounding can hide an edge a hundredth of a sample past a whole sample).
 void ExpectFrames(const std::vector<LtcDecodedFrame>& inFrames, const LtcEncoder& inEncoder, std::int64_t inStart,
                   std::int64_t inFirstIndex, std::uint64_t inOffset = 0) {
     const TimecodeFormat& format = inEncoder.Format();
@@ -31,8 +32,9 @@ void ExpectFrames(const std::vector<LtcDecodedFrame>& inFrames, const LtcEncoder
         ASSERT_FALSE(got.mReverse);
         const auto first = static_cast<std::int64_t>(inEncoder.FrameStartSample(k) - inOffset);
         const auto last = static_cast<std::int64_t>(inEncoder.FrameStartSample(k + 1) - inOffset) - 1;
-        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mFirstSample) - first), 1);
-        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mLastSample) - last), 1);
+        const std::int64_t slack = inEncoder.Options().mLayout.mFormat == SampleFormat::kUInt8 ? 1 : 0;
+        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mFirstSample) - first), slack);
+        ASSERT_LE(std::abs(static_cast<std::int64_t>(got.mLastSample) - last), slack);
     }
 }
 

@@ -307,6 +307,7 @@ private:
     std::int64_t mLabelsPerDay = 0;
     double mNominalBit = 0;   // samples a bit at the format's rate
     double mTimeout = 0;      // samples without a transition after which the signal is lost
+    double mFrameSlack = 0;   // how far past a whole sample a frame's start counts as on it
     double mFullScale = 1;    // the format's full scale in its units
     double mMinSpread = 0;    // the least distance from the centre to a level
     double mCentreValue = 0;  // the format's centre (128 in 8 bits, else 0)
@@ -319,11 +320,12 @@ private:
     std::uint64_t mRunStart = 0;      // the sample the run started at (for the timeout)
 
     // Transitions and bits.
-    double mLastEdge = 0;        // stream time of the last transition
+    double mLastEdge = 0;        // stream time of the last transition, as the bit clock has it
+    double mLastSeen = 0;        // and as it was seen (the interpolated crossing)
     bool mHaveEdge = false;      // mLastEdge holds one (not after a timeout)
     double mHalfBit = 0;         // tracked half-bit length in samples
     bool mHalfPending = false;   // one half bit seen, its pair awaited
-    double mBitStart = 0;        // stream time the bit being read started
+    double mBitStart = 0;        // stream time the bit being read started (its transition as seen)
     std::uint32_t mLongRun = 0;  // intervals in a row with no half bit (a too-long bit estimate)
     double mLongRunMin = 0;
     std::uint32_t mLongRunTooLong = 0;        // intervals among them longer than a bit can be
