@@ -369,9 +369,10 @@ std::unique_ptr<Decoder> MakeDecoder(const TimecodeFormat& inFormat, const py::o
     return std::make_unique<Decoder>(*result.mDecoder);
 }
 
-// Every frame the samples of inSamples complete, oldest first. The decoding runs without
-// the GIL, in chunks, each with room for every frame it can complete.
-std::vector<media::LtcDecodedFrame> DecodeAll(Decoder& ioDecoder, const py::handle& inSamples) {
+// Every frame the samples of inSamples complete, oldest first, and with inFinal the one the
+// stream ends with (LtcDecoder::Finish). The decoding runs without the GIL, in chunks, each
+// with room for every frame it can complete.
+std::vector<media::LtcDecodedFrame> DecodeAll(Decoder& ioDecoder, const py::handle& inSamples, bool inFinal) {
     const SampleBuffer samples(inSamples, ioDecoder.mDecoder.Options().mLayout, false);
     std::vector<media::LtcDecodedFrame> frames;
     WithState(ioDecoder, [&] {
@@ -385,6 +386,11 @@ std::vector<media::LtcDecodedFrame> DecodeAll(Decoder& ioDecoder, const py::hand
             const std::size_t room = decoder.MaxFrames(count) + decoder.Pending();
             frames.resize(used + room);
             used += decoder.Decode(bytes + begin * frameBytes, count, frames.data() + used, room);
+        }
+        if (inFinal) {
+            const std::size_t room = decoder.Pending() + 1;
+            frames.resize(used + room);
+            used += decoder.Finish(frames.data() + used, room);
         }
         frames.resize(used);
     });
@@ -691,21 +697,26 @@ signal read from channel). check_polarity drops frames whose polarity bit is wro
              py::arg("check_polarity") = false, Guard())
         .def(
             "decode",
-            [](Decoder& d, const py::object& inSamples) {
-                const std::vector<media::LtcDecodedFrame> frames = DecodeAll(d, inSamples);
+            [](Decoder& d, const py::object& inSamples, bool inFinal) {
+                const std::vector<media::LtcDecodedFrame> frames = DecodeAll(d, inSamples, inFinal);
                 py::list result(frames.size());
                 for (std::size_t i = 0; i < frames.size(); ++i)
                     PyList_SET_ITEM(result.ptr(), static_cast<Py_ssize_t>(i), py::cast(frames[i]).release().ptr());
                 return result;
             },
-            py::arg("samples"), Guard(),
+            py::arg("samples"), py::kw_only(), py::arg("final") = false, Guard(),
             "Reads the next samples (bytes, bytearray, memoryview, or array.array of the sample format's items: see "
             "SampleFormat; whole sample frames) and gives the LtcDecodedFrame of each frame they complete, oldest "
-            "first. TypeError for a buffer of other items or not C-contiguous, ValueError for one of no whole number "
+            "first. final=True ends the stream after them: the frame the signal ends with, which no next frame's "
+            "first edge closes, is given too, ending at the last sample; what follows is new signal. TypeError for a buffer of other items or not C-contiguous, ValueError for one of no whole number "
             "of sample frames. The work runs without the GIL.")
         .def(
-            "decode_arrays", [](Decoder& d, const py::object& inSamples) { return ArraysOf(DecodeAll(d, inSamples)); },
-            py::arg("samples"), Guard(), "decode, its frames given as an LtcDecodedArrays.")
+            "decode_arrays",
+            [](Decoder& d, const py::object& inSamples, bool inFinal) {
+                return ArraysOf(DecodeAll(d, inSamples, inFinal));
+            },
+            py::arg("samples"), py::kw_only(), py::arg("final") = false, Guard(),
+            "decode, its frames given as an LtcDecodedArrays.")
         .def_property_readonly(
             "dropped", [](Decoder& d) { return WithState(d, [&] { return d.mDecoder.Dropped(); }); },
             "Frames whose bits were refused, or missing where the sync was expected, since made or reset.")

@@ -70,9 +70,12 @@ def test_what_is_encoded_decodes_to_the_same_labels_at_the_same_samples(name, st
     encoder, pcm = encode(df, start, 12, color_frame=True, user_bits=0x87654321,
                           binary_group_flags=vemtari.BinaryGroupFlag.BGF2, **options)
     first = df.read(start).frame
-    frames = vemtari.LtcDecoder(df, **options).decode(pcm)
-    # The last frame's sync word is closed only by the next frame's first edge.
+    decoder = vemtari.LtcDecoder(df, **options)
+    frames = decoder.decode(pcm)
+    # The last frame's sync word is closed only by the next frame's first edge, or the end.
     assert len(frames) == 11
+    frames += decoder.decode(b"", final=True)
+    assert len(frames) == 12 and frames[-1].last_sample == len(pcm) // SAMPLE_BYTES[sample_format] - 1
     for k, frame in enumerate(frames):
         assert frame.frame == vemtari.BinaryTimecodeLabel.at_frame(first + k, df).frame(df)  # within a day
         label = vemtari.BinaryTimecodeLabel.at_frame(frame.frame, df).replace(

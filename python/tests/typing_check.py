@@ -549,7 +549,7 @@ def ltc_audio() -> None:
     decoder = vemtari.LtcDecoder(df, sample_rate=48000, sample_format="s16", channels=2, channel=1,
                                  check_polarity=True)
     frames: List[vemtari.LtcDecodedFrame] = decoder.decode(pcm)
-    arrays: vemtari.LtcDecodedArrays = decoder.decode_arrays(memoryview(more))
+    arrays: vemtari.LtcDecodedArrays = decoder.decode_arrays(memoryview(more), final=True)
     first: vemtari.LtcDecodedFrame = frames[0]
     frame_fields: Tuple[vemtari.BinaryTimecodeLabel, int, int, int, float, bool, bytes] = (
         first.label, first.frame, first.first_sample, first.last_sample, first.samples_per_frame, first.reverse,
@@ -563,7 +563,7 @@ def ltc_audio() -> None:
         decoder.format, decoder.sample_rate, decoder.sample_format, decoder.channels, decoder.channel,
         decoder.check_polarity)
     decoder.reset()
-    assert first.frame == 107892 and first.label.user_bits == 0x12345678 and len(arrays) == 2
+    assert first.frame == 107892 and first.label.user_bits == 0x12345678 and len(arrays) == 3
     assert pickle.loads(pickle.dumps(first)) == first and copy.copy(first) == first
     try:
         vemtari.LtcEncoder(df, 0, sample_rate=1000)

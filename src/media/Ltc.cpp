@@ -800,6 +800,26 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
     mPosition += inSampleFrames;
 }
 
+std::size_t LtcDecoder::Finish(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept {
+    mOut = outFrames;
+    mOutCapacity = outFrames != nullptr ? inCapacity : 0;
+    mOutSize = Take(outFrames, mOutCapacity);
+    // A 1 bit whose middle transition was the last one seen, ending with the signal: the
+    // last bit of a forward frame (its sync word ends with a 1) closed by no next frame.
+    const double end = static_cast<double>(mPosition);
+    if (mHaveEdge && mHalfPending && end > mLastSeen && end - mLastSeen < kShortBelow * mHalfBit + 1)
+        OnBit(1, mBitStart, end);
+    mHaveEdge = false;
+    mHalfPending = false;
+    mLongRun = 0;
+    mFreshBits = 0;
+    mExpectFrameEnd = -1;
+    const std::size_t n = mOutSize;
+    mOut = nullptr;
+    mOutSize = mOutCapacity = 0;
+    return n;
+}
+
 std::size_t LtcDecoder::Decode(const void* inSamples, std::size_t inSampleFrames, LtcDecodedFrame* outFrames,
                                std::size_t inCapacity) noexcept {
     mOut = outFrames;

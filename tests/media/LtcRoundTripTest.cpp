@@ -83,6 +83,46 @@ TEST(LtcRoundTrip, EveryFormatSampleRateAndSampleFormat) {
         EXPECT_TRUE(accepted.count(name)) << name;
 }
 
+// A signal of whole frames and nothing after: Decode returns all but the last, whose sync
+// word no next edge closes; Finish returns that one, ending at the signal's last sample.
+// Cut before the last bit's middle transition, Finish adds nothing; with the next frame
+// begun, Decode has returned the last one already.
+TEST(LtcRoundTrip, FinishReturnsTheFrameTheSignalEndsWith) {
+    constexpr std::int64_t kFrames = 5;
+    for (const char* name : {"23.976", "25", "29.97df", "30"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : kSampleRates) {
+            for (const SampleFormat sampleFormat : kSampleFormats) {
+                SCOPED_TRACE(::testing::Message()
+                             << name << " at " << rate << " in " << SampleFormatName(sampleFormat));
+                LtcEncoderOptions options;
+                options.mSampleRate = rate;
+                options.mLayout.mFormat = sampleFormat;
+                LtcEncoder encoder = MakeEncoder(format, 1000, options);
+                const std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);  // and kTail samples
+                const std::size_t whole = static_cast<std::size_t>(encoder.FrameStartSample(kFrames));
+                // Cut at the end of the last frame, a few samples into the next, and within
+                // the last frame's last bit before its middle.
+                const auto lastBitMiddle =
+                    static_cast<std::size_t>(static_cast<double>(whole) -
+                                             static_cast<double>(whole - encoder.FrameStartSample(kFrames - 1)) / 160);
+                for (const std::size_t cut : {whole, whole + kTail, lastBitMiddle - 1}) {
+                    LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                    std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, bytes.data(), cut, {777});
+                    ASSERT_EQ(frames.size(), static_cast<std::size_t>(cut == whole + kTail ? kFrames : kFrames - 1));
+                    LtcDecodedFrame last[2];
+                    const std::size_t more = decoder.Finish(last, 2);
+                    frames.insert(frames.end(), last, last + more);
+                    ASSERT_EQ(frames.size(), static_cast<std::size_t>(cut == lastBitMiddle - 1 ? kFrames - 1 : kFrames))
+                        << cut;
+                    ExpectFrames(frames, encoder, 1000, 0);
+                    EXPECT_EQ(decoder.Dropped(), 0u);
+                }
+            }
+        }
+    }
+}
+
 TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
     const TimecodeFormat& df = Format("29.97df");
     LtcEncoderOptions options;

@@ -72,8 +72,8 @@ struct RoundTripCase {
     int mFrames;
 };
 
-// Decoding what encode wrote gives every frame but the last (which only the next frame's
-// first edge would close): the labels from the start on, each at the library's
+// Decoding what encode wrote gives every frame, the last closed by the end of the file:
+// the labels from the start on, each at the library's
 // FrameStartSample, with the user bits; the file is a mono WAV of the samples asked for
 // whose bext time reference is the start in samples since midnight, rounded up.
 TEST(LtcTool, EncodeDecodeRoundTrip) {
@@ -121,8 +121,8 @@ TEST(LtcTool, EncodeDecodeRoundTrip) {
         ASSERT_EQ(decoded.mStatus, 0) << decoded.mErr;
         const auto tree = ParseJson(decoded.mOut);
         const auto frames = Elements(tree, "frames");
-        ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.mFrames - 1));
-        EXPECT_EQ(JsonInt(tree, "decoded"), c.mFrames - 1);
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.mFrames));
+        EXPECT_EQ(JsonInt(tree, "decoded"), c.mFrames);
         EXPECT_EQ(JsonInt(tree, "dropped"), 0);
         const std::uint32_t userBits = *ParseUserBits(c.mUserBits);
         for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -176,7 +176,7 @@ TEST(LtcTool, ChannelOfAStereoFileAndOtherModes) {
         EXPECT_EQ(JsonInt(tree, "channels"), 2);
         EXPECT_EQ(tree.get<std::string>("to.name"), "frames@25");
         const auto list = Elements(tree, "frames");
-        ASSERT_EQ(list.size(), 4u);
+        ASSERT_EQ(list.size(), 5u);
         for (std::size_t i = 0; i < list.size(); ++i) {
             EXPECT_EQ(list[i].get<std::string>("label"), std::to_string(250 + i));
             EXPECT_TRUE(list[i].get<bool>("color_frame"));
@@ -194,8 +194,8 @@ TEST(LtcTool, ChannelOfAStereoFileAndOtherModes) {
             seconds.push_back(label);
             EXPECT_NE(flags.find("cf"), std::string::npos) << line;
         }
-        EXPECT_EQ(seconds, (std::vector<std::string>{"10", "251/25", "252/25", "253/25"}));
-        EXPECT_NE(text.mErr.find("4 frames decoded, 0 dropped"), std::string::npos) << text.mErr;
+        EXPECT_EQ(seconds, (std::vector<std::string>{"10", "251/25", "252/25", "253/25", "254/25"}));
+        EXPECT_NE(text.mErr.find("5 frames decoded, 0 dropped"), std::string::npos) << text.mErr;
 
         const ToolResult noiseOnly = RunTool({"ltc", "decode", "--mode", "25", path});
         EXPECT_EQ(noiseOnly.mStatus, 1);
@@ -209,7 +209,7 @@ TEST(LtcTool, ChannelOfAStereoFileAndOtherModes) {
     // Standard input reads as the file does.
     const ToolResult piped = RunTool({"ltc", "decode", "--mode", "25", "--json", "-"}, ReadWhole(mono));
     ASSERT_EQ(piped.mStatus, 0) << piped.mErr;
-    EXPECT_EQ(Elements(ParseJson(piped.mOut), "frames").size(), 4u);
+    EXPECT_EQ(Elements(ParseJson(piped.mOut), "frames").size(), 5u);
     std::remove(mono.c_str());
 }
 

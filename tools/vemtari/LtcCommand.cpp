@@ -74,8 +74,8 @@ constexpr std::string_view kDescription =
     "integers and other samples as floats. The decoder follows any level down to -60 dBFS, an\n"
     "offset, inversion, and 0.5 to 2 times MODE's speed; a frame is written only when its sync\n"
     "word and its bits read as a label of MODE, so MODE must be the rate the LTC was made at.\n"
-    "A frame is reported once the first edge of the next one closes it: the last frame of a\n"
-    "recording that stops right after it is not. A note on standard error counts the frames\n"
+    "A frame is reported once the first edge of the next one closes it, or the end of the file\n"
+    "(the last frame of a recording that stops right after it). A note on standard error counts the frames\n"
     "decoded and those dropped (bits that are no label of MODE, a frame missing where one was\n"
     "due); a file with no frame is an error.\n"
     "\n"
@@ -327,6 +327,9 @@ private:
                 ioDecoder.Decode(chunk.data(), static_cast<std::size_t>(got), frames.data(), frames.size());
             for (std::size_t i = 0; i < found; ++i) Frame(frames[i]);
         }
+        // The end of the file closes the frame it ends with.
+        const std::size_t found = ioDecoder.Finish(frames.data(), frames.size());
+        for (std::size_t i = 0; i < found; ++i) Frame(frames[i]);
         return sf_error(inFile) == SF_ERR_NO_ERROR;
     }
 

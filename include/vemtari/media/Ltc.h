@@ -15,7 +15,8 @@
 //   media::LtcDecoderResult d = media::LtcDecoder::Make(dopt);
 //   media::LtcDecodedFrame frames[32];
 //   std::size_t n = d.mDecoder->Decode(pcm.data(), pcm.size(), frames, 32);  // 29: the
-//   // 30th frame ends with its sync word, which only the next frame's first edge closes
+//   // 30th frame ends with its sync word, which only the next frame's first edge closes,
+//   n += d.mDecoder->Finish(frames + n, 32 - n);               // or the end of the signal
 //   frames[0].mFrame;                                          // 107892
 //
 // Samples are interleaved frames of SampleLayout::mChannels samples; the encoder writes
@@ -270,6 +271,13 @@ public:
     // inCapacity is 0.
     std::size_t Decode(const void* inSamples, std::size_t inSampleFrames, LtcDecodedFrame* outFrames,
                        std::size_t inCapacity) noexcept;
+
+    // Ends the stream: the frame whose last bit the signal ends in (a forward frame's sync
+    // word ends in a 1 bit whose closing transition is the next frame's first edge) is
+    // completed, the end of the signal standing for that transition: its mLastSample is
+    // the last sample read. Writes frames as Decode does, held ones first; returns how many.
+    // What follows is a new stretch of signal, as after a dropout (positions go on).
+    std::size_t Finish(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept;
 
     // Frames held, and taking them (oldest first, up to inCapacity; returns how many).
     std::size_t Pending() const noexcept { return mQueueSize; }
