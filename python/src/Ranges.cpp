@@ -199,19 +199,6 @@ py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange,
 
 // In and out points in a mode ------------------------------------------------------------
 
-// The mode named inText, as vemtari.convert reads a mode name; ModeError for another text.
-conform::TimeMode ModeNamed(const std::string& inText, std::string_view inFunction) {
-    try {
-        return conform::ParseTimeMode(inText, "mode", inFunction);
-    } catch (const conform::UsageError& error) {
-        PyErr_SetString(Objects().mModeError, error.what());
-        throw py::error_already_set();
-    } catch (const conform::ValueError& error) {
-        PyErr_SetString(Objects().mModeError, error.what());
-        throw py::error_already_set();
-    }
-}
-
 // A point's text: a str, or an int as its decimal text (as vemtari.convert takes values).
 py::str PointText(const py::handle& inValue, const char* inWhat) {
     if (PyUnicode_Check(inValue.ptr())) return py::reinterpret_borrow<py::str>(inValue);
@@ -264,7 +251,7 @@ conform::TimeRangeReadResult ReadPair(const py::object& inIn, const py::object& 
                                       bool inLenient, std::uint32_t inFlags) {
     const py::str inText = PointText(inIn, "in_point");
     const py::str outText = PointText(inOut, "out_point");
-    const conform::TimeMode mode = ModeNamed(inMode, "read_time_range");
+    const conform::TimeMode mode = ModeArgument(inMode, "mode", "read_time_range");
     // The UTF-8 form of a str lives as long as the str.
     const std::string_view in = TextOf(inText);
     const std::string_view out = TextOf(outText);
@@ -291,7 +278,7 @@ struct RangeTexts {
 };
 
 RangeTexts WritePair(const TimeRange& inRange, const std::string& inMode, std::uint32_t inFlags) {
-    const conform::TimeMode mode = ModeNamed(inMode, "write_time_range");
+    const conform::TimeMode mode = ModeArgument(inMode, "mode", "write_time_range");
     RangeTexts texts;
     texts.mText = conform::WriteTimeRange(inRange, mode, TimecodeFlags(inFlags));
     texts.mNote = conform::TimeRangeTextNote(texts.mText, mode);
