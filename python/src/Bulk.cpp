@@ -43,6 +43,7 @@
 
 #include <vemtari/TimeText.h>
 
+#include "BytesOutput.h"
 #include "NativeIntegers.h"
 #include "Support.h"
 #include "TwoThreads.h"
@@ -413,24 +414,7 @@ private:
 class LabelBytes {
 public:
     LabelBytes(const py::object& inOut, std::string_view inSeparator, std::size_t inCount)
-        : mSeparator(inSeparator), mCount(inCount) {
-        if (inOut.is_none()) {
-            mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
-            if (!mObject) throw py::error_already_set();
-        } else if (PyByteArray_CheckExact(inOut.ptr())) {
-            // Its present size is room already: a bytearray used again is not shrunk first.
-            mObject = inOut;
-            mByteArray = true;
-            mCapacity = static_cast<std::size_t>(PyByteArray_GET_SIZE(inOut.ptr()));
-            Export();
-        } else {
-            throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
-                                 Py_TYPE(inOut.ptr())->tp_name);
-        }
-    }
-    ~LabelBytes() { Unexport(); }
-    LabelBytes(const LabelBytes&) = delete;
-    LabelBytes& operator=(const LabelBytes&) = delete;
+        : mOutput(inOut), mSeparator(inSeparator), mCount(inCount) {}
 
     static constexpr bool kMakesObjects = false;
 
@@ -438,69 +422,22 @@ public:
 
     char* Reserve(std::size_t inDone, std::size_t inN) {
         const std::size_t most = inN * (kTimecodeTextCapacity + mSeparator.size());
-        if (mSize + most > mCapacity) {
-            // Room for the rest at the bytes a label so far (timecode labels have one
-            // width, so this is usually the last growth), never less than a quarter more.
-            std::size_t capacity = std::max(mSize + most, mCapacity + mCapacity / 4);
-            if (inDone > 0)
-                capacity = std::max(capacity, mSize + (mCount - inDone) * ((mSize + inDone - 1) / inDone) + most);
-            Resize(capacity);
-        }
-        return Data() + mSize;
+        return mOutput.Room(mSize, most, inDone, mCount - inDone) + mSize;
     }
     void Commit(std::size_t, std::size_t, const char*, const char* inEnd, const std::uint8_t*) noexcept {
-        mSize = static_cast<std::size_t>(inEnd - Data());
+        mSize = static_cast<std::size_t>(inEnd - mOutput.Data());
     }
     // The object made exactly inSize bytes, for labels written in place; its bytes.
-    char* Presize(std::size_t inSize) {
-        Resize(inSize);
-        return Data();
-    }
+    char* Presize(std::size_t inSize) { return mOutput.Presize(inSize); }
     // The first inSize bytes hold the labels written so far.
     void Keep(std::size_t inSize) noexcept { mSize = inSize; }
-    py::object Finish() {
-        Resize(mSize);
-        Unexport();
-        return mObject;
-    }
+    py::object Finish() { return mOutput.Finish(mSize); }
 
 private:
-    char* Data() const noexcept {
-        return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
-    }
-
-    void Export() {
-        if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-        mExported = true;
-    }
-
-    void Unexport() noexcept {
-        if (mExported) PyBuffer_Release(&mView);
-        mExported = false;
-    }
-
-    void Resize(std::size_t inSize) {
-        const auto size = static_cast<Py_ssize_t>(inSize);
-        if (mByteArray) {
-            Unexport();
-            if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
-            Export();
-        } else {
-            PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
-            if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
-            mObject = py::reinterpret_steal<py::object>(bytes);
-        }
-        mCapacity = inSize;
-    }
-
-    py::object mObject;
-    bool mByteArray = false;
-    Py_buffer mView{};
-    bool mExported = false;
+    BytesOutput mOutput;
     std::string_view mSeparator;
     std::size_t mCount;
     std::size_t mSize = 0;
-    std::size_t mCapacity = 0;
 };
 
 // A new array.array('q') of inCount zeros, and its items to write while it is held.

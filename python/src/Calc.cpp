@@ -27,15 +27,6 @@ namespace {
 PyObject* sExpressionError = nullptr;        // vemtari.ExpressionError
 PyObject* sExpressionErrorReason = nullptr;  // vemtari.ExpressionErrorReason
 
-conform::TimeMode ModeNamed(const std::string& inText, std::string_view inParameter) {
-    try {
-        return conform::ParseTimeMode(inText, inParameter, "calc");
-    } catch (const conform::UsageError& error) {
-        PyErr_SetString(Objects().mModeError, error.what());
-        throw py::error_already_set();
-    }
-}
-
 [[noreturn]] void RaiseExpressionError(const std::string& inExpression, const conform::ExpressionResult& inResult,
                                        const conform::TimeMode& inMode) {
     py::handle type(sExpressionError);
@@ -53,10 +44,10 @@ conform::TimeMode ModeNamed(const std::string& inText, std::string_view inParame
 }
 
 std::string Calc(const std::string& inExpression, const std::string& inMode, const std::optional<std::string>& inTo) {
-    const conform::TimeMode mode = ModeNamed(inMode, "mode");
+    const conform::TimeMode mode = ModeArgument(inMode, "mode", "calc");
     if (!conform::IsExpressionMode(mode)) throw py::value_error("mode " + conform::ExpressionModeRefusal(mode));
     std::optional<conform::TimeMode> to;
-    if (inTo) to = ModeNamed(*inTo, "to");
+    if (inTo) to = ModeArgument(*inTo, "to", "calc");
     const conform::ExpressionResult result = conform::EvaluateExpression(inExpression, mode);
     if (!result) RaiseExpressionError(inExpression, result, mode);
     if (!to) return conform::ExpressionResultText(result, mode);

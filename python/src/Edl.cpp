@@ -155,14 +155,6 @@ conform::EdlSourceMode SourceMode(const std::string& inText, std::string_view in
     }
 }
 
-conform::TimeMode TimeModeNamed(const std::string& inText, std::string_view inParameter, std::string_view inFunction) {
-    try {
-        return conform::ParseTimeMode(inText, inParameter, inFunction);
-    } catch (const conform::UsageError& error) {
-        RaiseModeError(error);
-    }
-}
-
 // A str argument's UTF-8 text: TypeError for other objects.
 std::string StrArgument(const py::handle& inValue, const char* inWhat) {
     if (!PyUnicode_Check(inValue.ptr())) throw py::type_error(std::string(inWhat) + " is a str");
@@ -248,7 +240,7 @@ std::string RefRepr(const char* inType, std::size_t inLine, std::string_view inT
 
 // The mode a value is written in: the one named, else the one it is in now.
 conform::TimeMode WriteMode(const EdlList& inList, const conform::EdlTimecode& inValue, const py::object& inMode) {
-    if (!inMode.is_none()) return TimeModeNamed(StrArgument(inMode, "mode"), "mode", "set");
+    if (!inMode.is_none()) return ModeArgument(StrArgument(inMode, "mode"), "mode", "set");
     if (const conform::TimeMode* mode = inList.ModeOf(inValue)) return *mode;
     throw py::value_error("the value has no mode to be written in: name one");
 }
@@ -286,7 +278,7 @@ ConformResult Conform(const py::object& inInput, const std::string& inFrom, cons
     options.mDurations = inPoints ? conform::EdlDurations::kPoints : conform::EdlDurations::kKeepEdit;
     options.mKeepGoing = inKeepGoing;
     conform::EdlSourceMode from = SourceMode(inFrom, "from_mode", "conform_edl");
-    conform::TimeMode to = TimeModeNamed(inTo, "to_mode", "conform_edl");
+    conform::TimeMode to = ModeArgument(inTo, "to_mode", "conform_edl");
     std::optional<conform::EdlConformer> conformer;
     try {
         conformer.emplace(std::move(from), std::move(to), options, "conform_edl");

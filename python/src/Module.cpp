@@ -19,6 +19,8 @@
 #include <orlisk/Debug.h>
 #include <orlisk/Error.h>
 #include <orlisk/Localizer.h>
+#include <vemtari/conform/Errors.h>
+#include <vemtari/conform/ModeNames.h>
 
 #include "Support.h"
 
@@ -261,6 +263,15 @@ void SplitFraction(const py::handle& inValue, std::int64_t& outNumerator, std::i
     if (!overflow) outDenominator = PyLong_AsLongLongAndOverflow(denominator.ptr(), &overflow);
     if (PyErr_Occurred()) throw py::error_already_set();
     if (overflow) throw py::value_error("the fraction's numerator or denominator does not fit 64 bits");
+}
+
+conform::TimeMode ModeArgument(const std::string& inText, std::string_view inParameter, std::string_view inFunction) {
+    try {
+        return conform::ParseTimeMode(inText, inParameter, inFunction);
+    } catch (const conform::UsageError& error) {
+        PyErr_SetString(Objects().mModeError, error.what());
+        throw py::error_already_set();
+    }
 }
 
 conform::OptionNames PythonOptionNames(std::string_view inFrom) {

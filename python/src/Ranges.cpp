@@ -33,6 +33,7 @@
 #include <vemtari/conform/ModeNames.h>
 #include <vemtari/conform/Ranges.h>
 
+#include "BytesOutput.h"
 #include "Support.h"
 
 namespace vemtari::python {
@@ -164,78 +165,6 @@ std::string RangeRepr(const TimeRange& inRange) {
     return "vemtari.TimeRange(start=" + time(inRange.Start()) + ", duration=" + time(inRange.Duration()) + ")";
 }
 
-// The labels' output: a new bytes, or a caller's bytearray whose contents they replace.
-// Grown with the GIL held; written into without it.
-class LabelOutput {
-public:
-    explicit LabelOutput(const py::object& inOut) {
-        if (inOut.is_none()) {
-            mObject = py::reinterpret_steal<py::object>(PyBytes_FromStringAndSize(nullptr, 0));
-            if (!mObject) throw py::error_already_set();
-        } else if (PyByteArray_CheckExact(inOut.ptr())) {
-            mObject = inOut;
-            mByteArray = true;
-            mCapacity = static_cast<std::size_t>(PyByteArray_GET_SIZE(inOut.ptr()));
-            Export();
-        } else {
-            throw py::type_error(std::string("out is a bytearray (or None for a new bytes), not ") +
-                                 Py_TYPE(inOut.ptr())->tp_name);
-        }
-    }
-    ~LabelOutput() { Unexport(); }
-    LabelOutput(const LabelOutput&) = delete;
-    LabelOutput& operator=(const LabelOutput&) = delete;
-
-    // Room for inBytes more, grown to what inDone labels so far say the inLeft to come need.
-    char* Room(std::size_t inBytes, std::size_t inDone, std::size_t inLeft) {
-        if (mSize + inBytes > mCapacity) {
-            std::size_t capacity = std::max(mSize + inBytes, mCapacity + mCapacity / 4);
-            if (inDone > 0) capacity = std::max(capacity, mSize + inLeft * ((mSize + inDone - 1) / inDone) + inBytes);
-            Resize(capacity);
-        }
-        return Data() + mSize;
-    }
-    void Advance(std::size_t inBytes) noexcept { mSize += inBytes; }
-    py::object Finish() {
-        Resize(mSize);
-        Unexport();
-        return mObject;
-    }
-
-private:
-    char* Data() const noexcept {
-        return mByteArray ? static_cast<char*>(mView.buf) : PyBytes_AS_STRING(mObject.ptr());
-    }
-    void Export() {
-        if (PyObject_GetBuffer(mObject.ptr(), &mView, PyBUF_WRITABLE) != 0) throw py::error_already_set();
-        mExported = true;
-    }
-    void Unexport() noexcept {
-        if (mExported) PyBuffer_Release(&mView);
-        mExported = false;
-    }
-    void Resize(std::size_t inSize) {
-        const auto size = static_cast<Py_ssize_t>(inSize);
-        if (mByteArray) {
-            Unexport();
-            if (PyByteArray_Resize(mObject.ptr(), size) != 0) throw py::error_already_set();
-            Export();
-        } else {
-            PyObject* bytes = mObject.release().ptr();  // the only reference: resized in place
-            if (_PyBytes_Resize(&bytes, size) != 0) throw py::error_already_set();
-            mObject = py::reinterpret_steal<py::object>(bytes);
-        }
-        mCapacity = inSize;
-    }
-
-    py::object mObject;
-    bool mByteArray = false;
-    Py_buffer mView{};
-    bool mExported = false;
-    std::size_t mSize = 0;
-    std::size_t mCapacity = 0;
-};
-
 py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange, std::uint32_t inFlags,
                        const py::bytes& inSeparator, const py::object& inOut) {
     RequireRate(inFormat);
@@ -246,39 +175,29 @@ py::object WriteLabels(const TimecodeFormat& inFormat, const TimeRange& inRange,
         throw py::value_error("the range has " + std::to_string(count) +
                               " frames at the format's rate, more than the " + std::to_string(kMostLabels) +
                               " labels one call writes: write it in parts");
-    LabelOutput output(inOut);
+    BytesOutput output(inOut);
+    std::size_t size = 0;
     std::int64_t done = 0;
     do {  // once at least: a format without a rate is refused even for an empty range
-        char* room = output.Room(kChunkBytes, static_cast<std::size_t>(done), static_cast<std::size_t>(count - done));
+        char* room =
+            output.Room(size, kChunkBytes, static_cast<std::size_t>(done), static_cast<std::size_t>(count - done)) +
+            size;
         LabelWriteResult written;
         {
             py::gil_scoped_release released;
             written =
                 WriteRangeLabels(inRange, inFormat, TimecodeFlags(inFlags), separator[0], done, room, kChunkBytes);
         }
-        output.Advance(written.mSize);
+        size += written.mSize;
         done += static_cast<std::int64_t>(written.mLabels);
         if (!written && (written.mError != TimecodeError::kBufferTooSmall || written.mLabels == 0))
             throw py::value_error(TimecodeErrorText(written.mError));
         if (PyErr_CheckSignals() != 0) throw py::error_already_set();
     } while (done < count);
-    return output.Finish();
+    return output.Finish(size);
 }
 
 // In and out points in a mode ------------------------------------------------------------
-
-// The mode named inText, as vemtari.convert reads a mode name; ModeError for another text.
-conform::TimeMode ModeNamed(const std::string& inText, std::string_view inFunction) {
-    try {
-        return conform::ParseTimeMode(inText, "mode", inFunction);
-    } catch (const conform::UsageError& error) {
-        PyErr_SetString(Objects().mModeError, error.what());
-        throw py::error_already_set();
-    } catch (const conform::ValueError& error) {
-        PyErr_SetString(Objects().mModeError, error.what());
-        throw py::error_already_set();
-    }
-}
 
 // A point's text: a str, or an int as its decimal text (as vemtari.convert takes values).
 py::str PointText(const py::handle& inValue, const char* inWhat) {
@@ -332,7 +251,7 @@ conform::TimeRangeReadResult ReadPair(const py::object& inIn, const py::object& 
                                       bool inLenient, std::uint32_t inFlags) {
     const py::str inText = PointText(inIn, "in_point");
     const py::str outText = PointText(inOut, "out_point");
-    const conform::TimeMode mode = ModeNamed(inMode, "read_time_range");
+    const conform::TimeMode mode = ModeArgument(inMode, "mode", "read_time_range");
     // The UTF-8 form of a str lives as long as the str.
     const std::string_view in = TextOf(inText);
     const std::string_view out = TextOf(outText);
@@ -359,7 +278,7 @@ struct RangeTexts {
 };
 
 RangeTexts WritePair(const TimeRange& inRange, const std::string& inMode, std::uint32_t inFlags) {
-    const conform::TimeMode mode = ModeNamed(inMode, "write_time_range");
+    const conform::TimeMode mode = ModeArgument(inMode, "mode", "write_time_range");
     RangeTexts texts;
     texts.mText = conform::WriteTimeRange(inRange, mode, TimecodeFlags(inFlags));
     texts.mNote = conform::TimeRangeTextNote(texts.mText, mode);

@@ -154,6 +154,10 @@ FrameRate RateOf(const py::handle& inValue);
 // inFrom the name of the argument that gives the source mode.
 conform::OptionNames PythonOptionNames(std::string_view inFrom);
 
+// The time mode named inText, read by the grammar of names as the argument inParameter of
+// inFunction; ModeError with the grammar's message for a name it refuses.
+conform::TimeMode ModeArgument(const std::string& inText, std::string_view inParameter, std::string_view inFunction);
+
 // The characters of UTF-8 text before byte inBytePosition.
 std::size_t CharacterIndex(std::string_view inUTF8, std::size_t inBytePosition);
 

@@ -297,6 +297,40 @@ bool Key(JsonCursor& ioCursor, const std::string_view (&inKeys)[Count], bool (&i
     return true;
 }
 
+// An object at the cursor whose keys are inKeys, each once and all of them: for each
+// member, inValue(key) reads its value at the cursor (or sets ioResult and returns false).
+// False with ioResult set for anything else (no "{", a bad key or separator, a key
+// missing at the "}").
+template <std::size_t Count, typename ReadValue>
+bool ObjectMembers(JsonCursor& ioCursor, const std::string_view (&inKeys)[Count], TimelineReadResult& ioResult,
+                   ReadValue inValue) noexcept {
+    if (!ioCursor.Take('{')) {
+        ioResult = Failed(TimelineTextError::kExpectedObject, ioCursor.Position());
+        return false;
+    }
+    bool seen[Count] = {};
+    ioCursor.SkipBlanks();
+    std::size_t end = ioCursor.Position();
+    if (!ioCursor.Take('}')) {
+        for (bool last = false; !last;) {
+            std::size_t key = 0;
+            if (!Key(ioCursor, inKeys, seen, key, ioResult)) return false;
+            ioCursor.SkipBlanks();
+            if (!inValue(key)) return false;
+            ioCursor.SkipBlanks();
+            end = ioCursor.Position();
+            if (!MemberEnd(ioCursor, last, ioResult)) return false;
+        }
+    }
+    for (const bool one : seen) {
+        if (!one) {
+            ioResult = Failed(TimelineTextError::kMissingKey, end);
+            return false;
+        }
+    }
+    return true;
+}
+
 // The value of "OTIO_SCHEMA": the string inSchema, else kWrongSchema at the value.
 bool Schema(JsonCursor& ioCursor, std::string_view inSchema, TimelineReadResult& ioResult) noexcept {
     ioCursor.SkipBlanks();
@@ -321,37 +355,17 @@ bool Schema(JsonCursor& ioCursor, std::string_view inSchema, TimelineReadResult&
 bool RationalTimeObject(JsonCursor& ioCursor, FrameRate inRate, bool inLenient,
                         TimelineReadResult& outResult) noexcept {
     static constexpr std::string_view kKeys[] = {"OTIO_SCHEMA", "rate", "value"};
-    bool seen[3] = {};
     double numbers[3] = {};
     std::size_t at[3] = {};
     ioCursor.SkipBlanks();
-    if (!ioCursor.Take('{')) {
-        outResult = Failed(TimelineTextError::kExpectedObject, ioCursor.Position());
+    const bool read = ObjectMembers(ioCursor, kKeys, outResult, [&](std::size_t inKey) {
+        at[inKey] = ioCursor.Position();
+        if (inKey == 0) return Schema(ioCursor, "RationalTime.1", outResult);
+        if (ioCursor.Number(numbers[inKey])) return true;
+        outResult = Failed(TimelineTextError::kBadNumber, at[inKey]);
         return false;
-    }
-    ioCursor.SkipBlanks();
-    std::size_t end = ioCursor.Position();
-    if (!ioCursor.Take('}')) {
-        for (bool last = false; !last;) {
-            std::size_t key = 0;
-            if (!Key(ioCursor, kKeys, seen, key, outResult)) return false;
-            ioCursor.SkipBlanks();
-            at[key] = ioCursor.Position();
-            if (key == 0) {
-                if (!Schema(ioCursor, "RationalTime.1", outResult)) return false;
-            } else if (!ioCursor.Number(numbers[key])) {
-                outResult = Failed(TimelineTextError::kBadNumber, at[key]);
-                return false;
-            }
-            ioCursor.SkipBlanks();
-            end = ioCursor.Position();
-            if (!MemberEnd(ioCursor, last, outResult)) return false;
-        }
-    }
-    if (!seen[0] || !seen[1] || !seen[2]) {
-        outResult = Failed(TimelineTextError::kMissingKey, end);
-        return false;
-    }
+    });
+    if (!read) return false;
     TimelineReadResult result;
     const std::optional<FrameRate> rate = FrameRateOfDouble(numbers[1], &result.mCandidateCount, result.mCandidates);
     if (!rate) {
@@ -598,40 +612,20 @@ OtioTimeRangeResult ReadOtioTimeRange(std::string_view inText, FrameRate inRate,
         read = Failed(TimelineTextError::kEmpty, cursor.Position());
         return result;
     }
-    if (!cursor.Take('{')) {
-        read = Failed(TimelineTextError::kExpectedObject, cursor.Position());
-        return result;
-    }
-    bool seen[3] = {};
     TimelineReadResult times[3];
     std::size_t durationAt = 0;
     bool rounded = false;
-    cursor.SkipBlanks();
-    std::size_t end = cursor.Position();
-    if (!cursor.Take('}')) {
-        for (bool last = false; !last;) {
-            std::size_t key = 0;
-            if (!Key(cursor, kKeys, seen, key, read)) return result;
-            cursor.SkipBlanks();
-            if (key == 0) {
-                if (!Schema(cursor, "TimeRange.1", read)) return result;
-            } else {
-                if (key == 1) durationAt = cursor.Position();
-                if (!RationalTimeObject(cursor, inRate, inLenient, times[key])) {
-                    read = times[key];
-                    return result;
-                }
-                rounded = rounded || times[key].mRounded;
-            }
-            cursor.SkipBlanks();
-            end = cursor.Position();
-            if (!MemberEnd(cursor, last, read)) return result;
+    const bool members = ObjectMembers(cursor, kKeys, read, [&](std::size_t inKey) {
+        if (inKey == 0) return Schema(cursor, "TimeRange.1", read);
+        if (inKey == 1) durationAt = cursor.Position();
+        if (!RationalTimeObject(cursor, inRate, inLenient, times[inKey])) {
+            read = times[inKey];
+            return false;
         }
-    }
-    if (!seen[0] || !seen[1] || !seen[2]) {
-        read = Failed(TimelineTextError::kMissingKey, end);
-        return result;
-    }
+        rounded = rounded || times[inKey].mRounded;
+        return true;
+    });
+    if (!members) return result;
     cursor.SkipBlanks();
     if (!cursor.AtEnd()) {
         read = Failed(TimelineTextError::kTrailingText, cursor.Position());
