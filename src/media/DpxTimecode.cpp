@@ -1,0 +1,18 @@
+// DPX's start timecode: the television header's time code (see
+// include/vemtari/media/FileTimecode.h).
+//
+// Not read yet: every file is refused as a form of the container not read here, until the
+// reader takes this place.
+#include <vemtari/media/FileTimecode.h>
+
+#include "FileReading.h"
+
+namespace vemtari::media {
+
+FileTimecodeResult ReadDpxTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions) noexcept {
+    static_cast<void>(inSource);
+    static_cast<void>(inOptions);
+    return media_internal::Refused(FileContainer::kDpx, FileTimecodeError::kUnsupported, 0, "DPX file");
+}
+
+}  // namespace vemtari::media

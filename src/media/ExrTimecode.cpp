@@ -1,0 +1,17 @@
+// OpenEXR's start timecode: the timeCode attribute (see include/vemtari/media/FileTimecode.h).
+//
+// Not read yet: every file is refused as a form of the container not read here, until the
+// reader takes this place.
+#include <vemtari/media/FileTimecode.h>
+
+#include "FileReading.h"
+
+namespace vemtari::media {
+
+FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions) noexcept {
+    static_cast<void>(inSource);
+    static_cast<void>(inOptions);
+    return media_internal::Refused(FileContainer::kExr, FileTimecodeError::kUnsupported, 0, "OpenEXR file");
+}
+
+}  // namespace vemtari::media

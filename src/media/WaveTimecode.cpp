@@ -1,0 +1,17 @@
+// WAV's start timecode: the bext time reference (see include/vemtari/media/FileTimecode.h).
+//
+// Not read yet: every file is refused as a form of the container not read here, until the
+// reader takes this place.
+#include <vemtari/media/FileTimecode.h>
+
+#include "FileReading.h"
+
+namespace vemtari::media {
+
+FileTimecodeResult ReadWaveTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions) noexcept {
+    static_cast<void>(inSource);
+    static_cast<void>(inOptions);
+    return media_internal::Refused(FileContainer::kWav, FileTimecodeError::kUnsupported, 0, "WAVE file");
+}
+
+}  // namespace vemtari::media
