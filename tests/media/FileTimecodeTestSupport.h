@@ -36,9 +36,17 @@ struct Bytes {
     std::vector<std::uint8_t> mData;
 
     std::size_t size() const { return mData.size(); }
-    Bytes& U8(std::uint64_t inValue) {
-        mData.push_back(static_cast<std::uint8_t>(inValue));
+    // Every write goes through here: out of line, so that gcc's bounds warnings do not
+    // follow the vector's growth into each caller (where they see sizes that cannot be).
+    [[gnu::noinline]] Bytes& Put(const void* inBytes, std::size_t inSize) {
+        const std::size_t at = mData.size();
+        mData.resize(at + inSize);
+        if (inSize != 0) std::memcpy(mData.data() + at, inBytes, inSize);
         return *this;
+    }
+    Bytes& U8(std::uint64_t inValue) {
+        const auto byte = static_cast<std::uint8_t>(inValue);
+        return Put(&byte, 1);
     }
     Bytes& BE(std::uint64_t inValue, int inBytes) {
         for (int i = inBytes - 1; i >= 0; --i) U8(inValue >> (8 * i));
@@ -54,25 +62,16 @@ struct Bytes {
     Bytes& U16LE(std::uint64_t inValue) { return LE(inValue, 2); }
     Bytes& U32LE(std::uint64_t inValue) { return LE(inValue, 4); }
     Bytes& U64LE(std::uint64_t inValue) { return LE(inValue, 8); }
-    Bytes& Text(std::string_view inText) {
-        mData.insert(mData.end(), inText.begin(), inText.end());
-        return *this;
-    }
+    Bytes& Text(std::string_view inText) { return Put(inText.data(), inText.size()); }
     Bytes& Fixed(std::string_view inText, std::size_t inSize) {  // NUL-padded or cut to inSize
         for (std::size_t i = 0; i < inSize; ++i) U8(i < inText.size() ? static_cast<unsigned char>(inText[i]) : 0);
         return *this;
     }
     Bytes& Zeros(std::size_t inCount) {
-        mData.insert(mData.end(), inCount, 0);
+        mData.resize(mData.size() + inCount);
         return *this;
     }
-    Bytes& Append(const Bytes& inBytes) {
-        // (resize and copy: gcc 12 sees bounds that are not there in an insert of a range)
-        const std::size_t at = mData.size();
-        mData.resize(at + inBytes.size());
-        if (!inBytes.mData.empty()) std::memcpy(mData.data() + at, inBytes.mData.data(), inBytes.size());
-        return *this;
-    }
+    Bytes& Append(const Bytes& inBytes) { return Put(inBytes.mData.data(), inBytes.size()); }
     // The offset of the first inText at or after inFrom; npos when none.
     std::size_t Find(std::string_view inText, std::size_t inFrom = 0) const {
         const auto it = std::search(mData.begin() + static_cast<std::ptrdiff_t>(std::min(inFrom, mData.size())),
