@@ -32,8 +32,9 @@
 //   - QuickTime tracks without samples, WAVE files without 'bext': no timecode.
 //   - DPX ("dpx"): the television header's time code and frame rate; OpenEXR ("exr"): the
 //     timeCode and framesPerSecond attributes.
-//   - MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport streams): the
-//     first group of pictures' time code, at the sequence header's rate.
+//   - MPEG-1 and MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport
+//     streams): the first group of pictures' time code, at the sequence header's rate;
+//     the stream is scanned from its start, up to kFileTimecodeMpegScanBytes.
 //
 // Bounds. A reader reads only the structures it needs, through one window of 4 KiB
 // refilled where a structure lies outside it (one read in all for a WAVE file whose
@@ -389,7 +390,16 @@ FileTimecodeResult ReadWaveTimecode(ByteSource& inSource, const FileTimecodeOpti
 FileTimecodeResult ReadDpxTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
 // OpenEXR: the timeCode attribute of the first part's header.
 FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
-// MPEG-2 video, elementary, program or transport stream: the first GOP header's time code.
+// Bytes from the start of an MPEG stream that ReadMpegTimecode scans for the first GOP
+// header (a second and more of a 40 Mbit/s multiplex).
+inline constexpr std::uint64_t kFileTimecodeMpegScanBytes = std::uint64_t{8} << 20;
+// MPEG-1 and MPEG-2 video, elementary, program or transport stream: the time code of the
+// first GOP header that follows a sequence header, at that header's rate (a transport
+// stream's first MPEG video stream of its programs, a program stream's first video
+// stream). No timecode when the scan ends, at the end of the file or after
+// kFileTimecodeMpegScanBytes, without such a GOP header, or when the file holds no MPEG
+// video stream; kMissing when it holds one whose bytes show no sequence header, or when a
+// transport stream's tables are not found.
 FileTimecodeResult ReadMpegTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
 
 // The result a FileSource::Open gives.
