@@ -403,9 +403,6 @@ bool MxfReading::FindFooter(const Partition& inHeader, Partition& outFooter, boo
             return mReader.Fail(FileTimecodeError::kPastEnd, fieldAt, context);
         }
     }
-    if (inHeader.mFooter != 0 && footer == inHeader.mOffset) {
-        return mReader.Fail(FileTimecodeError::kBadValue, fieldAt, context);
-    }
     if (!ReadPartition(footer, "footer partition pack", outFooter)) return false;
     // A random index pack whose last partition is no footer leaves the file without one.
     outFound = IsPack(outFooter.mKey, kFooterPartition);
@@ -532,12 +529,18 @@ bool MxfReading::ReadMetadata(const Partition& inPartition) noexcept {
     if (klv.mEnd > end) return mReader.Fail(FileTimecodeError::kPastEnd, at + kKeyBytes, "primer pack");
     if (!ReadPrimer(klv)) return false;
     for (at = klv.mEnd; at < end; at = klv.mEnd) {
-        if (!mReader.Visit(at, context) || !ReadKlv(at, size, context, klv)) return false;
-        if (!IsFill(klv.mKey) && !IsMetadataSet(klv.mKey)) {
-            // Past the count from the pack's end the metadata may have ended already.
-            if (at >= declaredEnd) break;
-            return mReader.Fail(FileTimecodeError::kBadValue, at, context);
+        if (!mReader.Visit(at, context)) return false;
+        // Past the count from the pack's end the metadata may have ended already: what
+        // follows (the next partition, an index table, essence) may even be cut short.
+        if (at >= declaredEnd) {
+            if (size - at < kKeyBytes) break;
+            const Bytes key = mReader.Get(at, kKeyBytes, context);
+            if (key.mData == nullptr) return false;
+            if (!IsFill(key.mData) && !IsMetadataSet(key.mData)) break;
         }
+        if (!ReadKlv(at, size, context, klv)) return false;
+        if (!IsFill(klv.mKey) && !IsMetadataSet(klv.mKey))
+            return mReader.Fail(FileTimecodeError::kBadValue, at, context);
         if (klv.mEnd > end) return mReader.Fail(FileTimecodeError::kPastEnd, at + kKeyBytes, context);
         const SetKind kind = KindOf(klv.mKey);
         if (kind != SetKind::kNone && !KeepSet(klv, kind)) return false;
