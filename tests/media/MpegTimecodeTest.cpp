@@ -891,4 +891,326 @@ TEST(MpegTimecode, TransportPacketsAndTables) {
     }
 }
 
+
+// ---------------------------------------------------------------------------------------
+// Malformed streams
+// ---------------------------------------------------------------------------------------
+
+// Each form cut at every byte: the timecode once the GOP header's fields are in, else no
+// timecode or a refusal at an offset inside what is left; the fields of the sequence and
+// GOP headers cut by the end are truncated where they start.
+TEST(MpegTimecode, TruncatedAtEveryByte) {
+    const Bytes es = Elementary(Video{});
+    const std::int64_t expected = Only(Read(es)).mFrame;
+    const std::size_t gop = GopOffset(es);
+    for (const Form& form : Forms()) {
+        if (form.mName.find("byte") != std::string::npos || form.mName.find("sizes") != std::string::npos) continue;
+        SCOPED_TRACE(form.mName);
+        const Placed placed = form.mMake(es);
+        const std::uint64_t gopLast = placed.mAt[gop + 7];
+        for (std::size_t n = 0; n <= placed.mFile.size(); ++n) {
+            SCOPED_TRACE(n);
+            const FileTimecodeResult result = Read(placed.mFile, n);
+            if (result.HasTimecode()) {
+                EXPECT_GT(n, gopLast);
+                EXPECT_EQ(result.mTimecodes[0].mFrame, expected);
+            } else if (result.mError == FileTimecodeError::kUnknownContainer) {
+                // Too few bytes to tell: a start code, or two packet starts.
+                const std::size_t packet = form.mName.find("192") != std::string::npos ? 192 : 188;
+                EXPECT_LT(n, form.mContainer == FileContainer::kMpegTransport ? packet + 9 : 4);
+            } else if (!result) {
+                EXPECT_LT(result.mErrorOffset, std::max<std::size_t>(n, 1)) << Message(result);
+                EXPECT_NE(*result.mErrorContext, '\0') << Message(result);
+                const FileTimecodeError e = result.mError;
+                EXPECT_TRUE(e == FileTimecodeError::kTruncated || e == FileTimecodeError::kPastEnd ||
+                            e == FileTimecodeError::kMissing || e == FileTimecodeError::kWrongContainer)
+                    << Message(result);
+            }
+            if (n == placed.mFile.size()) {
+                EXPECT_TRUE(result.HasTimecode());
+            }
+            if (form.mContainer == FileContainer::kMpegVideo) {
+                if (n > 4 && n < 12) {
+                    ExpectFault(result, FileTimecodeError::kTruncated, 0, "sequence header");
+                }
+                if (n > gop + 4 && n <= gopLast) {
+                    ExpectFault(result, FileTimecodeError::kTruncated, gop, "GOP header");
+                }
+            }
+            if (form.mContainer == FileContainer::kMpegProgram && n > placed.mAt[gop] && n <= gopLast) {
+                // Inside the video packet that holds the GOP header: its length runs past the end.
+                const std::size_t packet = Find(placed.mFile, {0x00, 0x00, 0x01, 0xE0});
+                ExpectFault(result, FileTimecodeError::kPastEnd, packet, "PES packet");
+            }
+        }
+    }
+}
+
+TEST(MpegTimecode, MalformedProgramStreams) {
+    const Bytes es = Elementary(Video{});
+    struct Case {
+        const char* mWhat;
+        bool mMpeg1;
+        std::function<std::uint64_t(Bytes&)> mBreak;  // breaks the file, returns the fault's offset
+        FileTimecodeError mError;
+        const char* mContext;
+    };
+    const auto video = [](const Bytes& inFile) { return Find(inFile, {0x00, 0x00, 0x01, 0xE0}); };
+    const auto audio = [](const Bytes& inFile) { return Find(inFile, {0x00, 0x00, 0x01, 0xC0}); };
+    const auto length = [](Bytes& ioFile, std::size_t inPacket, std::uint16_t inLength) {
+        ioFile[inPacket + 4] = static_cast<std::uint8_t>(inLength >> 8);
+        ioFile[inPacket + 5] = static_cast<std::uint8_t>(inLength);
+        return inPacket;
+    };
+    const Case cases[] = {
+        {"a video packet's length past the end", false,
+         [&](Bytes& f) { return length(f, video(f), 0xFFFF); }, FileTimecodeError::kPastEnd, "PES packet"},
+        {"an audio packet's length past the end", false,
+         [&](Bytes& f) { return length(f, audio(f), 0xFFFF); }, FileTimecodeError::kPastEnd, "PES packet"},
+        {"a system header's length past the end", false,
+         [&](Bytes& f) { return length(f, Find(f, {0x00, 0x00, 0x01, 0xBB}), 0xFFF0); }, FileTimecodeError::kPastEnd,
+         "system header"},
+        {"a video packet of length 0", false,
+         [&](Bytes& f) {
+             const std::size_t at = video(f);
+             length(f, at, 0);
+             return at;
+         },
+         FileTimecodeError::kBadSize, "PES packet"},
+        {"a packet shorter than its MPEG-2 header", false,
+         [&](Bytes& f) {
+             // Two bytes of header left, the rest read as the next packet's.
+             const std::size_t at = video(f);
+             length(f, at, 2);
+             return at;
+         },
+         FileTimecodeError::kBadSize, "PES packet"},
+        {"an MPEG-2 header longer than its packet", false,
+         [&](Bytes& f) {
+             const std::size_t at = video(f);
+             f[at + 8] = 0xF0;
+             return at;
+         },
+         FileTimecodeError::kBadSize, "PES packet"},
+        {"MPEG-1 stuffing of 17 bytes", true,
+         [&](Bytes& f) {
+             const std::size_t at = video(f);
+             f.insert(f.begin() + static_cast<std::ptrdiff_t>(at + 6), 15, 0xFF);  // 2 + 15
+             length(f, at, static_cast<std::uint16_t>((f[at + 4] << 8 | f[at + 5]) + 15));
+             return at + 6 + 16;
+         },
+         FileTimecodeError::kBadValue, "PES packet header"},
+        {"an MPEG-1 time stamp of no kind", true,
+         [&](Bytes& f) {
+             const std::size_t at = video(f) + 10;  // after stuffing and the buffer size
+             f[at] = 0x11;
+             return at;
+         },
+         FileTimecodeError::kBadValue, "PES packet header"},
+        {"no start code after a packet", false,
+         [&](Bytes& f) {
+             const std::size_t at = audio(f) + 6 + 7;  // the video packet's start code
+             f[at + 2] = 0x02;
+             return at;
+         },
+         FileTimecodeError::kBadValue, "program stream packet"},
+        {"a video start code in the program stream", false,
+         [&](Bytes& f) {
+             const std::size_t at = audio(f);
+             f[at + 3] = 0xB3;
+             return at;
+         },
+         FileTimecodeError::kBadValue, "program stream packet"},
+        {"a pack of neither syntax", false,
+         [&](Bytes& f) {
+             f[4] = 0x00;
+             return 4;
+         },
+         FileTimecodeError::kBadValue, "pack header"},
+        {"stray bytes at the end", false,
+         [&](Bytes& f) {
+             // Stray bytes after the end code, the GOP header made user data so that the
+             // scan reaches them.
+             f[Find(f, {0x00, 0x00, 0x01, 0xB8}, video(f)) + 3] = 0xB2;
+             Append(f, {0x00, 0x00});
+             return f.size() - 2;
+         },
+         FileTimecodeError::kTruncated, "program stream packet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        Bytes file = ProgramStream(es, {.mMpeg1 = c.mMpeg1}).mFile;
+        const std::uint64_t at = c.mBreak(file);
+        const FileTimecodeResult result = Read(file);
+        ExpectFault(result, c.mError, at, c.mContext);
+        EXPECT_EQ(result.mContainer, FileContainer::kMpegProgram);
+    }
+}
+
+TEST(MpegTimecode, MalformedTransportStreams) {
+    const Bytes es = Elementary(Video{});
+    Bytes pes = Mpeg2PesHeader(0, false);
+    Append(pes, es);
+    const auto pmt = [] { return Pmt(1, {{0x02, kVideoPid, {}}}); };
+    struct Case {
+        const char* mWhat;
+        // Writes the stream into the packets, returns the fault's offset.
+        std::function<std::uint64_t(Transport&)> mWrite;
+        FileTimecodeError mError;
+        const char* mContext;
+    };
+    const auto video = [&](Transport& ts) { return ts.Payload(kVideoPid, pes, [](std::size_t) { return 184; }); };
+    const Case cases[] = {
+        {"lost sync", [&](Transport& ts) {
+             Tables(ts);
+             for (int i = 0; i < 6; ++i) ts.Null();  // past the bytes sniffed
+             const std::size_t at = ts.mFile.size() + (ts.mPacket - 188);
+             video(ts);
+             ts.mFile[at] = 0x46;
+             return at;
+         },
+         FileTimecodeError::kBadValue, "transport packet"},
+        {"an adaptation field past the packet", [&](Transport& ts) {
+             Tables(ts);
+             const std::uint64_t at = ts.mFile.size() + (ts.mPacket - 188) + 4;
+             video(ts);
+             ts.mFile[at] = 184;  // with a payload after it
+             return at;
+         },
+         FileTimecodeError::kPastEnd, "adaptation field"},
+        {"a pointer field past the payload", [&](Transport& ts) {
+             const std::uint64_t at = ts.Section(0, Pat({{1, kPmtPid}}))[0] - 1;
+             ts.mFile[at] = 184;
+             return at;
+         },
+         FileTimecodeError::kPastEnd, "pointer field"},
+        {"an association section too long", [&](Transport& ts) {
+             return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00}, 1022))[0];
+         },
+         FileTimecodeError::kBadSize, "program association table"},
+        {"an association section too short", [&](Transport& ts) {
+             return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00}, 8))[0];
+         },
+         FileTimecodeError::kBadSize, "program association table"},
+        {"an association loop of part of an entry", [&](Transport& ts) {
+             return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1}))[0];
+         },
+         FileTimecodeError::kBadSize, "program association table"},
+        {"a program whose map is the association table", [&](Transport& ts) {
+             return ts.Section(0, Pat({{1, kPmtPid}, {2, 0x0000}}))[3 + 5 + 4 + 2];
+         },
+         FileTimecodeError::kBadValue, "program association table"},
+        {"a program whose map is on the null PID", [&](Transport& ts) {
+             return ts.Section(0, Pat({{2, 0x1FFF}}))[3 + 5 + 2];
+         },
+         FileTimecodeError::kBadValue, "program association table"},
+        {"a map section past its packet", [&](Transport& ts) {
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             Bytes map = pmt();
+             const std::uint64_t at = ts.Section(kPmtPid, Bytes(map.begin(), map.begin() + 10))[0];
+             ts.Section(kPmtPid, map);  // the next section starts before it ends
+             video(ts);
+             return at;
+         },
+         FileTimecodeError::kPastEnd, "program map table"},
+        {"a map section past the file", [&](Transport& ts) {
+             ts.Null();
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             Bytes map = pmt();
+             map[2] = 200;
+             return ts.Section(kPmtPid, map)[0];
+         },
+         FileTimecodeError::kTruncated, "program map table"},
+        {"program information past the map", [&](Transport& ts) {
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             Bytes map = pmt();
+             map[3 + 8] = 0x20;  // program_info_length 32 of 9 bytes left
+             return ts.Section(kPmtPid, map)[3 + 7];
+         },
+         FileTimecodeError::kPastEnd, "program map table"},
+        {"stream information past the map", [&](Transport& ts) {
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             Bytes map = Pmt(1, {{0x03, 0x102, {}}, {0x02, kVideoPid, {}}});
+             map[3 + 9 + 4] = 0x06;  // the first stream's ES_info_length: 6 of 9 bytes left
+             return ts.Section(kPmtPid, map)[3 + 9 + 3];
+         },
+         FileTimecodeError::kPastEnd, "program map table"},
+        {"a map loop of part of an entry", [&](Transport& ts) {
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             Bytes fields = PmtFields(1, {{0x02, kVideoPid, {}}});
+             Append(fields, {0x02, 0xE1, 0x05});
+             return ts.Section(kPmtPid, Section(0x02, fields))[0];
+         },
+         FileTimecodeError::kBadSize, "program map table"},
+        {"video on a reserved PID", [&](Transport& ts) {
+             ts.Section(0, Pat({{1, kPmtPid}}));
+             return ts.Section(kPmtPid, Pmt(1, {{0x02, 0x0001, {}}}))[3 + 9 + 1];
+         },
+         FileTimecodeError::kBadValue, "program map table"},
+        {"a video unit without a start code", [&](Transport& ts) {
+             Tables(ts);
+             Bytes bad = pes;
+             bad[2] = 0x02;
+             return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[0];
+         },
+         FileTimecodeError::kBadValue, "PES packet"},
+        {"a video header of MPEG-1's syntax", [&](Transport& ts) {
+             Tables(ts);
+             Bytes bad = Mpeg1PesHeader(es.size());
+             Append(bad, es);
+             return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[6];
+         },
+         FileTimecodeError::kBadValue, "PES packet header"},
+        {"a video packet shorter than its header", [&](Transport& ts) {
+             Tables(ts);
+             Bytes bad = pes;
+             bad[5] = 2;
+             return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[0];
+         },
+         FileTimecodeError::kBadSize, "PES packet"},
+        {"scrambled video", [&](Transport& ts) {
+             Tables(ts);
+             const std::uint64_t at = ts.mFile.size() + (ts.mPacket - 188);
+             video(ts);
+             ts.mFile[at + 3] |= 0x80;
+             return at;
+         },
+         FileTimecodeError::kUnsupported, "transport packet"},
+    };
+    for (const std::size_t packet : {std::size_t{188}, std::size_t{192}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.mWhat) + ", " + std::to_string(packet));
+            Transport ts(packet);
+            const std::uint64_t at = c.mWrite(ts);
+            while (ts.mFile.size() < 3 * packet) ts.Null();  // sniffed as transport
+            const FileTimecodeResult result = Read(ts.mFile);
+            ExpectFault(result, c.mError, at, c.mContext);
+            EXPECT_EQ(result.mContainer, FileContainer::kMpegTransport);
+        }
+    }
+}
+
+TEST(MpegTimecode, SniffsTheThreeForms) {
+    const Bytes es = Elementary(Video{});
+    for (const Form& form : Forms()) {
+        SCOPED_TRACE(form.mName);
+        const Placed placed = form.mMake(es);
+        EXPECT_EQ(SniffFileContainer(placed.mFile.data(), std::min<std::size_t>(placed.mFile.size(), kFileSniffBytes)),
+                  form.mContainer);
+    }
+    // Sync bytes at the first two packet starts but not at the third: not a transport stream.
+    Bytes fake(1024, 0x00);
+    fake[0] = fake[188] = 0x47;
+    EXPECT_EQ(SniffFileContainer(fake.data(), fake.size()), FileContainer::kUnknown);
+    fake[376] = fake[564] = fake[752] = fake[940] = 0x47;
+    EXPECT_EQ(SniffFileContainer(fake.data(), fake.size()), FileContainer::kMpegTransport);
+    // Any other file is refused by the reader; an MPEG one read as any MPEG container is
+    // read as what it is.
+    MemorySource other(fake.data(), 100);
+    EXPECT_EQ(ReadMpegTimecode(other).mError, FileTimecodeError::kWrongContainer);
+    const Bytes mpeg1Pack = ProgramStream(es, {.mMpeg1 = true}).mFile;
+    MemorySource program(mpeg1Pack.data(), mpeg1Pack.size());
+    EXPECT_EQ(ReadFileTimecodeAs(program, FileContainer::kMpegTransport).mContainer, FileContainer::kMpegProgram);
+}
+
 }  // namespace
