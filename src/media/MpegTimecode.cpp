@@ -29,9 +29,9 @@
 // Tables are read from their bytes as they come, across packets, without a buffer;
 // their CRCs are not checked. The first section of the association table and of each
 // program's map is read, at most kMaxPrograms programs (more are passed over).
-// Duplicated packets are dropped; a continuity gap abandons the packet or table being
-// put together (and no start code is found across it); packets marked in error are
-// passed over.
+// Duplicated packets are dropped; a continuity gap abandons the table section being put
+// together and a PES packet whose header is being read, and no start code or field is put
+// together across it (the scan goes on after it); packets marked in error are passed over.
 //
 // Every start code, field and header may straddle the reader's window, PES packets and
 // transport packets: the scanner is fed the stream's bytes in pieces and keeps what it
@@ -269,7 +269,10 @@ public:
         mOffset = inOffset;
         mProgramStream = inProgramStream;
     }
-    void Stop() noexcept { mActive = false; }
+    // Lost bytes: a packet whose header was being read is abandoned; its payload goes on.
+    void Gap() noexcept {
+        if (mPhase != kPayload) mActive = false;
+    }
     bool Active() const noexcept { return mActive; }
 
     // False when the scan is over (the scanner's GOP header or a fault).
@@ -733,7 +736,7 @@ bool ScanTransport(Reader& ioReader, VideoScanner& ioScanner, std::size_t inPack
         if (isVideo) {
             if (!videoContinuity.Step(counter, discontinuity, gap)) continue;
             if (gap) {
-                pes.Stop();
+                pes.Gap();
                 ioScanner.Break();
             }
             if (start) pes.Start(dataAt, false);
