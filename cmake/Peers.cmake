@@ -5,11 +5,16 @@
 # is the imported target PkgConfig::VEMTARI_AVUTIL, PkgConfig::VEMTARI_GSTVIDEO or
 # PkgConfig::VEMTARI_LTC. OpenEXR, which the tests of the DPX/OpenEXR time words compare
 # with, is no peer: the media library needs it (OpenEXR::OpenEXR, found with it).
+# The peer programs, found on PATH: FFmpeg's ffmpeg and ffprobe and MediaInfo's mediainfo
+# (ffmpeg writes media files whose start timecode the media library reads beside
+# ffprobe's and MediaInfo's reading of them; the benchmarks time ffprobe beside
+# `vemtari probe`). Each found one's path is VEMTARI_FFMPEG_PROGRAM,
+# VEMTARI_FFPROBE_PROGRAM or VEMTARI_MEDIAINFO_PROGRAM, empty when it was not found.
 # Every peer is optional: the tree builds the same without any of them, and
 # VEMTARI_USE_PEERS=OFF builds it so on a machine that has them (`./dev test` does both).
 option(VEMTARI_USE_PEERS "Look for the peer libraries the tests and benchmarks compare with" ON)
 option(VEMTARI_REQUIRE_PEERS
-  "Fail to configure when a peer library, with the benchmarks Google Benchmark, or with the Python module mypy is missing"
+  "Fail to configure when a peer library or program, with the benchmarks Google Benchmark, or with the Python module mypy is missing"
   OFF)
 if(VEMTARI_USE_PEERS)
   find_package(PkgConfig QUIET)
@@ -19,6 +24,16 @@ if(VEMTARI_USE_PEERS AND PkgConfig_FOUND)
   pkg_check_modules(VEMTARI_GSTVIDEO QUIET IMPORTED_TARGET GLOBAL gstreamer-video-1.0)
   pkg_check_modules(VEMTARI_LTC QUIET IMPORTED_TARGET GLOBAL ltc)
 endif()
+foreach(program IN ITEMS ffmpeg ffprobe mediainfo)
+  string(TOUPPER "${program}" name)
+  set(VEMTARI_${name}_PROGRAM "")
+  if(VEMTARI_USE_PEERS)
+    find_program(VEMTARI_${name}_PATH ${program})
+    if(VEMTARI_${name}_PATH)
+      set(VEMTARI_${name}_PROGRAM "${VEMTARI_${name}_PATH}")
+    endif()
+  endif()
+endforeach()
 if(VEMTARI_REQUIRE_FFMPEG AND NOT TARGET PkgConfig::VEMTARI_AVUTIL)
   message(FATAL_ERROR "VEMTARI_REQUIRE_FFMPEG is on but libavutil was not found (install libavutil-dev, "
                       "and leave VEMTARI_USE_PEERS on)")
@@ -34,6 +49,16 @@ if(VEMTARI_REQUIRE_PEERS)
       list(APPEND missing ${package})
     endif()
   endforeach()
+  # Each peer program and its Debian package.
+  foreach(peer IN ITEMS "FFMPEG ffmpeg" "FFPROBE ffmpeg" "MEDIAINFO mediainfo")
+    separate_arguments(peer UNIX_COMMAND "${peer}")
+    list(GET peer 0 name)
+    list(GET peer 1 package)
+    if(NOT VEMTARI_${name}_PROGRAM)
+      list(APPEND missing ${package})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES missing)
   if(missing)
     list(JOIN missing " " missing)
     message(FATAL_ERROR "VEMTARI_REQUIRE_PEERS is on but peers were not found (install ${missing}, "
