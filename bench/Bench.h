@@ -58,6 +58,11 @@ void AddComparison(Comparison inComparison);
 // Marks the run as failed (a contender disagreed with the others on the work itself).
 void FailRun(const std::string& inWhy);
 
+// Runs a program (inArguments[0], a path) with its standard input read from the file at
+// inInput and its standard output written to the file at inOutput ("/dev/null" for
+// neither), its standard error the benchmark program's; true when it ran and exited with 0.
+bool RunProgram(const std::vector<std::string>& inArguments, const std::string& inInput, const std::string& inOutput);
+
 // Timecode code written by hand for one fixed rate (TimecodeFloor.cpp): the floor the
 // library's timecode functions are measured against, one function for the work of each.
 // Text is "hh:mm:ss:ff" in 16-bit units.

@@ -11,17 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
-
-extern char** environ;
 
 namespace vemtari::bench {
 namespace {
@@ -65,27 +60,7 @@ private:
 
 // Runs the tool once over the list; false when it could not run or failed.
 bool RunTool(const std::string& inInput) {
-    std::string tool = VEMTARI_CLI_PATH;
-    std::string arguments[] = {"convert", "--from", "29.97df", "--to", "frames@29.97"};
-    char* argv[] = {tool.data(),
-                    arguments[0].data(),
-                    arguments[1].data(),
-                    arguments[2].data(),
-                    arguments[3].data(),
-                    arguments[4].data(),
-                    nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, inInput.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunProgram({VEMTARI_CLI_PATH, "convert", "--from", "29.97df", "--to", "frames@29.97"}, inInput, "/dev/null");
 }
 
 void ToolStream(benchmark::State& ioState) {
