@@ -1697,3 +1697,59 @@ TEST_F(MxfFFmpegTest, EveryRateBesideFFprobe) {
 }
 
 }  // namespace
+
+TEST_F(MxfFFmpegTest, PackageNamesAndAReelBesideFFprobe) {
+    // Picture and sound, named packages and a reel: FFmpeg writes the reel as a third
+    // package, a source package the file source package's clips name, with a timecode of
+    // its own that is not the file's.
+    const std::string path = Path("named.mxf");
+    ASSERT_EQ(RunProgram({"ffmpeg",
+                          "-nostdin",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc=size=64x64:rate=25:duration=0.2",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=duration=0.2:sample_rate=48000",
+                          "-metadata",
+                          "material_package_name=M\xC3\xA4t 1",
+                          "-metadata",
+                          "file_package_name=Cam \xC3\x84",
+                          "-metadata",
+                          "reel_name=R7",
+                          "-timecode",
+                          "12:34:56:07",
+                          "-c:v",
+                          "mpeg2video",
+                          "-c:a",
+                          "pcm_s16le",
+                          "-ac",
+                          "2",
+                          path}),
+              0);
+    const std::string probed = Path("named.probe");
+    ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                          "format_tags=material_package_name:stream_tags=file_package_name", "-of", "default=nw=1",
+                          path},
+                         probed),
+              0);
+    const std::string probe = ReadText(probed);
+    const auto tag = [&](const std::string& inName) {
+        const std::size_t at = probe.find("TAG:" + inName + "=");
+        if (at == std::string::npos) return std::string("(none)");
+        const std::size_t begin = at + inName.size() + 5;
+        return probe.substr(begin, probe.find('\n', begin) - begin);
+    };
+    const FileTimecodeResult r = ReadFileTimecode(path.c_str());
+    ASSERT_TRUE(r) << Message(r);
+    ASSERT_EQ(r.mCount, 2);
+    EXPECT_EQ(r.mTimecodes[0].mName.View(), tag("material_package_name"));
+    EXPECT_EQ(r.mTimecodes[1].mName.View(), tag("file_package_name"));
+    for (const FileTimecode& tc : r.Timecodes()) {
+        EXPECT_TRUE(SameLabel(tc.mLabel, Label4(12, 34, 56, 7)));
+        EXPECT_TRUE(SameCounting(tc.mFormat, Format("25")));
+    }
+}
