@@ -60,6 +60,11 @@ constexpr std::uint32_t FourCC(const char (&inCode)[5]) noexcept {
            std::uint32_t{static_cast<unsigned char>(inCode[3])};
 }
 
+// The first 14 bytes of an MXF header partition pack's key (its status follows): what the
+// sniffing looks for and where the MXF reader starts.
+inline constexpr unsigned char kMxfHeaderPartitionKey[14] = {0x06, 0x0E, 0x2B, 0x34, 0x02, 0x05, 0x01,
+                                                             0x01, 0x0D, 0x01, 0x02, 0x01, 0x01, 0x02};
+
 // Bytes read from the file at mOffset: the view Reader::Get gives. Loads past mSize give
 // 0 (never a read outside); the readers check sizes before loading, so they never meet that.
 struct Bytes {

@@ -300,11 +300,10 @@ FileContainer SniffFileContainer(const void* inBytes, std::size_t inSize) noexce
     if (inSize > 188 && b[0] == 0x47 && b[188] == 0x47) return FileContainer::kMpegTransport;
     if (inSize > 196 && b[4] == 0x47 && b[196] == 0x47) return FileContainer::kMpegTransport;
     // MXF: a header partition pack's key, after a run-in of up to the bytes looked at.
-    static constexpr unsigned char kPartitionKey[] = {0x06, 0x0E, 0x2B, 0x34, 0x02, 0x05, 0x01,
-                                                      0x01, 0x0D, 0x01, 0x02, 0x01, 0x01, 0x02};
+    using media_internal::kMxfHeaderPartitionKey;
     const std::size_t limit = std::min(inSize, kFileSniffBytes);
-    for (std::size_t i = 0; i + sizeof kPartitionKey <= limit; ++i) {
-        if (std::memcmp(b + i, kPartitionKey, sizeof kPartitionKey) == 0) return FileContainer::kMxf;
+    for (std::size_t i = 0; i + sizeof kMxfHeaderPartitionKey <= limit; ++i) {
+        if (std::memcmp(b + i, kMxfHeaderPartitionKey, sizeof kMxfHeaderPartitionKey) == 0) return FileContainer::kMxf;
     }
     return FileContainer::kUnknown;
 }
