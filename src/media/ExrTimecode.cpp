@@ -26,10 +26,10 @@
 // sizes it accepts are held to kExrMaxImageSize and kExrMaxTileSize a side.
 //
 // Refusals. What OpenEXR refuses maps to a reason: headers cut short to kTruncated at 8,
-// where they start (4, the version field, in a file of 5 to 8 bytes; 0 in one of 4), a source's
-// failed read to kRead at its offset, a required attribute missing to kMissing, an
-// attribute whose size disagrees with its type or runs past the file's end to kBadSize,
-// anything else it finds malformed to kBadValue. The parse is OpenEXR's strict one: an
+// where they start (4, the version field, in a file of 5 to 8 bytes; 0 in one of 4), a
+// source's failed read to kRead at its offset, a required attribute missing to kMissing,
+// an attribute whose size disagrees with its type or runs past the file's end to
+// kBadSize, anything else it finds malformed to kBadValue. The parse is OpenEXR's strict one: an
 // attribute it cannot read refuses the file (its lenient parse drops the attribute and
 // goes on, so that a damaged timeCode would read as none). OpenEXR says which attribute
 // it refused but not where: those faults, and those of the timeCode and framesPerSecond
@@ -214,8 +214,8 @@ FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptio
                  EXR_CONTEXT_FLAG_DISABLE_CHUNK_RECONSTRUCTION;
     Context context;
     const exr_result_t started = exr_start_read(&context.mContext, "OpenEXR byte source", &init);
-    // OpenEXR skips an attribute it cannot read and goes on: a read or an allocation
-    // refused here refuses the file even when it then finishes.
+    // A read or an allocation refused here refuses the file, whatever OpenEXR then made
+    // of the header without it.
     if (started != EXR_ERR_SUCCESS || stream.mFault.mError != FileTimecodeError::kNone ||
         memory.mRefused != FileTimecodeError::kNone) {
         if (stream.mFault.mError != FileTimecodeError::kNone) {
