@@ -1,10 +1,10 @@
 # The peer libraries, found once for the whole build through pkg-config: FFmpeg's
 # libavutil (the benchmarks run beside it and tests compare every label of a day with
 # it, as text and as SMPTE words), GStreamer's video library (benchmarks only) and
-# OpenEXR (tests of the DPX/OpenEXR time words) and libltc (LTC audio decoded and
-# encoded both ways, and the LTC benchmarks). Each found one is the imported target
-# PkgConfig::VEMTARI_AVUTIL, PkgConfig::VEMTARI_GSTVIDEO, PkgConfig::VEMTARI_OPENEXR or
-# PkgConfig::VEMTARI_LTC.
+# libltc (LTC audio decoded and encoded both ways, and the LTC benchmarks). Each found one
+# is the imported target PkgConfig::VEMTARI_AVUTIL, PkgConfig::VEMTARI_GSTVIDEO or
+# PkgConfig::VEMTARI_LTC. OpenEXR, which the tests of the DPX/OpenEXR time words compare
+# with, is no peer: the media library needs it (OpenEXR::OpenEXR, found with it).
 # Every peer is optional: the tree builds the same without any of them, and
 # VEMTARI_USE_PEERS=OFF builds it so on a machine that has them (`./dev test` does both).
 option(VEMTARI_USE_PEERS "Look for the peer libraries the tests and benchmarks compare with" ON)
@@ -17,7 +17,6 @@ endif()
 if(VEMTARI_USE_PEERS AND PkgConfig_FOUND)
   pkg_check_modules(VEMTARI_AVUTIL QUIET IMPORTED_TARGET GLOBAL libavutil)
   pkg_check_modules(VEMTARI_GSTVIDEO QUIET IMPORTED_TARGET GLOBAL gstreamer-video-1.0)
-  pkg_check_modules(VEMTARI_OPENEXR QUIET IMPORTED_TARGET GLOBAL OpenEXR)
   pkg_check_modules(VEMTARI_LTC QUIET IMPORTED_TARGET GLOBAL ltc)
 endif()
 if(VEMTARI_REQUIRE_FFMPEG AND NOT TARGET PkgConfig::VEMTARI_AVUTIL)
@@ -27,8 +26,7 @@ endif()
 if(VEMTARI_REQUIRE_PEERS)
   set(missing "")
   # Each peer's target name and the Debian package of its development files.
-  foreach(peer IN ITEMS "AVUTIL libavutil-dev" "GSTVIDEO libgstreamer-plugins-base1.0-dev" "OPENEXR libopenexr-dev"
-                       "LTC libltc-dev")
+  foreach(peer IN ITEMS "AVUTIL libavutil-dev" "GSTVIDEO libgstreamer-plugins-base1.0-dev" "LTC libltc-dev")
     separate_arguments(peer UNIX_COMMAND "${peer}")
     list(GET peer 0 name)
     list(GET peer 1 package)

@@ -264,4 +264,33 @@ bool SetStart(FileTimecode& outTimecode, const TimecodeFormat& inFormat, std::in
     return true;
 }
 
+FileTimecodeError SetTimeWordStart(FileTimecode& outTimecode, std::uint32_t inTimeWord,
+                                   std::optional<std::uint32_t> inUserWord, const TimecodeFormat& inFormat,
+                                   std::optional<TimeWordPacking> inPacking) noexcept {
+    const BinaryTimecodeLayout* layout = FindBinaryTimecodeLayout("dpx");
+    TimecodeFormat format = inFormat.WithDays(TimecodeDays::kWrap);
+    if (layout == nullptr || !layout->Fit(format)) return FileTimecodeError::kUnsupportedRate;
+    const std::uint32_t user = inUserWord.value_or(0);
+    const auto unpack = [&](const TimecodeFormat& inAt) {
+        return UnpackTimeWord(inTimeWord, user, inAt, inPacking.value_or(TimeWordPackingForFormat(inAt)));
+    };
+    BinaryTimecodeLabelResult label = unpack(format);
+    if (label.mError == BinaryTimecodeError::kDropFrameMismatch) {
+        // The word's flag names the rate's other counting.
+        const TimecodeFormatResult other =
+            TimecodeFormatForRate(format.GetFrameRate(), !format.IsDropFrame(), TimecodeDays::kWrap);
+        if (!other) {
+            return other.mError == TimecodeError::kDropFrameUnavailable ? FileTimecodeError::kDropFrameUnavailable
+                                                                        : FileTimecodeError::kUnsupportedRate;
+        }
+        format = other.mFormat;
+        label = unpack(format);
+    }
+    if (!label) return FileTimecodeError::kBadValue;
+    const BinaryTimecodeFrameResult frame = BinaryTimecodeLabelFrame(label.mLabel, format);
+    if (!frame || !SetStart(outTimecode, format, frame.mFrame)) return FileTimecodeError::kBadValue;
+    outTimecode.mUserBits = inUserWord;
+    return FileTimecodeError::kNone;
+}
+
 }  // namespace vemtari::media_internal

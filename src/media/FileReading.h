@@ -14,10 +14,12 @@
 // Internal to the media library: its namespace is not exported.
 #pragma once
 
+#include <vemtari/BinaryTimecode.h>
 #include <vemtari/media/FileTimecode.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace vemtari::media_internal {
 
@@ -185,5 +187,20 @@ const TimecodeFormat* OptionsFormat(const media::FileTimecodeOptions& inOptions)
 // Sets mFormat, mFrame, mLabel and mTime of a timecode starting at frame inFrame of
 // inFormat; false when the frame's start leaves 64-bit ticks.
 bool SetStart(FileTimecode& outTimecode, const TimecodeFormat& inFormat, std::int64_t inFrame) noexcept;
+
+// The start of a DPX or OpenEXR header's time word and user word (BinaryTimecode.h's
+// "dpx" layout, UnpackTimeWord) at the rate of inFormat: sets outTimecode's start (SetStart)
+// in inFormat labelling days kWrap, or in the same rate's other counting when the word's
+// drop-frame flag says so (a 29.97 word with the flag counts in 29.97df, a 29.97df one
+// without it in 29.97), and mUserBits to inUserWord (none: unset, unpacked as 0). The word
+// is read in inPacking, or in the packing of the format's rate when none is given.
+// Refused: kUnsupportedRate for a format whose labels the layout cannot hold (above 80
+// labels a second, or none), kDropFrameUnavailable for the flag at a rate without
+// drop-frame counting, kBadValue for any other word the format does not show (a digit
+// above 9, a field out of range, a dropped label, a bit the packing keeps zero) or a start
+// past 64-bit ticks.
+FileTimecodeError SetTimeWordStart(FileTimecode& outTimecode, std::uint32_t inTimeWord,
+                                   std::optional<std::uint32_t> inUserWord, const TimecodeFormat& inFormat,
+                                   std::optional<TimeWordPacking> inPacking) noexcept;
 
 }  // namespace vemtari::media_internal

@@ -1,5 +1,5 @@
 // A host program built against the installed libraries only: the value types, the
-// conform library and the media library.
+// conform library and the media library (with the OpenEXR library it reads headers by).
 #include <vemtari/conform/Conversion.h>
 #include <vemtari/media/FileTimecode.h>
 #include <vemtari/media/Ltc.h>
@@ -7,9 +7,67 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iomanip>
 #include <string>
 #include <vector>
+
+namespace {
+
+// A one-pixel OpenEXR file whose timeCode is 01:00:00:00 at 25 fps (framesPerSecond 25/1),
+// its header written out attribute by attribute.
+std::vector<unsigned char> OpenExrFile() {
+    std::vector<unsigned char> file = {0x76, 0x2f, 0x31, 0x01, 2, 0, 0, 0};
+    const auto bytes = [&](std::initializer_list<unsigned> inBytes) {
+        for (unsigned b : inBytes) file.push_back(static_cast<unsigned char>(b));
+    };
+    const auto u32 = [&](std::uint32_t inValue) {
+        bytes({inValue & 0xFF, (inValue >> 8) & 0xFF, (inValue >> 16) & 0xFF, inValue >> 24});
+    };
+    const auto attribute = [&](const char* inName, const char* inType, std::uint32_t inSize) {
+        file.insert(file.end(), inName, inName + std::strlen(inName) + 1);
+        file.insert(file.end(), inType, inType + std::strlen(inType) + 1);
+        u32(inSize);
+    };
+    attribute("channels", "chlist", 19);
+    bytes({'Y', 0});
+    u32(2);  // FLOAT
+    bytes({0, 0, 0, 0});
+    u32(1);
+    u32(1);
+    bytes({0});
+    attribute("compression", "compression", 1);
+    bytes({0});
+    for (const char* window : {"dataWindow", "displayWindow"}) {
+        attribute(window, "box2i", 16);
+        for (int i = 0; i < 4; ++i) u32(0);
+    }
+    attribute("lineOrder", "lineOrder", 1);
+    bytes({0});
+    attribute("pixelAspectRatio", "float", 4);
+    u32(0x3F800000u);  // 1.0
+    attribute("screenWindowCenter", "v2f", 8);
+    u32(0);
+    u32(0);
+    attribute("screenWindowWidth", "float", 4);
+    u32(0x3F800000u);
+    attribute("timeCode", "timecode", 8);
+    u32(0x01000000u);  // 01:00:00:00
+    u32(0);
+    attribute("framesPerSecond", "rational", 8);
+    u32(25);
+    u32(1);
+    bytes({0});
+    const std::uint32_t chunk = static_cast<std::uint32_t>(file.size()) + 8;
+    u32(chunk);  // the offset table: one line
+    u32(0);
+    u32(0);  // the line: its number, its size, one float
+    u32(4);
+    u32(0);
+    return file;
+}
+
+}  // namespace
 
 int main() {
     const vemtari::TickTime frame(1, vemtari::kFrameRate_VideoNTSC);
@@ -69,6 +127,17 @@ int main() {
     if (!start || start.mContainer != media::FileContainer::kBwf || start.mCount != 1 ||
         start.mTimecodes[0].mFrame != 90000) {
         std::puts("consumer: wrong start timecode");
+        return 1;
+    }
+    // The start timecode of an OpenEXR file in memory, through the OpenEXR library.
+    const std::vector<unsigned char> exr = OpenExrFile();
+    media::MemorySource exrSource(exr.data(), exr.size());
+    const media::FileTimecodeResult read = media::ReadFileTimecode(exrSource);
+    if (!read || read.mContainer != media::FileContainer::kExr || read.mCount != 1 ||
+        read.mTimecodes[0].mFrame != 90000 || read.mTimecodes[0].mRateNumerator != 25) {
+        char message[media::kFileTimecodeMessageCapacity];
+        const std::size_t n = media::WriteFileTimecodeMessage(read, message, sizeof message);
+        std::printf("consumer: wrong OpenEXR timecode (%.*s)\n", static_cast<int>(n), message);
         return 1;
     }
     std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s, %s\n", static_cast<long long>(frame.GetTicks()),
