@@ -573,6 +573,7 @@ PYBIND11_MODULE(_vemtari, m) {
     BindRanges(m);
     BindTimelineForms(m);
     BindLtc(m);
+    BindProbe(m);
     // What a unit left unsealed (a class made only by the library's calls) is sealed too.
     SealEveryClass(m);
 }

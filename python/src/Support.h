@@ -189,5 +189,6 @@ void BindBinary(py::module_& ioModule);
 void BindRanges(py::module_& ioModule);
 void BindTimelineForms(py::module_& ioModule);
 void BindLtc(py::module_& ioModule);
+void BindProbe(py::module_& ioModule);
 
 }  // namespace vemtari::python
