@@ -77,5 +77,6 @@ void RegisterValueBenchmarks();
 void RegisterBinaryTimecodeBenchmarks();
 void RegisterRangeBenchmarks();
 void RegisterLtcBenchmarks();
+void RegisterFileTimecodeBenchmarks();
 
 }  // namespace vemtari::bench

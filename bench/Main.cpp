@@ -226,6 +226,7 @@ int main(int argc, char** argv) {
     RegisterBinaryTimecodeBenchmarks();
     RegisterRangeBenchmarks();
     RegisterLtcBenchmarks();
+    RegisterFileTimecodeBenchmarks();
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     TableReporter reporter;

@@ -409,7 +409,7 @@ bool FindSample(Reader& ioReader, const Track& inTrack, std::uint64_t inTime, Sa
     if (sample >= samples) return ioReader.Fail(FileTimecodeError::kBadValue, sizeField + 4, "stsz box");
     Table stsz;  // one size a sample unless they are all uniform
     if (uniform == 0 && !ReadTable(ioReader, inTrack.mStsz, 8, 4, stsz)) return false;
-    std::uint64_t size = uniform;
+    std::uint64_t size = uniform, sizeAt = sizeField;  // the sample's size and where the file gives it
     if (uniform != 0) {
         if (__builtin_add_overflow(offset, inChunk * uniform, &offset)) {
             return ioReader.Fail(FileTimecodeError::kPastEnd, sizeField, "stsz box");
@@ -420,12 +420,13 @@ bool FindSample(Reader& ioReader, const Track& inTrack, std::uint64_t inTime, Sa
             const Bytes entry = TableEntry(ioReader, stsz, k);
             if (entry.mData == nullptr) return false;
             size = entry.U32BE(0);
+            sizeAt = entry.mOffset;
             if (k < sample && __builtin_add_overflow(offset, size, &offset)) {
                 return ioReader.Fail(FileTimecodeError::kPastEnd, entry.mOffset, "stsz box");
             }
         }
     }
-    if (size < 4) return ioReader.Fail(FileTimecodeError::kBadSize, sizeField, "stsz box");
+    if (size < 4) return ioReader.Fail(FileTimecodeError::kBadSize, sizeAt, "stsz box");
     std::uint64_t end = 0;
     if (!AddRange(offset, 4, ioReader.Size(), end)) {
         return ioReader.Fail(FileTimecodeError::kPastEnd, outSample.mOffsetField, BoxContext(stco.mType));

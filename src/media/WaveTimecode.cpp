@@ -69,12 +69,11 @@ FileTimecodeResult ReadWaveTimecode(ByteSource& inSource, const FileTimecodeOpti
     FileTimecodeResult result;
     result.mContainer = FileContainer::kWav;
     Reader reader(inSource);
-    const Bytes head = reader.Get(0, 12, "RIFF header");
-    if (head.mData == nullptr) {
-        result.mContainer = FileContainer::kUnknown;
-        reader.Fail(FileTimecodeError::kWrongContainer, 0, "RIFF header");
-        return media_internal::Finish(result, reader);
+    if (reader.Size() < 12) {
+        return media_internal::Refused(FileContainer::kUnknown, FileTimecodeError::kWrongContainer, 0, "RIFF header");
     }
+    const Bytes head = reader.Get(0, 12, "RIFF header");
+    if (head.mData == nullptr) return media_internal::Finish(result, reader);
     const std::uint32_t form = head.U32BE(0);
     const bool rf64 = form == FourCC("RF64") || form == FourCC("BW64");
     if ((form != FourCC("RIFF") && !rf64) || head.U32BE(8) != FourCC("WAVE")) {

@@ -1,6 +1,7 @@
 // A host program built against the installed libraries only: the value types, the
 // conform library and the media library.
 #include <vemtari/conform/Conversion.h>
+#include <vemtari/media/FileTimecode.h>
 #include <vemtari/media/Ltc.h>
 #include <vemtari/vemtari.h>
 
@@ -51,6 +52,23 @@ int main() {
     media::LtcDecodedFrame frames[2];
     if (decoder.mDecoder->Decode(samples.data(), samples.size(), frames, 2) != 1 || frames[0].mFrame != 90000) {
         std::puts("consumer: wrong LTC");
+        return 1;
+    }
+    // A Broadcast WAV's start in memory: fmt at 48 kHz, a bext time reference of one hour.
+    std::vector<unsigned char> wav;
+    const auto put = [&wav](const char* inText, std::size_t inSize) { wav.insert(wav.end(), inText, inText + inSize); };
+    const auto le = [&wav](std::uint64_t inValue, int inBytes) {
+        for (int i = 0; i < inBytes; ++i) wav.push_back(static_cast<unsigned char>(inValue >> (8 * i)));
+    };
+    put("RIFF", 4), le(4 + 24 + 354 + 8, 4), put("WAVE", 4);
+    put("fmt ", 4), le(16, 4), le(1, 2), le(1, 2), le(48000, 4), le(96000, 4), le(2, 2), le(16, 2);
+    put("bext", 4), le(346, 4), wav.resize(wav.size() + 338), le(48000ull * 3600, 8);
+    put("data", 4), le(0, 4);
+    media::MemorySource source(wav.data(), wav.size());
+    const media::FileTimecodeResult start = media::ReadFileTimecode(source);
+    if (!start || start.mContainer != media::FileContainer::kBwf || start.mCount != 1 ||
+        start.mTimecodes[0].mFrame != 90000) {
+        std::puts("consumer: wrong start timecode");
         return 1;
     }
     std::printf("consumer: one NTSC frame is %lld ticks, %lld/%lld s, %s\n", static_cast<long long>(frame.GetTicks()),

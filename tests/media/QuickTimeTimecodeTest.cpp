@@ -32,7 +32,7 @@ bool SameLabel(const TimecodeLabel& inA, const TimecodeLabel& inB) {
            inA.mFrames == inB.mFrames && inA.mNegative == inB.mNegative;
 }
 
-const FileTimecode& Only(const FileTimecodeResult& inResult) {
+FileTimecode Only(const FileTimecodeResult& inResult) {  // a copy: the result may be a temporary
     EXPECT_TRUE(inResult) << Message(inResult);
     EXPECT_EQ(inResult.mCount, 1);
     return inResult.mTimecodes[0];
@@ -199,6 +199,25 @@ TEST(QuickTimeTimecode, TheEditListMovesTheStart) {
              t.mEditDuration = 1200;
          },
          5030, 30, 50},
+        {"into the third sample, two a chunk, sizes in a table",
+         [](TmcdTrack& t) {
+             t.mCounters = {1000, 2000, 3000, 4000};
+             t.mSamplesPerChunk = 2;
+             t.mSizeTable = true;
+             t.mSampleDuration = 100;
+             t.mEditMediaTime = 250;
+             t.mEditDuration = 1200;
+         },
+         3050, 50, 50},
+        {"into the fourth sample, two a chunk",
+         [](TmcdTrack& t) {
+             t.mCounters = {1000, 2000, 3000, 4000};
+             t.mSamplesPerChunk = 2;
+             t.mSampleDuration = 100;
+             t.mEditMediaTime = 399;
+             t.mEditDuration = 1200;
+         },
+         4099, 99, 50},
         {"version 1",
          [](TmcdTrack& t) {
              t.mWideHeaders = true;
@@ -501,42 +520,31 @@ TEST(QuickTimeTimecode, EveryTruncationIsRefusedInsideTheFile) {
     }
 }
 
-// A movie of 2 GiB whose movie box is at its end: the reader reads a few KiB in a few reads.
+// A movie of 2 GiB: the reader reads a few KiB in a few reads, the movie box first or last.
 TEST(QuickTimeTimecode, ReadingIsBounded) {
-    for (const bool moovLast : {true, false}) {
-        SCOPED_TRACE(moovLast ? "movie last" : "movie first");
-        Movie movie;
-        movie.mTracks[0].mCounters = {424242};
-        const std::uint64_t size = std::uint64_t{2} << 30;
-        Bytes ftyp;
-        ftyp.Text("qt  ").U32BE(0).Text("qt  ");
-        const Bytes head = Box("ftyp", ftyp);
-        SparseSource source(size);
-        Bytes counter;
-        counter.U32BE(424242);
-        if (moovLast) {
-            const Bytes probe = MovieBox(movie, 0);
-            const std::uint64_t moovAt = size - probe.size();
-            const std::uint64_t counterAt = moovAt / 2;
-            Bytes mdat;
-            mdat.U32BE(1).Text("mdat").U64BE(moovAt - head.size());
-            source.Place(0, Bytes(head).Append(mdat));
-            source.Place(counterAt, counter);
-            source.Place(moovAt, MovieBox(movie, counterAt));
-        } else {
-            const Bytes probe = MovieBox(movie, 0);
-            const std::uint64_t counterAt = size / 2;
-            Bytes mdat;
-            mdat.U32BE(1).Text("mdat").U64BE(size - head.size() - probe.size());
-            source.Place(0, Bytes(head).Append(MovieBox(movie, counterAt)).Append(mdat));
-            source.Place(counterAt, counter);
-        }
-        const FileTimecodeResult result = ReadFileTimecode(source);
+    Movie movie;
+    movie.mTracks[0].mCounters = {424242};
+    const std::uint64_t media = std::uint64_t{2} << 30;
+    SparseSource last(MakeLargeMovie(movie, media));
+    // The movie first: ftyp, moov, then a 64-bit mdat to the end with the counter in it.
+    Bytes ftyp;
+    ftyp.Text("qt  ").U32BE(0).Text("qt  ");
+    const std::uint64_t moovSize = MovieBox(movie, 0).size();
+    const std::uint64_t counterAt = media / 2;
+    Bytes head = Box("ftyp", ftyp);
+    head.Append(MovieBox(movie, counterAt)).U32BE(1).Text("mdat").U64BE(16 + media);
+    SparseSource first(head.size() + media);
+    first.Place(0, head);
+    first.Place(counterAt, Bytes{}.U32BE(424242));
+    ASSERT_EQ(head.size(), Box("ftyp", ftyp).size() + moovSize + 16);
+    for (SparseSource* source : {&last, &first}) {
+        SCOPED_TRACE(source == &last ? "movie last" : "movie first");
+        const FileTimecodeResult result = ReadFileTimecode(*source);
         EXPECT_EQ(Only(result).mFrame, 424242);
         // The sniff, the top level, the movie's first tracks, the timecode track past the
         // video's tables, the counter.
-        EXPECT_LE(source.mReads, 6u);
-        EXPECT_LE(source.mBytesRead, 6u * 4096);
+        EXPECT_LE(source->mReads, 6u);
+        EXPECT_LE(source->mBytesRead, 6u * 4096);
     }
 }
 

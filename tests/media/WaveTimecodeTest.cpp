@@ -8,7 +8,7 @@ using namespace filetest;
 
 using I128 = vemtari::detail::Int128;
 
-const FileTimecode& Only(const FileTimecodeResult& inResult) {
+FileTimecode Only(const FileTimecodeResult& inResult) {  // a copy: the result may be a temporary
     EXPECT_TRUE(inResult) << Message(inResult);
     EXPECT_EQ(inResult.mCount, 1);
     return inResult.mTimecodes[0];
@@ -265,20 +265,17 @@ TEST(WaveTimecode, EveryTruncationIsRefusedInsideTheFile) {
 
 // An hour of 24-bit stereo at 48 kHz (a GiB): one read past the sniff.
 TEST(WaveTimecode, ReadingIsBounded) {
-    Wave wave;
-    wave.mDataBytes = 0;
-    const Bytes head = MakeWave(wave);
-    const std::uint64_t data = std::uint64_t{6} * 48000 * 3600;
-    SparseSource source(head.size() + data);
-    Bytes header = head;
-    header.PutLE32(4, static_cast<std::uint32_t>(head.size() - 8 + data));
-    header.PutLE32(head.Find("data") + 4, static_cast<std::uint32_t>(data));
-    source.Place(0, header);
-    const FileTimecodeResult result = ReadFileTimecode(source);
-    const FileTimecode& tc = Only(result);
-    EXPECT_EQ(tc.mDurationFrames, std::optional<std::int64_t>(25 * 3600));
-    EXPECT_LE(source.mReads, 2u);
-    EXPECT_LE(source.mBytesRead, 2u * 4096);
+    for (const char* form : {"RIFF", "RF64"}) {
+        SCOPED_TRACE(form);
+        Wave wave;
+        wave.mForm = form;
+        SparseSource source(MakeLargeWave(wave, std::uint64_t{6} * 48000 * 3600));
+        const FileTimecodeResult result = ReadFileTimecode(source);
+        const FileTimecode& tc = Only(result);
+        EXPECT_EQ(tc.mDurationFrames, std::optional<std::int64_t>(25 * 3600));
+        EXPECT_LE(source.mReads, 2u);
+        EXPECT_LE(source.mBytesRead, 2u * 4096);
+    }
 }
 
 }  // namespace

@@ -6,13 +6,14 @@
 //   if (!r) {
 //       char text[media::kFileTimecodeMessageCapacity];
 //       std::size_t n = media::WriteFileTimecodeMessage(r, text, sizeof text);
-//       // "stsz box at byte 81920: a size, count or offset points past the end of what holds it"
+//       // "stco box at byte 81920: a size, count or offset points past the end of the file or
+//       // of what holds it"
 //   }
 //   for (const media::FileTimecode& tc : r.Timecodes()) {
 //       tc.mFormat.mName;   // "29.97df"
 //       tc.mLabel;          // 01;00;00;00
 //       tc.mFrame;          // 107892
-//       tc.mTime;           // 3600.0036 s since midnight
+//       tc.mTime;           // 3599.9964 s since midnight (107892 x 1001/30000 s)
 //   }
 //
 // What each container gives:
@@ -26,21 +27,26 @@
 //   - WAV, Broadcast WAV and RF64 ("wav", "bwf", "rf64"): the 'bext' chunk's time
 //     reference (samples since midnight at the 'fmt ' chunk's sample rate) as an exact
 //     time and as the label of the frame it falls in, in a format the caller names; the
-//     description as the source name, the originator beside it.
+//     description as the source name, the originator beside it. A file shorter than its
+//     form's size says (a recording cut short) is refused.
+//   - QuickTime tracks without samples, WAVE files without 'bext': no timecode.
 //   - DPX ("dpx"): the television header's time code and frame rate; OpenEXR ("exr"): the
 //     timeCode and framesPerSecond attributes.
 //   - MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport streams): the
 //     first group of pictures' time code, at the sequence header's rate.
 //
-// Bounds. A reader reads only the structures it needs, through a window of a few KiB
-// (a few KiB in all for a file whose index is at its front; a seek to an index at the
-// end), and allocates nothing: the result is a fixed-size value. It trusts no size, count
+// Bounds. A reader reads only the structures it needs, through one window of 4 KiB
+// refilled where a structure lies outside it (one read in all for a WAVE file whose
+// chunks come in the usual order, a few for a movie: its top level, each track's first
+// boxes, the timecode sample), and allocates nothing: the result is a fixed-size value. It trusts no size, count
 // or offset before checking it against the file's length and the structure holding it,
 // in unsigned arithmetic that cannot overflow; it visits at most kFileTimecodeMaxStructures
 // structures, nests at most kFileTimecodeMaxDepth deep and scans at most
 // kFileTimecodeMaxTableEntries entries of a table. What breaks a rule is refused with a
 // reason, the structure it was reading and the byte offset of the fault; never a crash, a
-// read outside the source or an unbounded loop.
+// read outside the source or an unbounded loop. The offset is that of the field holding
+// the value refused, or of the structure whose size is wrong, which the file's end cuts or
+// which is missing where it must be (0 when the file lacks it altogether).
 //
 // A file that carries no timecode is not an error: the result holds no timecodes. Every
 // function here is noexcept and keeps no state; a source is read by one call at a time.
@@ -272,6 +278,8 @@ struct FileTimecode {
     TimecodeLabel mLabel{};  // FrameToTimecodeLabel(mFrame, mFormat)
     // The first frame's time since midnight: the start of frame mFrame at the format's
     // rate; for a time reference the reference's own time (see FileTimeReference::mExact).
+    // A start whose time leaves 64-bit ticks (a counter of 2^32 - 1 read unsigned) is
+    // refused with kBadValue.
     TickTime mTime;
     // Frames the edit list moved the start past the first sample's counter (QuickTime; 0
     // elsewhere).
