@@ -9,6 +9,7 @@
 // refuses raises FileTimecodeError, a ValueError, with the reason, the byte offset of the
 // fault and the structure being read.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <memory>
@@ -135,6 +136,109 @@ std::string TimecodeRepr(const FileTimecode& inTimecode) {
     return text + ")";
 }
 
+// --- Pickling: the states back to values -----------------------------------------------------
+
+py::tuple StateTuple(const py::handle& inState, std::size_t inSize, const char* inWhat) {
+    if (!PyTuple_Check(inState.ptr()) || PyTuple_GET_SIZE(inState.ptr()) != static_cast<Py_ssize_t>(inSize))
+        throw py::type_error(std::string(inWhat) + " state is a tuple of " + std::to_string(inSize) + " fields");
+    return py::reinterpret_borrow<py::tuple>(inState);
+}
+
+bool StateFlag(const py::handle& inValue, const char* inWhat) {
+    if (!PyBool_Check(inValue.ptr())) throw py::type_error(std::string(inWhat) + " is True or False");
+    return inValue.ptr() == Py_True;
+}
+
+std::uint64_t StateUInt64(const py::handle& inValue, const char* inWhat) {
+    if (!PyLong_Check(inValue.ptr())) throw py::type_error(std::string(inWhat) + " is an int");
+    const unsigned long long value = PyLong_AsUnsignedLongLong(inValue.ptr());
+    if (value == static_cast<unsigned long long>(-1) && PyErr_Occurred()) {
+        PyErr_Clear();
+        throw py::value_error(std::string(inWhat) + " is an int from 0 to 2**64 - 1");
+    }
+    return value;
+}
+
+template <typename T>
+std::optional<T> StateOptional(const py::handle& inValue, T (*inRead)(const py::handle&, const char*),
+                               const char* inWhat) {
+    if (inValue.is_none()) return std::nullopt;
+    return inRead(inValue, inWhat);
+}
+
+template <typename T>
+T StateInteger(const py::handle& inValue, const char* inWhat) {
+    return IntegerFrom<T>(inValue, inWhat);
+}
+
+void StateName(media::FileTimecodeName& outName, const py::handle& inText, const py::handle& inTruncated) {
+    if (!PyUnicode_Check(inText.ptr())) throw py::type_error("a name is a str");
+    const std::string text = py::reinterpret_borrow<py::str>(inText).cast<std::string>();
+    if (text.size() > media::kFileTimecodeNameCapacity || text.find('\0') != std::string::npos)
+        throw py::value_error("a name holds at most " + std::to_string(media::kFileTimecodeNameCapacity) +
+                              " bytes of UTF-8 and no NUL");
+    std::copy(text.begin(), text.end(), outName.mText);
+    outName.mSize = static_cast<std::uint8_t>(text.size());
+    outName.mTruncated = StateFlag(inTruncated, "name_truncated");
+}
+
+FileTimeReference ReferenceFromState(const py::handle& inState) {
+    const py::tuple s = StateTuple(inState, 7, "a FileTimeReference");
+    FileTimeReference r;
+    r.mSamples = StateUInt64(s[0], "samples");
+    r.mSampleRate = StateInteger<std::uint32_t>(s[1], "sample_rate");
+    r.mExact = StateFlag(s[2], "exact");
+    r.mOnFrameBoundary = StateFlag(s[3], "on_frame_boundary");
+    r.mDurationSamples = StateOptional<std::uint64_t>(s[4], &StateUInt64, "duration_samples");
+    StateName(r.mOriginator, s[5], s[6]);
+    return r;
+}
+
+FileTimecode TimecodeFromState(const py::handle& inState) {
+    const py::tuple s = StateTuple(inState, 17, "a FileTimecode");
+    FileTimecode t;
+    const auto source = IntegerFrom<std::uint8_t>(s[0], "source");
+    if (*media::FileTimecodeSourceName(static_cast<FileTimecodeSource>(source)) == '\0')
+        throw py::value_error("source is a FileTimecodeSource");
+    t.mSource = static_cast<FileTimecodeSource>(source);
+    t.mTrackId = StateInteger<std::uint32_t>(s[1], "track_id");
+    if (!py::isinstance<TimecodeFormat>(s[2])) throw py::type_error("format is a TimecodeFormat");
+    t.mFormat = s[2].cast<TimecodeFormat>();
+    t.mFrame = StateInteger<std::int64_t>(s[3], "frame");
+    if (!py::isinstance<TimecodeLabel>(s[4])) throw py::type_error("label is a TimecodeLabel");
+    t.mLabel = s[4].cast<TimecodeLabel>();
+    if (!py::isinstance<TickTime>(s[5])) throw py::type_error("time is a TickTime");
+    t.mTime = s[5].cast<TickTime>();
+    t.mEditFrames = StateInteger<std::int64_t>(s[6], "edit_frames");
+    t.mDurationFrames = StateOptional<std::int64_t>(s[7], &StateInteger<std::int64_t>, "duration_frames");
+    t.mMax24Hours = StateOptional<bool>(s[8], &StateFlag, "max_24_hours");
+    t.mNegativeTimes = StateOptional<bool>(s[9], &StateFlag, "negative_times");
+    t.mRateNumerator = StateInteger<std::uint32_t>(s[10], "rate_numerator");
+    t.mRateDenominator = StateInteger<std::uint32_t>(s[11], "rate_denominator");
+    t.mFramesPerSecond = StateInteger<std::uint16_t>(s[12], "frames_per_second");
+    t.mUserBits = StateOptional<std::uint32_t>(s[13], &StateInteger<std::uint32_t>, "user_bits");
+    StateName(t.mName, s[14], s[15]);
+    if (!s[16].is_none()) t.mTimeReference = ReferenceFromState(s[16]);
+    return t;
+}
+
+ProbeResult ResultFromState(const py::handle& inState) {
+    const py::tuple s = StateTuple(inState, 3, "a FileTimecodeResult");
+    ProbeResult r;
+    if (!PyUnicode_Check(s[0].ptr())) throw py::type_error("container is a str");
+    const std::string container = s[0].cast<std::string>();
+    const std::optional<media::FileContainer> found = media::FindFileContainer(container);
+    if (!found && !container.empty()) throw py::value_error("no container is named " + container);
+    r.mContainer = found.value_or(media::FileContainer::kUnknown);
+    if (!PyTuple_Check(s[1].ptr()) || PyTuple_GET_SIZE(s[1].ptr()) > Py_ssize_t{media::kFileTimecodeMaxTimecodes})
+        throw py::type_error("timecodes is a tuple of at most 8 FileTimecode");
+    for (const py::handle item : py::reinterpret_borrow<py::tuple>(s[1]))
+        if (!py::isinstance<FileTimecode>(item)) throw py::type_error("timecodes is a tuple of FileTimecode");
+    r.mTimecodes = py::reinterpret_borrow<py::tuple>(s[1]);
+    r.mOmitted = StateInteger<std::uint32_t>(s[2], "omitted");
+    return r;
+}
+
 // --- Reading --------------------------------------------------------------------------------
 
 // The format of format=: a TimecodeFormat, or a name the mode grammar reads as timecode text.
@@ -251,9 +355,11 @@ void BindProbe(py::module_& ioModule) {
     // FileTimeReference ------------------------------------------------------------------
     py::class_<FileTimeReference> reference(ioModule, "FileTimeReference",
                                             R"(A WAV's bext time reference and what the file says beside it.
-Immutable, hashable; equal when every field is.)");
+Immutable, hashable, picklable; equal when every field is.)");
     reference.attr("__module__") = "vemtari";
-    SealConstruction(reference);  // made by probe alone; not pickled: probe the file again
+    BindPickle(reference, "_from_state", [](const FileTimeReference& r) { return py::make_tuple(ReferenceState(r)); });
+    reference.def_static("_from_state", &ReferenceFromState, py::arg("state"), Guard(),
+                         "A time reference from the fields pickling keeps.");
     reference
         .def_property_readonly(
             "samples", [](const FileTimeReference& r) { return r.mSamples; },
@@ -303,8 +409,8 @@ Immutable, hashable; equal when every field is.)");
     // FileTimecode ---------------------------------------------------------------------------
     py::class_<FileTimecode> timecode(ioModule, "FileTimecode",
                                       R"(One timecode found in a media file: the label of its first frame, the format
-it counts in and what the container says about it. Immutable, hashable; equal when every
-field is.
+it counts in and what the container says about it. Immutable, hashable, picklable; equal
+when every field is.
 
 frame is the first frame counted from midnight in the format's rate, label its
 TimecodeLabel and time its start (for a time reference, the reference's own time).
@@ -312,7 +418,9 @@ Fields the container does not have are None (duration_frames, max_24_hours,
 negative_times, user_bits, time_reference) or 0 (rate_numerator, rate_denominator,
 frames_per_second, track_id, edit_frames).)");
     timecode.attr("__module__") = "vemtari";
-    SealConstruction(timecode);  // made by probe alone; not pickled: probe the file again
+    BindPickle(timecode, "_from_state", [](const FileTimecode& t) { return py::make_tuple(TimecodeState(t)); });
+    timecode.def_static("_from_state", &TimecodeFromState, py::arg("state"), Guard(),
+                        "A timecode from the fields pickling keeps.");
     timecode
         .def_property_readonly(
             "source", [](const FileTimecode& t) { return EnumMember(sSource, static_cast<long long>(t.mSource)); },
@@ -385,9 +493,12 @@ frames_per_second, track_id, edit_frames).)");
     py::class_<ProbeResult> result(ioModule, "FileTimecodeResult",
                                    R"(What vemtari.probe read from a file: its container ('mov', 'mp4', 'mxf',
 'wav', 'bwf', 'rf64', 'dpx', 'exr', 'm2v', 'mpg', 'ts') and the timecodes found, in the
-order the file holds them (none for a file without timecode). Immutable, hashable.)");
+order the file holds them (none for a file without timecode). Immutable, hashable,
+picklable.)");
     result.attr("__module__") = "vemtari";
-    SealConstruction(result);  // made by probe alone; not pickled: probe the file again
+    BindPickle(result, "_from_state", [](const ProbeResult& r) { return py::make_tuple(ResultState(r)); });
+    result.def_static("_from_state", &ResultFromState, py::arg("state"), Guard(),
+                      "A result from the fields pickling keeps.");
     result
         .def_property_readonly(
             "container", [](const ProbeResult& r) { return ContainerName(r.mContainer); },

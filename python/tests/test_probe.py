@@ -2,7 +2,7 @@
 movies made by ffmpeg (when installed) gives what `vemtari probe --json` gives for the same
 files; bytes in memory read as the file does; a time reference is labelled in the format
 asked for; refusals carry the library's reason and offset, files that do not open their
-OSError; the results are immutable values."""
+OSError; the results are immutable values that pickle."""
 
 import concurrent.futures
 import copy
@@ -253,12 +253,24 @@ def test_results_are_immutable_values(files):
     assert repr(t) == ("vemtari.FileTimecode(source='bext', format='25', frame=90000, "
                        "label=vemtari.TimecodeLabel(1, 0, 0, 0), name='sTAKE=3')")
     for value in (first, t, t.time_reference):
-        with pytest.raises(TypeError):
-            pickle.dumps(value)
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            back = pickle.loads(pickle.dumps(value, protocol))
+            assert type(back) is type(value) and back == value and hash(back) == hash(value)
         with pytest.raises(TypeError):
             type(value)()
         with pytest.raises(AttributeError):
             value.name = "x"
+    # What pickling keeps is checked when it comes back.
+    caller, _ = t.__reduce__()  # operator.methodcaller("_from_state", state)
+    state = caller.__reduce__()[1][1]
+    assert vemtari.FileTimecode._from_state(state) == t
+    for field, bad, error in ((0, 99, ValueError), (2, "25", TypeError), (14, "x" * 300, ValueError),
+                              (16, (1, 2), TypeError), (8, 1, TypeError)):
+        broken = state[:field] + (bad,) + state[field + 1:]
+        with pytest.raises(error):
+            vemtari.FileTimecode._from_state(broken)
+    with pytest.raises(ValueError):
+        vemtari.FileTimecodeResult._from_state(("avi", (), 0))
 
 
 def test_threads_read_what_one_thread_reads(files):
