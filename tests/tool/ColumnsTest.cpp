@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <vemtari/conform/Columns.h>
+#include "Table.h"
 #include "ToolRunner.h"
 #include "Conform.h"
 
@@ -90,6 +91,40 @@ TEST(Columns, CsvFieldsReadHeaderNames) {
         {"", {""}},
     };
     for (const auto& [record, names] : cases) EXPECT_EQ(ColumnSelection::CsvFields(record), names) << record;
+}
+
+// A record of fields written by AppendCsvField reads back as those fields, over every chunk
+// size, whatever bytes they hold (but blanks around a field, which this reader trims even
+// inside quotes); a field is quoted exactly when a reader would otherwise split it,
+// unquote it or trim it.
+TEST(Columns, CsvFieldsWrittenReadBack) {
+    const std::vector<std::string> fields = {"plain",      "",    "a,b",
+                                             "say \"hi\"", "\"",  "two\nlines",
+                                             "cr\rlf",     "x y", "/shots/t\xc3\xa9te.mov",
+                                             "\xff\xfe",   ",",   "\"quoted\"",
+                                             "tab\tinside"};
+    std::string record;
+    for (const std::string& field : fields) {
+        if (!record.empty()) record += ',';
+        AppendCsvField(record, field);
+    }
+    for (std::size_t chunk = 1; chunk <= 5; ++chunk) {
+        std::string joined;
+        const std::vector<std::string> records = Records(record + "\n" + record + "\n", true, chunk, joined);
+        ASSERT_EQ(records.size(), 2u) << chunk;
+        EXPECT_EQ(ColumnSelection::CsvFields(records[0]), fields) << chunk;
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},   {"x y", "x y"},         {"", ""},
+        {"a,b", "\"a,b\""},   {"a\"b", "\"a\"\"b\""}, {"a\nb", "\"a\nb\""},
+        {"a\rb", "\"a\rb\""}, {" lead", "\" lead\""}, {"trail\t", "\"trail\t\""},
+        {"\xff", "\xff"},
+    };
+    for (const auto& [field, written] : cases) {
+        std::string out = "x";
+        AppendCsvField(out, field);
+        EXPECT_EQ(out, "x" + written) << field;
+    }
 }
 
 TEST(Columns, ConvertKeepsEveryOtherByte) {

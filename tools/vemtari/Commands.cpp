@@ -13,7 +13,7 @@ namespace {
 constexpr const Command* kCommands[] = {
     &kCommand_Convert,      &kCommand_Show,        &kCommand_Rates, &kCommand_Modes,
     &kCommand_PixelFormats, &kCommand_AspectRatio, &kCommand_Edl,   &kCommand_Calc,
-    &kCommand_Pulldown,     &kCommand_Range,       &kCommand_Ltc,
+    &kCommand_Pulldown,     &kCommand_Range,       &kCommand_Ltc,   &kCommand_Probe,
 };
 
 constexpr std::string_view kExitStatusHelp =
@@ -69,7 +69,8 @@ std::string CommandHelp(const Command& inCommand) {
 std::string ToolHelp() {
     std::string help = VersionText();
     help +=
-        ": timecode, frame rates, pixel formats, pixel aspect ratios and LTC audio from the shell.\n"
+        ": timecode, frame rates, pixel formats, pixel aspect ratios, LTC audio and media files'\n"
+        "start timecode from the shell.\n"
         "\n"
         "Usage: vemtari COMMAND [options] [values]\n"
         "       vemtari --version\n"
@@ -99,7 +100,8 @@ std::string ToolHelp() {
         "  vemtari show 01:00:00:00 --from 23.976\n"
         "  vemtari pixfmt v210 --size 1920x1080\n"
         "  vemtari par dvntsc --size 720x480\n"
-        "  vemtari ltc decode --mode 29.97df take.wav\n";
+        "  vemtari ltc decode --mode 29.97df take.wav\n"
+        "  vemtari probe --json A001C003.mov take.wav\n";
     return help;
 }
 

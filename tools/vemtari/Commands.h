@@ -36,6 +36,7 @@ extern const Command kCommand_Calc;
 extern const Command kCommand_Pulldown;
 extern const Command kCommand_Range;
 extern const Command kCommand_Ltc;
+extern const Command kCommand_Probe;
 
 // Every command, in the order of the top-level help.
 std::span<const Command* const> AllCommands();

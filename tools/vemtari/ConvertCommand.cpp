@@ -7,7 +7,6 @@
 // count at the end.
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -440,14 +439,6 @@ private:
     std::array<std::int64_t, kConvertNote_Count> mNoteCounts{};
     std::array<std::string, kConvertNote_Count> mNoteFirst;
 };
-
-std::size_t ReadStandardInput(void*, char* outBuffer, std::size_t inCapacity) {
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, outBuffer, inCapacity);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw ValueError("could not read standard input");
-    }
-}
 
 void ConvertStandardInput(Converter& ioConverter) {
     if (isatty(STDIN_FILENO) != 0) PrintNote("reading values from standard input, one a line (end with Ctrl-D)");

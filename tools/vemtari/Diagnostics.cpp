@@ -3,8 +3,12 @@
 
 #include <vemtari/conform/Strings.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <unistd.h>
+
 #include "Conform.h"
 
 namespace vemtari::cli {
@@ -94,6 +98,14 @@ bool FinishOutput() {
         std::fwrite(message.data(), 1, message.size(), stderr);
     }
     return !sWriteFailed;
+}
+
+std::size_t ReadStandardInput(void*, char* outBuffer, std::size_t inCapacity) {
+    for (;;) {
+        const ssize_t got = read(STDIN_FILENO, outBuffer, inCapacity);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) throw ValueError("could not read standard input");
+    }
 }
 
 void SetQuiet(bool inQuiet) { sQuiet = inQuiet; }

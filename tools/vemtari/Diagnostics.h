@@ -70,6 +70,11 @@ void CommitOut(std::size_t inSize);
 // not be written, for example to a full disk.
 bool FinishOutput();
 
+// Reads up to inCapacity bytes of standard input into outBuffer and returns how many, 0 at
+// its end; an interrupted read is retried. A RecordReader::ReadFunction (inContext unused).
+// Throws ValueError when the read fails.
+std::size_t ReadStandardInput(void* inContext, char* outBuffer, std::size_t inCapacity);
+
 // With quiet set, warnings are not printed (errors and notes still are).
 void SetQuiet(bool inQuiet);
 

@@ -3,7 +3,6 @@
 // reading and writing a pair of points in a mode is the conform library's
 // (vemtari/conform/Ranges.h); the command reads the pairs, prints the table and writes
 // the JSON.
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -151,14 +150,6 @@ struct Pair {
     std::string mPlace;  // "range 2", "line 3"
     TimeRangeReadResult mRead;
 };
-
-std::size_t ReadStandardInput(void*, char* outBuffer, std::size_t inCapacity) {
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, outBuffer, inCapacity);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) throw ValueError("could not read standard input");
-    }
-}
 
 // The whitespace-separated fields of a line.
 std::vector<std::string_view> Fields(std::string_view inLine) {

@@ -11,14 +11,6 @@
 namespace vemtari::cli {
 namespace {
 
-void AppendPadded(std::string& ioLine, std::string_view inCell, std::size_t inWidth, Table::Align inAlign) {
-    const std::size_t width = DisplayWidth(inCell);
-    const std::size_t padding = inWidth > width ? inWidth - width : 0;
-    if (inAlign == Table::kAlign_Right) ioLine.append(padding, ' ');
-    ioLine += inCell;
-    if (inAlign == Table::kAlign_Left) ioLine.append(padding, ' ');
-}
-
 void EndLine(std::string& ioLine, std::FILE* inFile) {
     ioLine.erase(ioLine.find_last_not_of(' ') + 1);
     ioLine += '\n';
@@ -27,6 +19,30 @@ void EndLine(std::string& ioLine, std::FILE* inFile) {
 }
 
 }  // namespace
+
+void AppendCell(std::string& ioLine, std::string_view inCell, std::size_t inWidth, Table::Align inAlign) {
+    const std::size_t width = DisplayWidth(inCell);
+    const std::size_t padding = inWidth > width ? inWidth - width : 0;
+    if (inAlign == Table::kAlign_Right) ioLine.append(padding, ' ');
+    ioLine += inCell;
+    if (inAlign == Table::kAlign_Left) ioLine.append(padding, ' ');
+}
+
+void AppendCsvField(std::string& ioOut, std::string_view inText) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const bool quoted = inText.find_first_of(",\"\n\r") != std::string_view::npos ||
+                        (!inText.empty() && (blank(inText.front()) || blank(inText.back())));
+    if (!quoted) {
+        ioOut += inText;
+        return;
+    }
+    ioOut += '"';
+    for (const char c : inText) {
+        if (c == '"') ioOut += '"';
+        ioOut += c;
+    }
+    ioOut += '"';
+}
 
 Table::Table(std::vector<Column> inColumns) : mColumns(std::move(inColumns)) {}
 
@@ -44,13 +60,13 @@ void Table::Print(std::FILE* inFile) const {
     std::string line;
     for (std::size_t c = 0; c < mColumns.size(); ++c) {
         if (c != 0) line += "  ";
-        AppendPadded(line, mColumns[c].mTitle, widths[c], mColumns[c].mAlign);
+        AppendCell(line, mColumns[c].mTitle, widths[c], mColumns[c].mAlign);
     }
     EndLine(line, inFile);
     for (const auto& row : mRows) {
         for (std::size_t c = 0; c < mColumns.size(); ++c) {
             if (c != 0) line += "  ";
-            AppendPadded(line, row[c], widths[c], mColumns[c].mAlign);
+            AppendCell(line, row[c], widths[c], mColumns[c].mAlign);
         }
         EndLine(line, inFile);
     }
@@ -61,7 +77,7 @@ void PrintFields(std::FILE* inFile, const std::vector<std::pair<std::string, std
     for (const auto& field : inFields) width = std::max(width, DisplayWidth(field.first));
     std::string line;
     for (const auto& [label, value] : inFields) {
-        AppendPadded(line, label, width, Table::kAlign_Left);
+        AppendCell(line, label, width, Table::kAlign_Left);
         line += "  ";
         line += value;
         EndLine(line, inFile);
