@@ -570,10 +570,7 @@ private:
                 if (!current || (mMap && media_internal::LoadU16BE(mField) != mProgram)) {
                     return Pass(ioReader, mLeft);
                 }
-                if (!mMap) {
-                    if ((mLeft - 4) % 4 != 0) return ioReader.Fail(FileTimecodeError::kBadSize, mSectionAt, context);
-                    return Next(ioReader);
-                }
+                if (!mMap) return Next(ioReader);
                 const std::uint32_t info = ((mField[7] & 0x0Fu) << 8) | mField[8];
                 if (info > mLeft - 4) return ioReader.Fail(FileTimecodeError::kPastEnd, mFieldAt[7], context);
                 if (info != 0) {
