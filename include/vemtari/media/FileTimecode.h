@@ -145,7 +145,7 @@ enum class FileContainer : std::uint8_t {
     kDpx,            // DPX ("dpx"), either byte order
     kExr,            // OpenEXR ("exr")
     kMpegVideo,      // MPEG-1/2 video elementary stream ("m2v")
-    kMpegProgram,    // MPEG-2 program stream ("mpg")
+    kMpegProgram,    // MPEG-2 program stream or MPEG-1 system stream ("mpg")
     kMpegTransport,  // MPEG-2 transport stream ("ts"), 188-byte packets or 192 with a time stamp
 };
 
@@ -232,7 +232,7 @@ enum class FileTimecodeSource : std::uint8_t {
     kTimeReference,      // WAV: the 'bext' chunk's time reference
     kTelevisionHeader,   // DPX: the television header's time code
     kTimeCodeAttribute,  // OpenEXR: the timeCode attribute
-    kGopHeader,          // MPEG-2 video: the first group of pictures' header
+    kGopHeader,          // MPEG-1/2 video: the first group of pictures' header
 };
 
 // The source's English name ("tmcd track", "material package", "file source package",
