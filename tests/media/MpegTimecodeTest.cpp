@@ -42,6 +42,11 @@ void Append(Bytes& ioBytes, std::initializer_list<std::uint8_t> inValues) {
 }
 void Append(Bytes& ioBytes, const Bytes& inMore) { ioBytes.insert(ioBytes.end(), inMore.begin(), inMore.end()); }
 
+// inBits, the low inCount bytes of it, big-endian.
+void AppendBE(Bytes& ioBytes, std::uint64_t inBits, int inCount) {
+    for (int i = inCount - 1; i >= 0; --i) ioBytes.push_back(static_cast<std::uint8_t>(inBits >> (8 * i)));
+}
+
 // The offset of the first inPattern at or after inFrom; npos for none.
 std::size_t Find(const Bytes& inBytes, std::initializer_list<std::uint8_t> inPattern, std::size_t inFrom = 0) {
     const auto it = std::search(inBytes.begin() + static_cast<std::ptrdiff_t>(std::min(inFrom, inBytes.size())),
@@ -130,14 +135,9 @@ Bytes GopHeader(const Label& inLabel, bool inDrop, bool inMarker = true) {
     const std::uint32_t code = (std::uint32_t{inDrop} << 24) | (inLabel.mHours << 19) | (inLabel.mMinutes << 13) |
                                (std::uint32_t{inMarker} << 12) | (inLabel.mSeconds << 6) | inLabel.mPictures;
     const std::uint32_t bits = (code << 7) | (1u << 6);  // closed GOP, no broken link
-    return {0x00,
-            0x00,
-            0x01,
-            0xB8,
-            static_cast<std::uint8_t>(bits >> 24),
-            static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits)};
+    Bytes gop = {0x00, 0x00, 0x01, 0xB8};
+    AppendBE(gop, bits, 4);
+    return gop;
 }
 
 // A picture header and a slice of made-up bytes, with no start code in them.
@@ -174,40 +174,17 @@ struct Placed {
 
 // The PES header of a video packet in MPEG-2's syntax with a time stamp; inLength 0: unbounded.
 Bytes Mpeg2PesHeader(std::size_t inPayload, bool inBounded = true) {
-    const std::size_t length = inBounded ? inPayload + 8 : 0;
-    return {0x00,
-            0x00,
-            0x01,
-            0xE0,
-            static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length),
-            0x81,
-            0x80,
-            0x05,
-            0x21,
-            0x00,
-            0x01,
-            0x00,
-            0x01};
+    Bytes header = {0x00, 0x00, 0x01, 0xE0};
+    AppendBE(header, inBounded ? inPayload + 8 : 0, 2);
+    Append(header, {0x81, 0x80, 0x05, 0x21, 0x00, 0x01, 0x00, 0x01});
+    return header;
 }
 // The same in MPEG-1's syntax: stuffing, the buffer size, a time stamp.
 Bytes Mpeg1PesHeader(std::size_t inPayload) {
-    const std::size_t length = inPayload + 9;
-    return {0x00,
-            0x00,
-            0x01,
-            0xE0,
-            static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length),
-            0xFF,
-            0xFF,
-            0x60,
-            0x2E,
-            0x21,
-            0x00,
-            0x01,
-            0x00,
-            0x01};
+    Bytes header = {0x00, 0x00, 0x01, 0xE0};
+    AppendBE(header, inPayload + 9, 2);
+    Append(header, {0xFF, 0xFF, 0x60, 0x2E, 0x21, 0x00, 0x01, 0x00, 0x01});
+    return header;
 }
 
 struct ProgramLayout {
@@ -311,7 +288,8 @@ public:
 // fields, and a CRC (not checked by the reader, left zero).
 Bytes Section(std::uint8_t inTable, const Bytes& inFields, std::optional<std::uint32_t> inLength = std::nullopt) {
     const std::uint32_t length = inLength.value_or(static_cast<std::uint32_t>(inFields.size() + 4));
-    Bytes section = {inTable, static_cast<std::uint8_t>(0xB0 | (length >> 8)), static_cast<std::uint8_t>(length)};
+    Bytes section = {inTable};
+    AppendBE(section, 0xB000u | length, 2);
     Append(section, inFields);
     Append(section, {0x00, 0x00, 0x00, 0x00});
     return section;
@@ -324,8 +302,8 @@ struct Entry {
 Bytes Pat(const std::vector<Entry>& inPrograms) {
     Bytes fields = {0x00, 0x01, 0xC1, 0x00, 0x00};
     for (const Entry& e : inPrograms) {
-        Append(fields, {static_cast<std::uint8_t>(e.mProgram >> 8), static_cast<std::uint8_t>(e.mProgram),
-                        static_cast<std::uint8_t>(0xE0 | (e.mPid >> 8)), static_cast<std::uint8_t>(e.mPid)});
+        AppendBE(fields, e.mProgram, 2);
+        AppendBE(fields, 0xE000u | e.mPid, 2);
     }
     return Section(0x00, fields);
 }
@@ -336,20 +314,16 @@ struct Stream {
     Bytes mInfo;
 };
 Bytes PmtFields(std::uint16_t inProgram, const std::vector<Stream>& inStreams, const Bytes& inProgramInfo = {}) {
-    Bytes fields = {static_cast<std::uint8_t>(inProgram >> 8),
-                    static_cast<std::uint8_t>(inProgram),
-                    0xC1,
-                    0x00,
-                    0x00,
-                    static_cast<std::uint8_t>(0xE0 | (kVideoPid >> 8)),
-                    static_cast<std::uint8_t>(kVideoPid),
-                    static_cast<std::uint8_t>(0xF0 | (inProgramInfo.size() >> 8)),
-                    static_cast<std::uint8_t>(inProgramInfo.size())};
+    Bytes fields;
+    AppendBE(fields, inProgram, 2);
+    Append(fields, {0xC1, 0x00, 0x00});
+    AppendBE(fields, 0xE000u | kVideoPid, 2);  // the clock's PID
+    AppendBE(fields, 0xF000u | inProgramInfo.size(), 2);
     Append(fields, inProgramInfo);
     for (const Stream& s : inStreams) {
-        Append(fields,
-               {s.mType, static_cast<std::uint8_t>(0xE0 | (s.mPid >> 8)), static_cast<std::uint8_t>(s.mPid),
-                static_cast<std::uint8_t>(0xF0 | (s.mInfo.size() >> 8)), static_cast<std::uint8_t>(s.mInfo.size())});
+        fields.push_back(s.mType);
+        AppendBE(fields, 0xE000u | s.mPid, 2);
+        AppendBE(fields, 0xF000u | s.mInfo.size(), 2);
         Append(fields, s.mInfo);
     }
     return fields;
@@ -644,9 +618,9 @@ TEST(MpegTimecode, TheGopHeaderAfterASequenceHeader) {
         const char* mFormat;
         Label mLabel;
     };
-    const auto join = [](std::initializer_list<Bytes> inParts) {
+    const auto join = [](std::initializer_list<Bytes> inPieces) {
         Bytes out;
-        for (const Bytes& part : inParts) Append(out, part);
+        for (const Bytes& piece : inPieces) Append(out, piece);
         return out;
     };
     const Bytes userData = {0x00, 0x00, 0x01, 0xB2, 'u', 's', 'e', 'r'};
@@ -1115,7 +1089,7 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00}, 8))[0];
          },
          FileTimecodeError::kBadSize, "program association table"},
-        {"an association loop of part of an entry",
+        {"an association loop ending inside an entry",
          [&](Transport& ts) {
              return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1}))[0];
          },
@@ -1165,7 +1139,7 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return ts.Section(kPmtPid, map)[3 + 9 + 3];
          },
          FileTimecodeError::kPastEnd, "program map table"},
-        {"a map loop of part of an entry",
+        {"a map loop ending inside an entry",
          [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes fields = PmtFields(1, {{0x02, kVideoPid, {}}});
