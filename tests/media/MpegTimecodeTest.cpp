@@ -1280,6 +1280,13 @@ TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
     char dirTemplate[] = "/tmp/vemtari-mpeg-XXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     const std::filesystem::path dir(dirTemplate);
+    struct Remove {
+        const std::filesystem::path& mDir;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove_all(mDir, ignored);
+        }
+    } remove{dir};
     const std::string_view name = param.mFormat;
     std::seed_seq seed(name.begin(), name.end());
     std::mt19937_64 random(seed);
@@ -1334,8 +1341,6 @@ TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
         EXPECT_EQ(std::to_string(tc.mRateNumerator) + "/" + std::to_string(tc.mRateDenominator),
                   Field(streams, "r_frame_rate").value_or("none"));
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, MpegTimecodeFfmpeg,
