@@ -90,6 +90,12 @@ inline bool AddRange(std::uint64_t inStart, std::uint64_t inSize, std::uint64_t 
     return !__builtin_add_overflow(inStart, inSize, &outEnd) && outEnd <= inLimit;
 }
 
+// The packet size of a transport stream that opens with inBytes: 188 when a sync byte
+// (0x47) opens every 188 bytes from the first, 192 when one opens every 192 bytes from the
+// fifth (a 4-byte time stamp before each packet), over every packet start among the bytes
+// given, of which there must be two; 0 when neither holds.
+std::size_t TransportPacketSize(const unsigned char* inBytes, std::size_t inSize) noexcept;
+
 // ---------------------------------------------------------------------------------------
 // The reader
 // ---------------------------------------------------------------------------------------

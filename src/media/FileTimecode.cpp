@@ -278,6 +278,26 @@ std::size_t WriteFileTimecodeSource(const FileTimecode& inTimecode, char* outTex
 // Sniffing and dispatch
 // ---------------------------------------------------------------------------------------
 
+}  // namespace vemtari::media
+
+namespace vemtari::media_internal {
+
+std::size_t TransportPacketSize(const unsigned char* inBytes, std::size_t inSize) noexcept {
+    if (inBytes == nullptr) return 0;
+    for (const std::size_t packet : {std::size_t{188}, std::size_t{192}}) {
+        const std::size_t first = packet - 188;  // the time stamp before each packet
+        if (inSize <= first + packet) continue;  // fewer than two packet starts
+        bool synced = true;
+        for (std::size_t at = first; at < inSize && synced; at += packet) synced = inBytes[at] == 0x47;
+        if (synced) return packet;
+    }
+    return 0;
+}
+
+}  // namespace vemtari::media_internal
+
+namespace vemtari::media {
+
 FileContainer SniffFileContainer(const void* inBytes, std::size_t inSize) noexcept {
     const auto* b = static_cast<const unsigned char*>(inBytes);
     if (b == nullptr) return FileContainer::kUnknown;
@@ -297,8 +317,9 @@ FileContainer SniffFileContainer(const void* inBytes, std::size_t inSize) noexce
     if (at(0) == 0x762F3101u) return FileContainer::kExr;
     if (at(0) == 0x000001B3u) return FileContainer::kMpegVideo;
     if (at(0) == 0x000001BAu) return FileContainer::kMpegProgram;
-    if (inSize > 188 && b[0] == 0x47 && b[188] == 0x47) return FileContainer::kMpegTransport;
-    if (inSize > 196 && b[4] == 0x47 && b[196] == 0x47) return FileContainer::kMpegTransport;
+    if (media_internal::TransportPacketSize(b, std::min(inSize, kFileSniffBytes)) != 0) {
+        return FileContainer::kMpegTransport;
+    }
     // MXF: a header partition pack's key, after a run-in of up to the bytes looked at.
     using media_internal::kMxfHeaderPartitionKey;
     const std::size_t limit = std::min(inSize, kFileSniffBytes);

@@ -33,8 +33,9 @@
 //   - DPX ("dpx"): the television header's time code and frame rate (the film header's
 //     rate when it has none), the source file or else the input device name; OpenEXR
 //     ("exr"): the first part's timeCode and framesPerSecond attributes.
-//   - MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport streams): the
-//     first group of pictures' time code, at the sequence header's rate.
+//   - MPEG-1 and MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport
+//     streams): the first group of pictures' time code, at the sequence header's rate;
+//     the stream is scanned from its start, up to kFileTimecodeMpegScanBytes.
 //
 // Bounds. A reader reads only the structures it needs, through one window of 4 KiB
 // refilled where a structure lies outside it (one read in all for a WAVE file whose
@@ -154,7 +155,7 @@ enum class FileContainer : std::uint8_t {
     kDpx,            // DPX ("dpx"), either byte order
     kExr,            // OpenEXR ("exr")
     kMpegVideo,      // MPEG-1/2 video elementary stream ("m2v")
-    kMpegProgram,    // MPEG-2 program stream ("mpg")
+    kMpegProgram,    // MPEG-2 program stream or MPEG-1 system stream ("mpg")
     kMpegTransport,  // MPEG-2 transport stream ("ts"), 188-byte packets or 192 with a time stamp
 };
 
@@ -241,7 +242,7 @@ enum class FileTimecodeSource : std::uint8_t {
     kTimeReference,      // WAV: the 'bext' chunk's time reference
     kTelevisionHeader,   // DPX: the television header's time code
     kTimeCodeAttribute,  // OpenEXR: the timeCode attribute
-    kGopHeader,          // MPEG-2 video: the first group of pictures' header
+    kGopHeader,          // MPEG-1/2 video: the first group of pictures' header
 };
 
 // The source's English name ("tmcd track", "material package", "file source package",
@@ -393,7 +394,16 @@ FileTimecodeResult ReadWaveTimecode(ByteSource& inSource, const FileTimecodeOpti
 FileTimecodeResult ReadDpxTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
 // OpenEXR: the timeCode attribute of the first part's header.
 FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
-// MPEG-2 video, elementary, program or transport stream: the first GOP header's time code.
+// Bytes from the start of an MPEG stream that ReadMpegTimecode scans for the first GOP
+// header (a second and more of a 40 Mbit/s multiplex).
+inline constexpr std::uint64_t kFileTimecodeMpegScanBytes = std::uint64_t{8} << 20;
+// MPEG-1 and MPEG-2 video, elementary, program or transport stream: the time code of the
+// first GOP header that follows a sequence header, at that header's rate (a transport
+// stream's first MPEG video stream of its programs, a program stream's first video
+// stream). No timecode when the scan ends, at the end of the file or after
+// kFileTimecodeMpegScanBytes, without such a GOP header, or when the file holds no MPEG
+// video stream; kMissing when it holds one whose bytes show no sequence header, or when a
+// transport stream's tables are not found.
 FileTimecodeResult ReadMpegTimecode(ByteSource& inSource, const FileTimecodeOptions& inOptions = {}) noexcept;
 
 // The result a FileSource::Open gives.
