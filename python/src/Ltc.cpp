@@ -46,13 +46,6 @@ constexpr std::size_t kChunk = 65536;  // sample frames handed to the decoder in
 PyObject* sSampleFormat = nullptr;  // vemtari.SampleFormat
 PyObject* sArray = nullptr;         // array.array
 
-py::object Member(PyObject* inEnum, long long inValue) {
-    PyObject* member = PyObject_CallFunction(inEnum, "L", inValue);
-    if (member) return py::reinterpret_steal<py::object>(member);
-    PyErr_Clear();  // a value newer than the enumeration: its number
-    return py::int_(inValue);
-}
-
 // The formats of the enumeration, in order: those SampleFormatName names.
 std::vector<SampleFormat> SampleFormats() {
     std::vector<SampleFormat> formats;
@@ -87,7 +80,7 @@ std::string MemberName(SampleFormat inFormat) {
     if (!inRefused.empty()) message += " (" + inRefused + ")";
     py::handle type(Objects().mLtcError);
     py::object error = type(message);
-    error.attr("reason") = Member(Objects().mLtcErrorReason, static_cast<long long>(inError));
+    error.attr("reason") = EnumMember(Objects().mLtcErrorReason, static_cast<long long>(inError));
     PyErr_SetObject(type.ptr(), error.ptr());
     throw py::error_already_set();
 }
@@ -493,7 +486,7 @@ void BindLtc(py::module_& ioModule) {
                                          "Why an LtcEncoder or LtcDecoder could not be made (LtcError.reason).")
                                     .release()
                                     .ptr();
-    const py::object s16 = Member(sSampleFormat, static_cast<long long>(SampleFormat::kInt16));
+    const py::object s16 = EnumMember(sSampleFormat, static_cast<long long>(SampleFormat::kInt16));
 
     // LtcDecodedFrame ---------------------------------------------------------------------
     py::class_<media::LtcDecodedFrame>
@@ -663,7 +656,7 @@ carries color_frame, user_bits (binary group 1 lowest) and binary_group_flags.
         .def_property_readonly(
             "sample_format",
             [](const Encoder& e) {
-                return Member(sSampleFormat, static_cast<long long>(e.mEncoder.Options().mLayout.mFormat));
+                return EnumMember(sSampleFormat, static_cast<long long>(e.mEncoder.Options().mLayout.mFormat));
             },
             "The SampleFormat of the samples.")
         .def_property_readonly(
@@ -736,7 +729,7 @@ signal read from channel). check_polarity drops frames whose polarity bit is wro
         .def_property_readonly(
             "sample_format",
             [](const Decoder& d) {
-                return Member(sSampleFormat, static_cast<long long>(d.mDecoder.Options().mLayout.mFormat));
+                return EnumMember(sSampleFormat, static_cast<long long>(d.mDecoder.Options().mLayout.mFormat));
             },
             "The SampleFormat of the samples.")
         .def_property_readonly(

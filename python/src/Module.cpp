@@ -402,12 +402,14 @@ std::string PythonName(std::string_view inSuffix, std::string_view inDigitPrefix
     return name;
 }
 
-py::object ReasonObject(int inReason) {
-    PyObject* member = PyObject_CallFunction(Objects().mTimecodeErrorReason, "i", inReason);
+py::object EnumMember(PyObject* inEnum, long long inValue) {
+    PyObject* member = PyObject_CallFunction(inEnum, "L", inValue);
     if (member) return py::reinterpret_steal<py::object>(member);
-    PyErr_Clear();  // a reason newer than the enumeration: its number
-    return py::int_(inReason);
+    PyErr_Clear();  // a value newer than the enumeration: its number
+    return py::int_(inValue);
 }
+
+py::object ReasonObject(int inReason) { return EnumMember(Objects().mTimecodeErrorReason, inReason); }
 
 void RaiseTimecodeError(int inReason, const char* inReasonText, std::size_t inPosition, const py::str& inText,
                         std::int64_t inIndex) {
@@ -571,6 +573,7 @@ PYBIND11_MODULE(_vemtari, m) {
     BindRanges(m);
     BindTimelineForms(m);
     BindLtc(m);
+    BindProbe(m);
     // What a unit left unsealed (a class made only by the library's calls) is sealed too.
     SealEveryClass(m);
 }

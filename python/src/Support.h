@@ -124,6 +124,10 @@ using Guard = py::call_guard<RaiseDeferred>;
 // REQUIRES: the GIL is held and an error is set.
 void DeferCurrentError();
 
+// The member of value inValue of an enumeration the module made (MakeEnum), or the int
+// itself for a value newer than the enumeration.
+py::object EnumMember(PyObject* inEnum, long long inValue);
+
 // The TimecodeErrorReason of a reader's error number (the int itself for a number the
 // enumeration does not name).
 py::object ReasonObject(int inReason);
@@ -185,5 +189,6 @@ void BindBinary(py::module_& ioModule);
 void BindRanges(py::module_& ioModule);
 void BindTimelineForms(py::module_& ioModule);
 void BindLtc(py::module_& ioModule);
+void BindProbe(py::module_& ioModule);
 
 }  // namespace vemtari::python

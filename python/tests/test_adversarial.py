@@ -52,6 +52,9 @@ class ArgumentFault(Exception):
 #    argument's own exception, passed on.
 ACCEPTED = (TypeError, ValueError, KeyError, OverflowError, ZeroDivisionError, vemtari.AssertionWarning,
             vemtari.ConvertWarning, ArgumentFault, decimal.InvalidOperation)
+# What a call of one name may raise besides: probe opens the paths it is given, and one that
+# does not open raises its OSError, as open() does.
+ACCEPTED_BY_NAME = {"probe": (OSError,)}
 # What repr() of a returned value may raise: only what the warning filters ask for.
 ACCEPTED_FROM_REPR = (vemtari.AssertionWarning, vemtari.ConvertWarning)
 
@@ -252,7 +255,7 @@ class Child:
         fault = None
         try:
             result = function(*args, **kwargs)
-        except ACCEPTED:
+        except ACCEPTED + ACCEPTED_BY_NAME.get(name, ()):
             result = None
         except BaseException as error:  # anything else is what this test looks for
             fault = f"{text} raised {type(error).__module__}.{type(error).__qualname__}: {error}"

@@ -5,6 +5,7 @@ test_stubs.py runs it too, so every call here is one the module takes."""
 
 import array
 import copy
+import pathlib
 import pickle
 import warnings
 from fractions import Fraction
@@ -573,11 +574,53 @@ def ltc_audio() -> None:
     used(settings, where, frame_fields, columns, counts, options, {first: 1})
 
 
+def file_timecode() -> None:
+    # A Broadcast WAV of a bext time reference at 01:00:00:00 (48 kHz, mono, 16-bit, no samples).
+    fmt = b"fmt " + (16).to_bytes(4, "little") + bytes.fromhex("01000100 80bb0000 00770100 02001000")
+    bext = b"bext" + (602).to_bytes(4, "little") + bytes(338) + (172800000).to_bytes(8, "little") + bytes(256)
+    data = b"data" + bytes(4)
+    body = b"WAVE" + fmt + bext + data
+    riff = b"RIFF" + len(body).to_bytes(4, "little") + body
+    df = vemtari.TimecodeFormat.find("29.97df")
+    result: vemtari.FileTimecodeResult = vemtari.probe(riff, format=df)
+    assert vemtari.probe(memoryview(riff), format="29.97df") == result
+    container: str = result.container
+    timecodes: Tuple[vemtari.FileTimecode, ...] = result.timecodes
+    omitted: int = result.omitted
+    t = timecodes[0]
+    source: vemtari.FileTimecodeSource = t.source
+    fields: Tuple[str, int, vemtari.TimecodeFormat, int, vemtari.TimecodeLabel, vemtari.TickTime, int] = (
+        t.source_text, t.track_id, t.format, t.frame, t.label, t.time, t.edit_frames)
+    written: Tuple[Optional[int], Optional[bool], Optional[bool], int, int, int, Optional[int], str, bool] = (
+        t.duration_frames, t.max_24_hours, t.negative_times, t.rate_numerator, t.rate_denominator,
+        t.frames_per_second, t.user_bits, t.name, t.name_truncated)
+    reference: Optional[vemtari.FileTimeReference] = t.time_reference
+    assert reference is not None and source == vemtari.FileTimecodeSource.TIME_REFERENCE
+    bext_fields: Tuple[int, int, bool, bool, Optional[int], str, bool] = (
+        reference.samples, reference.sample_rate, reference.exact, reference.on_frame_boundary,
+        reference.duration_samples, reference.originator, reference.originator_truncated)
+    assert container == "bwf" and t.frame == 107892 and omitted == 0
+    assert copy.copy(result) == copy.deepcopy(result) and {t: 1, reference: 2, result: 3}
+    try:
+        vemtari.probe(riff[:40])
+    except vemtari.FileTimecodeError as error:
+        why: vemtari.FileTimecodeErrorReason = error.reason
+        where: Tuple[int, str, Optional[str], Union[str, bytes, None]] = (
+            error.offset, error.context, error.container, error.filename)
+        assert why == vemtari.FileTimecodeErrorReason.PAST_END  # the RIFF size says more
+        used(where)
+    try:
+        vemtari.probe(pathlib.Path("/no/such/file.mov"))
+    except FileNotFoundError:
+        pass
+    used(fields, written, bext_fields, vemtari.FileTimecodeErrorReason.NONE)
+
+
 def main() -> None:
     for part in (errors_and_warnings, enumerations, frame_rates, tick_times, rational_times, fixed_timecode,
                  timecode_formats, conversion, pixels, descriptions, exact_arithmetic, bulk_writing, edit_lists,
                  calculator_and_pulldown, binary_timecode, time_ranges, range_points,
-                 timeline_forms, ltc_audio):
+                 timeline_forms, ltc_audio, file_timecode):
         part()
 
 

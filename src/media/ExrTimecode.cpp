@@ -25,12 +25,15 @@
 // here). Everything it allocated is freed before the call returns. The image and tile
 // sizes it accepts are held to kExrMaxImageSize and kExrMaxTileSize a side.
 //
-// Refusals. What OpenEXR refuses maps to a reason: a header cut short to kTruncated at the
-// file's length, where it ends (a source's failed read to kRead at its offset), a
-// required attribute missing to kMissing, an attribute whose size disagrees with its type
-// or points past the end to kBadSize, anything else it finds malformed to kBadValue.
-// OpenEXR gives no byte offset for what it refuses: those faults, and those of the
-// timeCode and framesPerSecond attributes, are at offset 0.
+// Refusals. What OpenEXR refuses maps to a reason: headers cut short to kTruncated at 8,
+// where they start (4, the version field, in a file of 5 to 8 bytes; 0 in one of 4), a
+// source's failed read to kRead at its offset, a required attribute missing to kMissing,
+// an attribute whose size disagrees with its type or runs past the file's end to
+// kBadSize, anything else it finds malformed to kBadValue. The parse is OpenEXR's strict one: an
+// attribute it cannot read refuses the file (its lenient parse drops the attribute and
+// goes on, so that a damaged timeCode would read as none). OpenEXR says which attribute
+// it refused but not where: those faults, and those of the timeCode and framesPerSecond
+// attributes, are at offset 0.
 #include <vemtari/media/FileTimecode.h>
 
 #include <cerrno>
@@ -50,7 +53,8 @@ using media_internal::Reader;
 
 namespace {
 
-constexpr std::uint32_t kExrMagic = 20000630;  // 76 2f 31 01, little-endian
+constexpr std::uint32_t kExrMagic = 20000630;              // 76 2f 31 01, little-endian
+constexpr std::uint64_t kExrVersion = 4, kExrHeaders = 8;  // the version field; the first part's attributes
 constexpr std::uint64_t kExrMaxHeaderBytes = 1u << 20;
 constexpr std::uint32_t kExrMaxAllocations = kFileTimecodeMaxStructures;
 constexpr std::size_t kExrMaxAllocatedBytes = 2u << 20;
@@ -210,8 +214,8 @@ FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptio
                  EXR_CONTEXT_FLAG_DISABLE_CHUNK_RECONSTRUCTION;
     Context context;
     const exr_result_t started = exr_start_read(&context.mContext, "OpenEXR byte source", &init);
-    // OpenEXR skips an attribute it cannot read and goes on: a read or an allocation
-    // refused here refuses the file even when it then finishes.
+    // A read or an allocation refused here refuses the file, whatever OpenEXR then made
+    // of the header without it.
     if (started != EXR_ERR_SUCCESS || stream.mFault.mError != FileTimecodeError::kNone ||
         memory.mRefused != FileTimecodeError::kNone) {
         if (stream.mFault.mError != FileTimecodeError::kNone) {
@@ -224,7 +228,12 @@ FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptio
         } else if (started == EXR_ERR_READ_IO && stream.mCapped) {
             reader.Fail(FileTimecodeError::kUnsupported, kExrMaxHeaderBytes, "OpenEXR header");
         } else if (stream.mPastEnd || started == EXR_ERR_READ_IO) {
-            reader.Fail(FileTimecodeError::kTruncated, stream.mSize, "OpenEXR header");
+            // The headers run past the end: where their attributes start, or the version
+            // field in a file that ends before them, or the magic number before that.
+            const std::uint64_t at = stream.mSize > kExrHeaders   ? kExrHeaders
+                                     : stream.mSize > kExrVersion ? kExrVersion
+                                                                  : 0;
+            reader.Fail(FileTimecodeError::kTruncated, at, "OpenEXR header");
         } else {
             reader.Fail(ErrorOf(started), 0, "OpenEXR header");
         }

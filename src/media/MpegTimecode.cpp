@@ -465,14 +465,25 @@ struct Program {
     bool mRead = false;          // its map was read
 };
 
+// The programs of the association table whose maps are read (the rest are passed over).
+struct ProgramList {
+    Program mPrograms[kMaxPrograms];
+    std::size_t mCount = 0;
+};
+
 // One table's sections on one PID, read from their bytes as the packets give them: the
-// association table's first section (its programs), or one program's first map section
-// (its first MPEG video stream). Sections of other tables or programs are passed over.
+// association table's first section (its programs, into a list), or one program's first
+// map section (its first MPEG video stream). Sections of other tables or programs are
+// passed over.
 class TableReader {
 public:
-    void Start(bool inMap, std::uint16_t inProgram) noexcept {
+    void StartAssociation(ProgramList& outPrograms) noexcept {
         *this = TableReader{};
-        mMap = inMap;
+        mPrograms = &outPrograms;
+    }
+    void StartMap(std::uint16_t inProgram) noexcept {
+        *this = TableReader{};
+        mMap = true;
         mProgram = inProgram;
     }
     bool Done() const noexcept { return mDone; }
@@ -481,9 +492,7 @@ public:
     std::uint64_t SectionOffset() const noexcept { return mSectionAt; }
     const char* Context() const noexcept { return mMap ? "program map table" : "program association table"; }
 
-    // What the table gave.
-    Program mPrograms[kMaxPrograms];
-    std::size_t mProgramCount = 0;
+    // What a map gave.
     bool mVideo = false;
     std::uint16_t mVideoPid = 0;
     std::uint64_t mVideoAt = 0;
@@ -570,10 +579,7 @@ private:
                 if (!current || (mMap && media_internal::LoadU16BE(mField) != mProgram)) {
                     return Pass(ioReader, mLeft);
                 }
-                if (!mMap) {
-                    if ((mLeft - 4) % 4 != 0) return ioReader.Fail(FileTimecodeError::kBadSize, mSectionAt, context);
-                    return Next(ioReader);
-                }
+                if (!mMap) return Next(ioReader);
                 const std::uint32_t info = ((mField[7] & 0x0Fu) << 8) | mField[8];
                 if (info > mLeft - 4) return ioReader.Fail(FileTimecodeError::kPastEnd, mFieldAt[7], context);
                 if (info != 0) {
@@ -615,7 +621,9 @@ private:
             if (pid == kPatPid || pid == kNullPid) {
                 return ioReader.Fail(FileTimecodeError::kBadValue, mFieldAt[2], Context());
             }
-            if (mProgramCount < kMaxPrograms) mPrograms[mProgramCount++] = Program{number, pid, mFieldAt[0], false};
+            if (mPrograms != nullptr && mPrograms->mCount < kMaxPrograms) {
+                mPrograms->mPrograms[mPrograms->mCount++] = Program{number, pid, mFieldAt[0], false};
+            }
         }
         return Next(ioReader);
     }
@@ -648,7 +656,8 @@ private:
     }
 
     bool mMap = false;
-    std::uint16_t mProgram = 0;
+    std::uint16_t mProgram = 0;        // a map's program
+    ProgramList* mPrograms = nullptr;  // the association table's programs
     bool mDone = false;
     bool mPassing = false;
     Phase mPhase = kIdle;
@@ -677,13 +686,22 @@ struct Continuity {
     }
 };
 
+// A transport stream's tables as read.
+struct TransportTables {
+    ProgramList mPrograms;
+    TableReader mAssociation;
+    TableReader mMaps[kMaxPrograms];  // of mPrograms, in its order
+};
+
 bool ScanTransport(Reader& ioReader, VideoScanner& ioScanner, std::size_t inPacket, ScanEnd& outEnd,
-                   TableReader& outPat, TableReader* outMaps) noexcept {
+                   TransportTables& outTables) noexcept {
     const std::uint64_t size = ioReader.Size();
     const std::size_t prefix = inPacket - kTransportPacket;
-    outPat.Start(false, 0);
-    Continuity patContinuity, videoContinuity, mapContinuity[kMaxPrograms];
-    bool patRead = false, videoKnown = false;
+    ProgramList& programs = outTables.mPrograms;
+    TableReader& association = outTables.mAssociation;
+    association.StartAssociation(programs);
+    Continuity associationContinuity, videoContinuity, mapContinuity[kMaxPrograms];
+    bool videoKnown = false;
     std::uint16_t videoPid = 0;
     PesReader pes;
     std::uint64_t at = 0;
@@ -696,13 +714,13 @@ bool ScanTransport(Reader& ioReader, VideoScanner& ioScanner, std::size_t inPack
         const bool error = (packet[1] & 0x80) != 0, start = (packet[1] & 0x40) != 0;
         const std::uint16_t pid = media_internal::LoadU16BE(packet + 1) & 0x1FFF;
         const std::uint8_t scrambling = packet[3] >> 6, control = (packet[3] >> 4) & 0x03, counter = packet[3] & 0x0F;
-        const bool isPat = pid == kPatPid && !patRead;
+        const bool isAssociation = pid == kPatPid && !association.Done();
         const bool isVideo = videoKnown && pid == videoPid;
         bool isMap = false;
-        if (patRead && !videoKnown) {
-            for (std::size_t i = 0; i < outPat.mProgramCount; ++i) isMap |= outPat.mPrograms[i].mPid == pid;
+        if (association.Done() && !videoKnown) {
+            for (std::size_t i = 0; i < programs.mCount; ++i) isMap |= programs.mPrograms[i].mPid == pid;
         }
-        if ((!isPat && !isVideo && !isMap) || error) continue;
+        if ((!isAssociation && !isVideo && !isMap) || error) continue;
         if ((control & 0x01) == 0) continue;  // no payload
         if (scrambling != 0) return ioReader.Fail(FileTimecodeError::kUnsupported, packetAt, "transport packet");
         std::size_t payload = 4;
@@ -719,17 +737,16 @@ bool ScanTransport(Reader& ioReader, VideoScanner& ioScanner, std::size_t inPack
         const std::size_t dataSize = kTransportPacket - payload;
         const std::uint64_t dataAt = packetAt + payload;
         bool gap = false;
-        if (isPat) {
-            if (!patContinuity.Step(counter, discontinuity, gap)) continue;
-            if (gap) outPat.Break();
-            if (!outPat.Packet(ioReader, data, dataSize, dataAt, start)) return false;
-            if (outPat.Done()) {
-                patRead = true;
-                if (!ioReader.Visit(outPat.SectionOffset(), outPat.Context())) return false;
-                for (std::size_t i = 0; i < outPat.mProgramCount; ++i) {
-                    outMaps[i].Start(true, outPat.mPrograms[i].mNumber);
+        if (isAssociation) {
+            if (!associationContinuity.Step(counter, discontinuity, gap)) continue;
+            if (gap) association.Break();
+            if (!association.Packet(ioReader, data, dataSize, dataAt, start)) return false;
+            if (association.Done()) {
+                if (!ioReader.Visit(association.SectionOffset(), association.Context())) return false;
+                for (std::size_t i = 0; i < programs.mCount; ++i) {
+                    outTables.mMaps[i].StartMap(programs.mPrograms[i].mNumber);
                 }
-                if (outPat.mProgramCount == 0) break;  // no programs: no video
+                if (programs.mCount == 0) break;  // no programs: no video
             }
             continue;
         }
@@ -744,20 +761,21 @@ bool ScanTransport(Reader& ioReader, VideoScanner& ioScanner, std::size_t inPack
             continue;
         }
         bool allRead = true;
-        for (std::size_t i = 0; i < outPat.mProgramCount; ++i) {
-            Program& program = outPat.mPrograms[i];
+        for (std::size_t i = 0; i < programs.mCount; ++i) {
+            Program& program = programs.mPrograms[i];
+            TableReader& map = outTables.mMaps[i];
             if (program.mPid == pid && !program.mRead) {
                 if (!mapContinuity[i].Step(counter, discontinuity, gap)) continue;
-                if (gap) outMaps[i].Break();
-                if (!outMaps[i].Packet(ioReader, data, dataSize, dataAt, start)) return false;
-                if (outMaps[i].Done()) {
+                if (gap) map.Break();
+                if (!map.Packet(ioReader, data, dataSize, dataAt, start)) return false;
+                if (map.Done()) {
                     program.mRead = true;
-                    if (!ioReader.Visit(outMaps[i].SectionOffset(), outMaps[i].Context())) return false;
-                    if (outMaps[i].mVideo && !videoKnown) {
+                    if (!ioReader.Visit(map.SectionOffset(), map.Context())) return false;
+                    if (map.mVideo && !videoKnown) {
                         videoKnown = true;
-                        videoPid = outMaps[i].mVideoPid;
+                        videoPid = map.mVideoPid;
                         outEnd.mVideo = true;
-                        outEnd.mVideoAt = outMaps[i].mVideoAt;
+                        outEnd.mVideoAt = map.mVideoAt;
                     }
                 }
             }
@@ -790,12 +808,12 @@ FileTimecodeResult ReadMpegTimecode(ByteSource& inSource, const FileTimecodeOpti
 
     VideoScanner scanner(reader);
     ScanEnd end;
-    TableReader pat, maps[kMaxPrograms];
+    TransportTables tables;
     // Each scan returns false for a fault or the GOP header found, told apart here.
     switch (container) {
         case FileContainer::kMpegVideo: ScanElementary(reader, scanner, end); break;
         case FileContainer::kMpegProgram: ScanProgram(reader, scanner, end); break;
-        default: ScanTransport(reader, scanner, packet, end, pat, maps); break;
+        default: ScanTransport(reader, scanner, packet, end, tables); break;
     }
     if (reader.Failed()) return media_internal::Finish(result, reader);
     if (scanner.Found()) {
@@ -819,11 +837,12 @@ FileTimecodeResult ReadMpegTimecode(ByteSource& inSource, const FileTimecodeOpti
                 reader.Fail(FileTimecodeError::kMissing, inAt, inTable.Context());
             }
         };
-        if (!pat.Done()) {
-            missing(pat, 0);
+        if (!tables.mAssociation.Done()) {
+            missing(tables.mAssociation, 0);
         } else {
-            for (std::size_t i = 0; i < pat.mProgramCount && !reader.Failed(); ++i) {
-                if (!pat.mPrograms[i].mRead) missing(maps[i], pat.mPrograms[i].mEntryAt);
+            for (std::size_t i = 0; i < tables.mPrograms.mCount && !reader.Failed(); ++i) {
+                const Program& program = tables.mPrograms.mPrograms[i];
+                if (!program.mRead) missing(tables.mMaps[i], program.mEntryAt);
             }
         }
     }

@@ -38,15 +38,30 @@
 //     every file source package.
 //
 // The format of a timecode component. Its labels count as its rounded timecode base and
-// drop-frame flag say (its start is a count of those labels, as is every writer's); its
-// track's edit rate only tells 1000/1001 rates from whole ones, since the base is rounded:
-// base 30 at an edit rate of 30000/1001 or 60000/1001 (59.94 material labelled in 29.97
-// timecode) is 29.97, at 30/1, 25/1 or 48000/1 it is 30. Drop-frame counting exists at
-// 1000/1001 rates alone, so a drop-frame base of a multiple of 30 is such a rate whatever
-// the edit rate says (30/1 drop-frame, as some writers put it, is 29.97 drop-frame). A base
-// of 0 takes the edit rate's own labels. The duration, in edit units of the track, is
-// converted to frames of the format, floored. The track's origin is not applied: the start
-// is the component's.
+// drop-frame flag say (its start timecode is a count of those labels); its track's edit
+// rate only tells 1000/1001 rates from whole ones, since the base is rounded: base 30 at an
+// edit rate of 30000/1001 or 60000/1001 (59.94 material labelled in 29.97 timecode) is
+// 29.97, at 30/1, 25/1 or 48000/1 it is 30. Drop-frame counting exists at 1000/1001 rates
+// alone, so a drop-frame base of a multiple of 30 is such a rate whatever the edit rate
+// says (30/1 with the flag is 29.97 drop-frame). A base of 0 takes the edit rate's own
+// labels. The duration, in edit units of the track, is converted to frames of the format,
+// floored; -1 (not known) is none. The track's origin is not applied: the start is the
+// component's.
+//
+// Bounds, beyond the shared ones: a BER length of at most 8 bytes; the run-in up to 64 KiB;
+// every KLV walked counts as a structure visited; kFileTimecodeMaxTableEntries entries of
+// a primer, items of a set and strong references resolved in all; kMaxSets sets kept. A
+// reading holds its table of sets (32 KiB) on the stack and allocates nothing.
+//
+// Refused: no header partition pack in the first 64 KiB (kWrongContainer); a KLV length
+// past the end of the file or of the header metadata, a footer offset or a random index
+// pack's partition past the end, a batch of more references than its item holds (kPastEnd);
+// no header metadata in the partitions looked at, no primer pack first in it, no preface or
+// content storage, a timecode component without a start (kMissing); an item of the wrong
+// size, a kept set of 4 GiB or more (kBadSize); a BER length of more than 8 bytes, a negative start, a key in the
+// header metadata that is neither a set nor fill, a footer offset at no footer partition
+// (kBadValue); a base and edit rate no timecode format counts (kUnsupportedRate,
+// kDropFrameUnavailable). The offset is that of the field at fault, else of the structure.
 #include <vemtari/media/FileTimecode.h>
 
 #include <cstring>
@@ -229,11 +244,12 @@ struct SetEntry {
     // package UID of an essence container data; all zero for other sets.
     unsigned char mLink[kUmidBytes];
     std::uint64_t mValue;  // the file offset of the set's value
-    std::uint64_t mSize;   // bytes of the value
+    std::uint32_t mSize;   // bytes of the value (a kept set of 4 GiB or more is refused)
     SetKind mKind;
     bool mFile;  // a source package the file's essence is in
     bool mDone;  // a package or track read already
 };
+static_assert(sizeof(SetEntry) == 64, "the table of sets is 32 KiB");
 
 // Where each property is in one set: its value's offset and bytes, when present.
 struct Items {
@@ -251,16 +267,19 @@ struct Klv {
 
 struct Partition {
     unsigned char mKey[kKeyBytes];
-    std::uint64_t mOffset;
-    std::uint64_t mEnd;  // one past the pack
-    std::uint64_t mFooter;
-    std::uint64_t mHeaderBytes;
-    std::uint64_t mValue;
+    std::uint64_t mOffset;       // the pack's key
+    std::uint64_t mValue;        // the pack's value
+    std::uint64_t mEnd;          // one past the pack
+    std::uint64_t mFooter;       // the footer partition's offset from the header partition; 0: not known
+    std::uint64_t mHeaderBytes;  // the header byte count: 0 for no metadata
 };
+
+// One reading of a file: the reader, the tags the primer gives, the table of sets kept and
+// the result filled.
 
 class MxfReading {
 public:
-    MxfReading(ByteSource& inSource) noexcept : mReader(inSource) {}
+    explicit MxfReading(ByteSource& inSource) noexcept : mReader(inSource) {}
 
     FileTimecodeResult Read() noexcept;
 
@@ -322,6 +341,9 @@ bool MxfReading::FindHeaderPartition(std::uint64_t& outOffset) noexcept {
 }
 
 bool MxfReading::ReadKlv(std::uint64_t inAt, std::uint64_t inLimit, const char* inContext, Klv& outKlv) noexcept {
+    // A file that ends where a KLV was to start: the fault is at its last byte.
+    const std::uint64_t size = mReader.Size();
+    if (inAt >= size) return mReader.Fail(FileTimecodeError::kTruncated, size != 0 ? size - 1 : 0, inContext);
     Bytes bytes = mReader.Get(inAt, kKeyBytes + 1, inContext);
     if (bytes.mData == nullptr) return false;
     std::memcpy(outKlv.mKey, bytes.mData, kKeyBytes);
@@ -334,6 +356,7 @@ bool MxfReading::ReadKlv(std::uint64_t inAt, std::uint64_t inLimit, const char* 
         // The long form: 1 to 8 bytes of length follow; the indefinite form (0x80) is no KLV's.
         const std::size_t n = first & 0x7Fu;
         if (n == 0 || n > 8) return mReader.Fail(FileTimecodeError::kBadValue, lengthAt, inContext);
+        if (n > size - lengthAt - 1) return mReader.Fail(FileTimecodeError::kTruncated, lengthAt, inContext);
         bytes = mReader.Get(lengthAt + 1, n, inContext);
         if (bytes.mData == nullptr) return false;
         length = 0;
@@ -341,7 +364,7 @@ bool MxfReading::ReadKlv(std::uint64_t inAt, std::uint64_t inLimit, const char* 
         lengthBytes += n;
     }
     outKlv.mValue = lengthAt + lengthBytes;
-    if (!AddRange(outKlv.mValue, length, std::min(inLimit, mReader.Size()), outKlv.mEnd)) {
+    if (!AddRange(outKlv.mValue, length, std::min(inLimit, size), outKlv.mEnd)) {
         return mReader.Fail(FileTimecodeError::kPastEnd, lengthAt, inContext);
     }
     return true;
@@ -481,7 +504,10 @@ bool MxfReading::KeepSet(const Klv& inSet, SetKind inKind) noexcept {
     entry = SetEntry{};
     entry.mKind = inKind;
     entry.mValue = inSet.mValue;
-    entry.mSize = inSet.mEnd - inSet.mValue;
+    if (inSet.mEnd - inSet.mValue > UINT32_MAX) {
+        return mReader.Fail(FileTimecodeError::kBadSize, inSet.mOffset + kKeyBytes, KindName(inKind));
+    }
+    entry.mSize = static_cast<std::uint32_t>(inSet.mEnd - inSet.mValue);
     Items items;
     if (!ReadItems(entry.mValue, entry.mSize, items)) return false;
     const char* context = KindName(inKind);

@@ -131,8 +131,8 @@ int main() {
     }
     // The start timecode of an OpenEXR file in memory, through the OpenEXR library.
     const std::vector<unsigned char> exr = OpenExrFile();
-    media::MemorySource source(exr.data(), exr.size());
-    const media::FileTimecodeResult read = media::ReadFileTimecode(source);
+    media::MemorySource exrSource(exr.data(), exr.size());
+    const media::FileTimecodeResult read = media::ReadFileTimecode(exrSource);
     if (!read || read.mContainer != media::FileContainer::kExr || read.mCount != 1 ||
         read.mTimecodes[0].mFrame != 90000 || read.mTimecodes[0].mRateNumerator != 25) {
         char message[media::kFileTimecodeMessageCapacity];

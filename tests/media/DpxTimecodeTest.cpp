@@ -2,7 +2,8 @@
 // code packed by the value library's writer of the DPX time word at every rate the
 // headers name, read back as the frame it labels; the rate from either header or the
 // caller's format; the names; and every size, offset and field that is wrong refused with
-// its reason and offset. A file FFmpeg writes, when ffmpeg is installed.
+// its reason and offset. With FFmpeg installed: the file it writes, and the labels its
+// DPX decoder reads from the files written here.
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/media/FileTimecode.h>
 
@@ -47,6 +48,7 @@ struct Dpx {
     std::uint32_t mImageOffset = 2048, mGenericSize = 1664, mIndustrySize = 384;
     std::string mSourceName, mDeviceName;
     std::size_t mImageBytes = 64;
+    bool mPicture = false;  // an image element FFmpeg decodes: 4 x 4 pixels of 8-bit RGB at the image offset
 
     std::vector<std::uint8_t> Bytes() const {
         std::vector<std::uint8_t> out(std::max<std::size_t>(mImageOffset, 2048) + mImageBytes, 0);
@@ -62,6 +64,17 @@ struct Dpx {
         put(32, 0);
         std::memcpy(out.data() + 1432, mSourceName.data(), std::min<std::size_t>(mSourceName.size(), 100));
         std::memcpy(out.data() + 1556, mDeviceName.data(), std::min<std::size_t>(mDeviceName.size(), 32));
+        if (mPicture) {
+            out[768] = out[769] = 0;        // orientation
+            out[770] = mBigEndian ? 0 : 1;  // one element
+            out[771] = mBigEndian ? 1 : 0;
+            put(772, 4);    // pixels a line
+            put(776, 4);    // lines
+            out[800] = 50;  // RGB
+            out[801] = out[802] = 2;
+            out[803] = 8;  // bits a component
+            put(808, mImageOffset);
+        }
         put(kFilm + 60, mFilmRate);
         put(kTelevision, mTimeCode);
         put(kTelevision + 4, mUserBits);
@@ -402,6 +415,17 @@ TEST(DpxTimecode, OtherContainersAndFailedReads) {
 // FFmpeg
 // ---------------------------------------------------------------------------------------
 
+// The text of a command's standard output.
+std::string Output(const std::string& inCommand) {
+    std::string out;
+    if (FILE* pipe = ::popen(inCommand.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
 bool HasProgram(const char* inName) {
     const std::string command = std::string("command -v ") + inName + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -446,6 +470,48 @@ TEST(DpxTimecode, FFmpegFile) {
     EXPECT_EQ(label.mMinutes, 2u);
     EXPECT_EQ(label.mSeconds, 3u);
     EXPECT_EQ(label.mFrames, 4u);
+}
+
+// FFmpeg's DPX decoder reads the television header's time code too: the files written
+// here give it the labels they give this reader, at every rate, drop-frame included.
+TEST(DpxTimecode, FFprobeReadsTheSameLabels) {
+    if (!HasProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("vemtari-dpx-probe-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const RateCase rates[] = {{"23.976", 23.976f},  {"24", 24.0f},       {"25", 25.0f},
+                              {"29.97ndf", 29.97f}, {"29.97df", 29.97f}, {"30", 30.0f},
+                              {"50", 50.0f},        {"59.94df", 59.94f}, {"60", 60.0f}};
+    for (const RateCase& rate : rates) {
+        const TimecodeFormat& format = Format(rate.mFormat);
+        Generator random{static_cast<std::uint64_t>(format.mTicksPerFrame) + 3};
+        for (int i = 0; i < 3; ++i) {
+            const std::int64_t frame = i == 0 ? format.LabelsPerDay() - 1 : random.Frame(format);
+            Dpx dpx;
+            dpx.mBigEndian = (i & 1) != 0;
+            dpx.mPicture = true;
+            dpx.mImageBytes = 4 * 4 * 3;
+            dpx.mTimeCode = TimeWord(frame, format);
+            dpx.mTelevisionRate = Bits(rate.mRate);
+            const std::vector<std::uint8_t> bytes = dpx.Bytes();
+            const FileTimecodeResult r = ReadAs(FileContainer::kDpx, bytes);
+            ASSERT_TRUE(r) << Message(r);
+            const TimecodeLabel& label = r.mTimecodes[0].mLabel;
+            char ours[32];
+            std::snprintf(ours, sizeof ours, "%02u:%02u:%02u%c%02u", static_cast<unsigned>(label.mHours),
+                          label.mMinutes, label.mSeconds, format.IsDropFrame() ? ';' : ':',
+                          static_cast<unsigned>(label.mFrames));
+            const std::filesystem::path file = dir / "frame.dpx";
+            std::ofstream(file, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            const std::string theirs = Output(
+                "ffprobe -v error -show_entries frame_tags=timecode -of "
+                "default=noprint_wrappers=1:nokey=1 '" +
+                file.string() + "'");
+            EXPECT_EQ(theirs, std::string(ours) + "\n") << rate.mFormat << " frame " << frame;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -265,9 +265,9 @@ std::size_t Find(const std::vector<std::uint8_t>& inBytes, std::string_view inTe
     return static_cast<std::size_t>(at - inBytes.begin());
 }
 
-// A file cut at every byte: refused until its header is whole (cut short at the file's
-// end, where it ran out, or with an attribute's size past it); read once the header is
-// there, whatever follows it.
+// A file cut at every byte: refused until its header is whole (headers cut short, or an
+// attribute's size past the end), at an offset inside what is left; read once the header
+// is there, whatever follows it.
 TEST(ExrTimecode, CutAtEveryByte) {
     const std::vector<std::uint8_t> file = WriteExr(TimeCodeOf(1234, Format("24"), 0x5555, 3), Imf::Rational(24, 1));
     std::size_t firstRead = file.size();
@@ -290,7 +290,7 @@ TEST(ExrTimecode, CutAtEveryByte) {
             ++pastEnd;
         } else {
             EXPECT_EQ(r.mError, FileTimecodeError::kTruncated) << size << ": " << Message(r);
-            EXPECT_EQ(r.mErrorOffset, size) << size;
+            EXPECT_EQ(r.mErrorOffset, size > 8 ? 8u : size > 4 ? 4u : 0u) << size;
             ++truncated;
         }
     }

@@ -22,10 +22,13 @@ Bytes Starting(std::initializer_list<int> inBytes, std::size_t inSize = 0) {
 }
 
 TEST(FileTimecode, SniffingNamesTheContainer) {
+    // Transport streams: a sync byte at every packet start of the bytes looked at.
     Bytes ts = Starting({0x47}, 400);
-    ts.mData[188] = 0x47;
+    ts.mData[188] = ts.mData[376] = 0x47;
     Bytes m2ts = Starting({0, 0, 0, 0, 0x47}, 400);
-    m2ts.mData[196] = 0x47;
+    m2ts.mData[196] = m2ts.mData[388] = 0x47;
+    Bytes lostSync = ts;
+    lostSync.mData[376] = 0;
     Bytes runIn = Starting({}, 300);  // an MXF run-in before the header partition
     runIn.Append(Starting({0x06, 0x0E, 0x2B, 0x34, 0x02, 0x05, 0x01, 0x01, 0x0D, 0x01, 0x02, 0x01, 0x01, 0x02, 0x04}));
     struct Case {
@@ -50,6 +53,7 @@ TEST(FileTimecode, SniffingNamesTheContainer) {
         {"MPEG transport", ts, FileContainer::kMpegTransport},
         {"MPEG transport with time stamps", m2ts, FileContainer::kMpegTransport},
         {"one sync byte", Starting({0x47}, 100), FileContainer::kUnknown},
+        {"a packet start without its sync byte", lostSync, FileContainer::kUnknown},
         {"MXF after a run-in", runIn, FileContainer::kMxf},
         {"nothing", Bytes{}, FileContainer::kUnknown},
         {"text", Bytes{}.Text("hello, world"), FileContainer::kUnknown},

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -40,6 +41,11 @@ void Append(Bytes& ioBytes, std::initializer_list<std::uint8_t> inValues) {
     ioBytes.insert(ioBytes.end(), inValues.begin(), inValues.end());
 }
 void Append(Bytes& ioBytes, const Bytes& inMore) { ioBytes.insert(ioBytes.end(), inMore.begin(), inMore.end()); }
+
+// inBits, the low inCount bytes of it, big-endian.
+void AppendBE(Bytes& ioBytes, std::uint64_t inBits, int inCount) {
+    for (int i = inCount - 1; i >= 0; --i) ioBytes.push_back(static_cast<std::uint8_t>(inBits >> (8 * i)));
+}
 
 // The offset of the first inPattern at or after inFrom; npos for none.
 std::size_t Find(const Bytes& inBytes, std::initializer_list<std::uint8_t> inPattern, std::size_t inFrom = 0) {
@@ -129,14 +135,9 @@ Bytes GopHeader(const Label& inLabel, bool inDrop, bool inMarker = true) {
     const std::uint32_t code = (std::uint32_t{inDrop} << 24) | (inLabel.mHours << 19) | (inLabel.mMinutes << 13) |
                                (std::uint32_t{inMarker} << 12) | (inLabel.mSeconds << 6) | inLabel.mPictures;
     const std::uint32_t bits = (code << 7) | (1u << 6);  // closed GOP, no broken link
-    return {0x00,
-            0x00,
-            0x01,
-            0xB8,
-            static_cast<std::uint8_t>(bits >> 24),
-            static_cast<std::uint8_t>(bits >> 16),
-            static_cast<std::uint8_t>(bits >> 8),
-            static_cast<std::uint8_t>(bits)};
+    Bytes gop = {0x00, 0x00, 0x01, 0xB8};
+    AppendBE(gop, bits, 4);
+    return gop;
 }
 
 // A picture header and a slice of made-up bytes, with no start code in them.
@@ -173,40 +174,17 @@ struct Placed {
 
 // The PES header of a video packet in MPEG-2's syntax with a time stamp; inLength 0: unbounded.
 Bytes Mpeg2PesHeader(std::size_t inPayload, bool inBounded = true) {
-    const std::size_t length = inBounded ? inPayload + 8 : 0;
-    return {0x00,
-            0x00,
-            0x01,
-            0xE0,
-            static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length),
-            0x81,
-            0x80,
-            0x05,
-            0x21,
-            0x00,
-            0x01,
-            0x00,
-            0x01};
+    Bytes header = {0x00, 0x00, 0x01, 0xE0};
+    AppendBE(header, inBounded ? inPayload + 8 : 0, 2);
+    Append(header, {0x81, 0x80, 0x05, 0x21, 0x00, 0x01, 0x00, 0x01});
+    return header;
 }
 // The same in MPEG-1's syntax: stuffing, the buffer size, a time stamp.
 Bytes Mpeg1PesHeader(std::size_t inPayload) {
-    const std::size_t length = inPayload + 9;
-    return {0x00,
-            0x00,
-            0x01,
-            0xE0,
-            static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length),
-            0xFF,
-            0xFF,
-            0x60,
-            0x2E,
-            0x21,
-            0x00,
-            0x01,
-            0x00,
-            0x01};
+    Bytes header = {0x00, 0x00, 0x01, 0xE0};
+    AppendBE(header, inPayload + 9, 2);
+    Append(header, {0xFF, 0xFF, 0x60, 0x2E, 0x21, 0x00, 0x01, 0x00, 0x01});
+    return header;
 }
 
 struct ProgramLayout {
@@ -214,6 +192,7 @@ struct ProgramLayout {
     std::size_t mPayload = 2000;  // video bytes a PES packet
     bool mAudio = true;           // an audio packet, holding what looks like a GOP header, before each video one
     bool mEndCode = true;
+    bool mVideo = true;  // false: the audio packets alone
 };
 
 Placed ProgramStream(const Bytes& inEs, const ProgramLayout& inLayout) {
@@ -231,12 +210,13 @@ Placed ProgramStream(const Bytes& inEs, const ProgramLayout& inLayout) {
         if (inLayout.mAudio)
             Append(file, {0x00, 0x00, 0x01, 0xC0, 0x00, 0x07, 0x0F, 0x00, 0x00, 0x01, 0xB8, 0x12, 0x34});
         const std::size_t n = std::min(inLayout.mPayload, inEs.size() - at);
+        at += n;
+        if (!inLayout.mVideo) continue;
         Append(file, inLayout.mMpeg1 ? Mpeg1PesHeader(n) : Mpeg2PesHeader(n));
         for (std::size_t i = 0; i < n; ++i) {
             out.mAt.push_back(file.size());
-            file.push_back(inEs[at + i]);
+            file.push_back(inEs[at - n + i]);
         }
-        at += n;
     }
     if (inLayout.mEndCode) Append(file, {0x00, 0x00, 0x01, 0xB9});
     return out;
@@ -308,7 +288,8 @@ public:
 // fields, and a CRC (not checked by the reader, left zero).
 Bytes Section(std::uint8_t inTable, const Bytes& inFields, std::optional<std::uint32_t> inLength = std::nullopt) {
     const std::uint32_t length = inLength.value_or(static_cast<std::uint32_t>(inFields.size() + 4));
-    Bytes section = {inTable, static_cast<std::uint8_t>(0xB0 | (length >> 8)), static_cast<std::uint8_t>(length)};
+    Bytes section = {inTable};
+    AppendBE(section, 0xB000u | length, 2);
     Append(section, inFields);
     Append(section, {0x00, 0x00, 0x00, 0x00});
     return section;
@@ -321,8 +302,8 @@ struct Entry {
 Bytes Pat(const std::vector<Entry>& inPrograms) {
     Bytes fields = {0x00, 0x01, 0xC1, 0x00, 0x00};
     for (const Entry& e : inPrograms) {
-        Append(fields, {static_cast<std::uint8_t>(e.mProgram >> 8), static_cast<std::uint8_t>(e.mProgram),
-                        static_cast<std::uint8_t>(0xE0 | (e.mPid >> 8)), static_cast<std::uint8_t>(e.mPid)});
+        AppendBE(fields, e.mProgram, 2);
+        AppendBE(fields, 0xE000u | e.mPid, 2);
     }
     return Section(0x00, fields);
 }
@@ -333,20 +314,16 @@ struct Stream {
     Bytes mInfo;
 };
 Bytes PmtFields(std::uint16_t inProgram, const std::vector<Stream>& inStreams, const Bytes& inProgramInfo = {}) {
-    Bytes fields = {static_cast<std::uint8_t>(inProgram >> 8),
-                    static_cast<std::uint8_t>(inProgram),
-                    0xC1,
-                    0x00,
-                    0x00,
-                    static_cast<std::uint8_t>(0xE0 | (kVideoPid >> 8)),
-                    static_cast<std::uint8_t>(kVideoPid),
-                    static_cast<std::uint8_t>(0xF0 | (inProgramInfo.size() >> 8)),
-                    static_cast<std::uint8_t>(inProgramInfo.size())};
+    Bytes fields;
+    AppendBE(fields, inProgram, 2);
+    Append(fields, {0xC1, 0x00, 0x00});
+    AppendBE(fields, 0xE000u | kVideoPid, 2);  // the clock's PID
+    AppendBE(fields, 0xF000u | inProgramInfo.size(), 2);
     Append(fields, inProgramInfo);
     for (const Stream& s : inStreams) {
-        Append(fields,
-               {s.mType, static_cast<std::uint8_t>(0xE0 | (s.mPid >> 8)), static_cast<std::uint8_t>(s.mPid),
-                static_cast<std::uint8_t>(0xF0 | (s.mInfo.size() >> 8)), static_cast<std::uint8_t>(s.mInfo.size())});
+        fields.push_back(s.mType);
+        AppendBE(fields, 0xE000u | s.mPid, 2);
+        AppendBE(fields, 0xF000u | s.mInfo.size(), 2);
         Append(fields, s.mInfo);
     }
     return fields;
@@ -557,7 +534,7 @@ TEST(MpegTimecode, DropFrameLabelsAroundTheDroppedOnes) {
         video.mRateCode = 4;
         video.mLabel = label;
         video.mDrop = true;
-        const FileTimecode& tc = Only(Read(Elementary(video)));
+        const FileTimecode tc = Only(Read(Elementary(video)));
         const TimecodeFrameResult frame =
             TimecodeLabelToFrame(TimecodeLabel{label.mHours, label.mMinutes, label.mSeconds, label.mPictures, false},
                                  Format("29.97df"));
@@ -641,9 +618,9 @@ TEST(MpegTimecode, TheGopHeaderAfterASequenceHeader) {
         const char* mFormat;
         Label mLabel;
     };
-    const auto join = [](std::initializer_list<Bytes> inParts) {
+    const auto join = [](std::initializer_list<Bytes> inPieces) {
         Bytes out;
-        for (const Bytes& part : inParts) Append(out, part);
+        for (const Bytes& piece : inPieces) Append(out, piece);
         return out;
     };
     const Bytes userData = {0x00, 0x00, 0x01, 0xB2, 'u', 's', 'e', 'r'};
@@ -668,7 +645,7 @@ TEST(MpegTimecode, TheGopHeaderAfterASequenceHeader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mWhat);
-        const FileTimecode& tc = Only(Read(c.mEs));
+        const FileTimecode tc = Only(Read(c.mEs));
         EXPECT_EQ(tc.mFormat.mName, std::string_view(c.mFormat));
         EXPECT_EQ(tc.mLabel.mHours, c.mLabel.mHours);
     }
@@ -701,20 +678,7 @@ TEST(MpegTimecode, NoTimecodeOrMissing) {
     // A program stream without video, a transport stream whose programs have no MPEG video:
     // no timecode.
     {
-        const Placed placed = ProgramStream(noGop, {});
-        Bytes audioOnly;
-        for (std::size_t at = 0; at < placed.mFile.size(); ++at) {
-            const std::size_t video = Find(placed.mFile, {0x00, 0x00, 0x01, 0xE0}, at);
-            if (video == std::string::npos) {
-                audioOnly.insert(audioOnly.end(), placed.mFile.begin() + static_cast<std::ptrdiff_t>(at),
-                                 placed.mFile.end());
-                break;
-            }
-            audioOnly.insert(audioOnly.end(), placed.mFile.begin() + static_cast<std::ptrdiff_t>(at),
-                             placed.mFile.begin() + static_cast<std::ptrdiff_t>(video));
-            at = video + 6 + (placed.mFile[video + 4] << 8 | placed.mFile[video + 5]) - 1;
-        }
-        const FileTimecodeResult result = Read(audioOnly);
+        const FileTimecodeResult result = Read(ProgramStream(noGop, {.mPayload = 10, .mVideo = false}).mFile);
         EXPECT_TRUE(result) << Message(result);
         EXPECT_FALSE(result.HasTimecode());
     }
@@ -785,12 +749,22 @@ TEST(MpegTimecode, TheScanStopsAtItsBound) {
         source.Place(packets * 188, tables.mFile);
         ExpectFault(ReadFileTimecode(source), FileTimecodeError::kMissing, 0, "program association table");
         EXPECT_LE(source.mBytesRead, bound + bound / 16);
+        // Tables first that name no MPEG video: the scan stops once they are read.
+        SparseSource noVideo(2 * bound, null.mFile);
+        Transport other;
+        other.Section(0, Pat({{1, kPmtPid}}));
+        other.Section(kPmtPid, Pmt(1, {{0x1B, kVideoPid, {}}}));
+        noVideo.Place(0, other.mFile);
+        const FileTimecodeResult result = ReadFileTimecode(noVideo);
+        EXPECT_TRUE(result) << Message(result);
+        EXPECT_FALSE(result.HasTimecode());
+        EXPECT_LE(noVideo.mBytesRead, 4u * 4096);
         // Within the bound, the tables are read: they name a video stream not found.
         SparseSource near(bound, null.mFile);
         near.Place(bound / 188 * 188 - tables.mFile.size(), tables.mFile);
-        const FileTimecodeResult result = ReadFileTimecode(near);
-        EXPECT_EQ(result.mError, FileTimecodeError::kMissing) << Message(result);
-        EXPECT_EQ(std::string_view(result.mErrorContext), "sequence header");
+        const FileTimecodeResult named = ReadFileTimecode(near);
+        EXPECT_EQ(named.mError, FileTimecodeError::kMissing) << Message(named);
+        EXPECT_EQ(std::string_view(named.mErrorContext), "sequence header");
     }
 }
 
@@ -832,6 +806,23 @@ TEST(MpegTimecode, TransportPacketsAndTables) {
         EXPECT_GT(map.size(), 184u);
         ts.Section(kPmtPid, map);
         video(ts, 100);
+        EXPECT_EQ(Only(Read(ts.mFile)).mFrame, expected);
+    }
+    // A map whose second packet is lost: the section is abandoned, not finished with the
+    // next one's bytes; its next sending is read.
+    {
+        Transport ts;
+        ts.Section(0, Pat({{1, kPmtPid}}));
+        std::vector<Stream> streams;
+        for (std::uint16_t i = 0; i < 20; ++i) streams.push_back({0x06, static_cast<std::uint16_t>(0x400 + i), {}});
+        streams.push_back({0x02, kVideoPid, {}});
+        const Bytes map = Section(0x02, PmtFields(1, streams));
+        Bytes first = {0x00};
+        first.insert(first.end(), map.begin(), map.begin() + 100);
+        ts.Packet(kPmtPid, true, first.data(), first.size());
+        ++ts.mCounters[kPmtPid];  // the rest lost
+        ts.Section(kPmtPid, map, 60);
+        video(ts, 184);
         EXPECT_EQ(Only(Read(ts.mFile)).mFrame, expected);
     }
     // Packets the reader drops: duplicates (every video packet sent twice, of one byte
@@ -890,7 +881,6 @@ TEST(MpegTimecode, TransportPacketsAndTables) {
         }
     }
 }
-
 
 // ---------------------------------------------------------------------------------------
 // Malformed streams
@@ -963,13 +953,15 @@ TEST(MpegTimecode, MalformedProgramStreams) {
         return inPacket;
     };
     const Case cases[] = {
-        {"a video packet's length past the end", false,
-         [&](Bytes& f) { return length(f, video(f), 0xFFFF); }, FileTimecodeError::kPastEnd, "PES packet"},
-        {"an audio packet's length past the end", false,
-         [&](Bytes& f) { return length(f, audio(f), 0xFFFF); }, FileTimecodeError::kPastEnd, "PES packet"},
+        {"a video packet's length past the end", false, [&](Bytes& f) { return length(f, video(f), 0xFFFF); },
+         FileTimecodeError::kPastEnd, "PES packet"},
+        {"an audio packet's length past the end", false, [&](Bytes& f) { return length(f, audio(f), 0xFFFF); },
+         FileTimecodeError::kPastEnd, "PES packet"},
         {"a system header's length past the end", false,
-         [&](Bytes& f) { return length(f, Find(f, {0x00, 0x00, 0x01, 0xBB}), 0xFFF0); }, FileTimecodeError::kPastEnd,
-         "system header"},
+         [&](Bytes& f) {
+             return length(f, Find(f, {0x00, 0x00, 0x01, 0xBB}), 0xFFF0);
+         },
+         FileTimecodeError::kPastEnd, "system header"},
         {"a video packet of length 0", false,
          [&](Bytes& f) {
              const std::size_t at = video(f);
@@ -996,7 +988,7 @@ TEST(MpegTimecode, MalformedProgramStreams) {
          [&](Bytes& f) {
              const std::size_t at = video(f);
              f.insert(f.begin() + static_cast<std::ptrdiff_t>(at + 6), 15, 0xFF);  // 2 + 15
-             length(f, at, static_cast<std::uint16_t>((f[at + 4] << 8 | f[at + 5]) + 15));
+             length(f, at, static_cast<std::uint16_t>(((f[at + 4] << 8) | f[at + 5]) + 15));
              return at + 6 + 16;
          },
          FileTimecodeError::kBadValue, "PES packet header"},
@@ -1061,7 +1053,8 @@ TEST(MpegTimecode, MalformedTransportStreams) {
     };
     const auto video = [&](Transport& ts) { return ts.Payload(kVideoPid, pes, [](std::size_t) { return 184; }); };
     const Case cases[] = {
-        {"lost sync", [&](Transport& ts) {
+        {"lost sync",
+         [&](Transport& ts) {
              Tables(ts);
              for (int i = 0; i < 6; ++i) ts.Null();  // past the bytes sniffed
              const std::size_t at = ts.mFile.size() + (ts.mPacket - 188);
@@ -1070,7 +1063,8 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return at;
          },
          FileTimecodeError::kBadValue, "transport packet"},
-        {"an adaptation field past the packet", [&](Transport& ts) {
+        {"an adaptation field past the packet",
+         [&](Transport& ts) {
              Tables(ts);
              const std::uint64_t at = ts.mFile.size() + (ts.mPacket - 188) + 4;
              video(ts);
@@ -1078,33 +1072,40 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return at;
          },
          FileTimecodeError::kPastEnd, "adaptation field"},
-        {"a pointer field past the payload", [&](Transport& ts) {
+        {"a pointer field past the payload",
+         [&](Transport& ts) {
              const std::uint64_t at = ts.Section(0, Pat({{1, kPmtPid}}))[0] - 1;
              ts.mFile[at] = 184;
              return at;
          },
          FileTimecodeError::kPastEnd, "pointer field"},
-        {"an association section too long", [&](Transport& ts) {
+        {"an association section too long",
+         [&](Transport& ts) {
              return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00}, 1022))[0];
          },
          FileTimecodeError::kBadSize, "program association table"},
-        {"an association section too short", [&](Transport& ts) {
+        {"an association section too short",
+         [&](Transport& ts) {
              return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00}, 8))[0];
          },
          FileTimecodeError::kBadSize, "program association table"},
-        {"an association loop of part of an entry", [&](Transport& ts) {
+        {"an association loop ending inside an entry",
+         [&](Transport& ts) {
              return ts.Section(0, Section(0x00, {0x00, 0x01, 0xC1, 0x00, 0x00, 0x00, 0x01, 0xE1}))[0];
          },
          FileTimecodeError::kBadSize, "program association table"},
-        {"a program whose map is the association table", [&](Transport& ts) {
+        {"a program whose map is the association table",
+         [&](Transport& ts) {
              return ts.Section(0, Pat({{1, kPmtPid}, {2, 0x0000}}))[3 + 5 + 4 + 2];
          },
          FileTimecodeError::kBadValue, "program association table"},
-        {"a program whose map is on the null PID", [&](Transport& ts) {
+        {"a program whose map is on the null PID",
+         [&](Transport& ts) {
              return ts.Section(0, Pat({{2, 0x1FFF}}))[3 + 5 + 2];
          },
          FileTimecodeError::kBadValue, "program association table"},
-        {"a map section past its packet", [&](Transport& ts) {
+        {"a map section past its packet",
+         [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes map = pmt();
              const std::uint64_t at = ts.Section(kPmtPid, Bytes(map.begin(), map.begin() + 10))[0];
@@ -1113,7 +1114,8 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return at;
          },
          FileTimecodeError::kPastEnd, "program map table"},
-        {"a map section past the file", [&](Transport& ts) {
+        {"a map section past the file",
+         [&](Transport& ts) {
              ts.Null();
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes map = pmt();
@@ -1121,54 +1123,62 @@ TEST(MpegTimecode, MalformedTransportStreams) {
              return ts.Section(kPmtPid, map)[0];
          },
          FileTimecodeError::kTruncated, "program map table"},
-        {"program information past the map", [&](Transport& ts) {
+        {"program information past the map",
+         [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes map = pmt();
              map[3 + 8] = 0x20;  // program_info_length 32 of 9 bytes left
              return ts.Section(kPmtPid, map)[3 + 7];
          },
          FileTimecodeError::kPastEnd, "program map table"},
-        {"stream information past the map", [&](Transport& ts) {
+        {"stream information past the map",
+         [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes map = Pmt(1, {{0x03, 0x102, {}}, {0x02, kVideoPid, {}}});
              map[3 + 9 + 4] = 0x06;  // the first stream's ES_info_length: 6 of 9 bytes left
              return ts.Section(kPmtPid, map)[3 + 9 + 3];
          },
          FileTimecodeError::kPastEnd, "program map table"},
-        {"a map loop of part of an entry", [&](Transport& ts) {
+        {"a map loop ending inside an entry",
+         [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              Bytes fields = PmtFields(1, {{0x02, kVideoPid, {}}});
              Append(fields, {0x02, 0xE1, 0x05});
              return ts.Section(kPmtPid, Section(0x02, fields))[0];
          },
          FileTimecodeError::kBadSize, "program map table"},
-        {"video on a reserved PID", [&](Transport& ts) {
+        {"video on a reserved PID",
+         [&](Transport& ts) {
              ts.Section(0, Pat({{1, kPmtPid}}));
              return ts.Section(kPmtPid, Pmt(1, {{0x02, 0x0001, {}}}))[3 + 9 + 1];
          },
          FileTimecodeError::kBadValue, "program map table"},
-        {"a video unit without a start code", [&](Transport& ts) {
+        {"a video unit without a start code",
+         [&](Transport& ts) {
              Tables(ts);
              Bytes bad = pes;
              bad[2] = 0x02;
              return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[0];
          },
          FileTimecodeError::kBadValue, "PES packet"},
-        {"a video header of MPEG-1's syntax", [&](Transport& ts) {
+        {"a video header of MPEG-1's syntax",
+         [&](Transport& ts) {
              Tables(ts);
              Bytes bad = Mpeg1PesHeader(es.size());
              Append(bad, es);
              return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[6];
          },
          FileTimecodeError::kBadValue, "PES packet header"},
-        {"a video packet shorter than its header", [&](Transport& ts) {
+        {"a video packet shorter than its header",
+         [&](Transport& ts) {
              Tables(ts);
              Bytes bad = pes;
              bad[5] = 2;
              return ts.Payload(kVideoPid, bad, [](std::size_t) { return 184; })[0];
          },
          FileTimecodeError::kBadSize, "PES packet"},
-        {"scrambled video", [&](Transport& ts) {
+        {"scrambled video",
+         [&](Transport& ts) {
              Tables(ts);
              const std::uint64_t at = ts.mFile.size() + (ts.mPacket - 188);
              video(ts);
@@ -1212,5 +1222,140 @@ TEST(MpegTimecode, SniffsTheThreeForms) {
     MemorySource program(mpeg1Pack.data(), mpeg1Pack.size());
     EXPECT_EQ(ReadFileTimecodeAs(program, FileContainer::kMpegTransport).mContainer, FileContainer::kMpegProgram);
 }
+
+// ---------------------------------------------------------------------------------------
+// Files FFmpeg makes, beside ffprobe
+// ---------------------------------------------------------------------------------------
+
+bool HaveFfmpeg() {
+    return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0;
+}
+
+std::string CommandOutput(const std::string& inCommand) {
+    std::string out;
+    FILE* pipe = popen(inCommand.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+// The value of ffprobe's first line "inKey=value", or nothing.
+std::optional<std::string> Field(const std::string& inOutput, const std::string& inKey) {
+    const std::string prefix = inKey + "=";
+    for (std::size_t at = 0; at < inOutput.size();) {
+        std::size_t end = inOutput.find('\n', at);
+        if (end == std::string::npos) end = inOutput.size();
+        if (inOutput.compare(at, prefix.size(), prefix) == 0)
+            return inOutput.substr(at + prefix.size(), end - at - prefix.size());
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+// A label as FFmpeg writes an MPEG time code: ";" before the pictures for drop-frame.
+std::string FfmpegText(const TimecodeLabel& inLabel, bool inDrop) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02llu:%02u:%02u%c%02llu", static_cast<unsigned long long>(inLabel.mHours),
+                  inLabel.mMinutes, inLabel.mSeconds, inDrop ? ';' : ':',
+                  static_cast<unsigned long long>(inLabel.mFrames));
+    return text;
+}
+
+struct FfmpegRate {
+    const char* mRate;    // as the lavfi source takes it
+    const char* mFormat;  // the timecode format it reads as
+};
+void PrintTo(const FfmpegRate& inRate, std::ostream* outStream) { *outStream << inRate.mFormat; }
+
+class MpegTimecodeFfmpeg : public testing::TestWithParam<FfmpegRate> {};
+
+// Each rate in every form FFmpeg writes, from a start label drawn at random: the label
+// ffprobe reads from the first GOP header, the rate it gives the stream.
+TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
+    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+    const FfmpegRate& param = GetParam();
+    const TimecodeFormat& format = Format(param.mFormat);
+    char dirTemplate[] = "/tmp/vemtari-mpeg-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    const std::filesystem::path dir(dirTemplate);
+    struct Remove {
+        const std::filesystem::path& mDir;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove_all(mDir, ignored);
+        }
+    } remove{dir};
+    const std::string_view name = param.mFormat;
+    std::seed_seq seed(name.begin(), name.end());
+    std::mt19937_64 random(seed);
+    // 48 fps is 24 fps with MPEG-2's rate extension, and FFmpeg counts the time code at
+    // 24: labels of 24 pictures or more would not come back as written.
+    const bool extended = name == "48";
+    struct Written {
+        const char* mExtension;
+        const char* mArguments;
+        FileContainer mContainer;
+        bool mMpeg1;  // MPEG-1 video: no rate extension
+    };
+    const Written outputs[] = {
+        {"m2v", "-c:v mpeg2video -f mpeg2video", FileContainer::kMpegVideo, false},
+        {"m1v", "-c:v mpeg1video -f mpeg1video", FileContainer::kMpegVideo, true},
+        {"mpg", "-c:v mpeg2video -f mpeg", FileContainer::kMpegProgram, false},  // MPEG-1 packs and headers
+        {"vob", "-c:v mpeg2video -f vob", FileContainer::kMpegProgram, false},
+        {"ts", "-c:v mpeg2video -f mpegts", FileContainer::kMpegTransport, false},
+        {"m2ts", "-c:v mpeg2video -f mpegts -mpegts_m2ts_mode 1", FileContainer::kMpegTransport, false},
+    };
+    for (const Written& output : outputs) {
+        if (output.mMpeg1 && extended) continue;
+        std::int64_t frame = 0;
+        TimecodeLabel label{};
+        do {
+            frame = std::uniform_int_distribution<std::int64_t>(0, format.LabelsPerDay() - 1)(random);
+            label = FrameToTimecodeLabel(frame, format);
+        } while (extended && label.mFrames >= 24);
+        const std::string asked = FfmpegText(label, format.IsDropFrame());
+        const std::string path = (dir / (std::string("out.") + output.mExtension)).string();
+        SCOPED_TRACE(path + " from " + asked);
+        const std::string make = std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=") +
+                                 param.mRate + ":duration=0.2 -timecode '" + asked + "' " + output.mArguments + " '" +
+                                 path + "' 2>&1";
+        ASSERT_EQ(CommandOutput(make), "") << make;
+        const std::string streams = CommandOutput("ffprobe -v error -select_streams v:0 -show_streams '" + path + "'");
+        // ffprobe gives the GOP header's time code as the stream's, or (FFmpeg 5 and later)
+        // as the side data of the frame it opens.
+        std::optional<std::string> theirs = Field(streams, "timecode");
+        if (!theirs || *theirs == "N/A") {
+            theirs =
+                Field(CommandOutput("ffprobe -v error -select_streams v:0 -show_frames '" + path + "'"), "timecode");
+        }
+        ASSERT_TRUE(theirs) << "ffprobe read no time code";
+        EXPECT_EQ(*theirs, asked);
+        const FileTimecodeResult result = ReadFileTimecode(path.c_str());
+        const FileTimecode& tc = Only(result);
+        EXPECT_EQ(result.mContainer, output.mContainer);
+        EXPECT_EQ(FfmpegText(tc.mLabel, tc.mFormat.IsDropFrame()), *theirs);
+        EXPECT_EQ(tc.mFrame, frame);
+        EXPECT_EQ(tc.mFormat.mName, format.mName);
+        EXPECT_EQ(std::to_string(tc.mRateNumerator) + "/" + std::to_string(tc.mRateDenominator),
+                  Field(streams, "r_frame_rate").value_or("none"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MpegTimecodeFfmpeg,
+                         testing::Values(FfmpegRate{"24000/1001", "23.976"}, FfmpegRate{"24", "24"},
+                                         FfmpegRate{"25", "25"}, FfmpegRate{"30000/1001", "29.97ndf"},
+                                         FfmpegRate{"30000/1001", "29.97df"}, FfmpegRate{"30", "30"},
+                                         FfmpegRate{"50", "50"}, FfmpegRate{"60000/1001", "59.94ndf"},
+                                         FfmpegRate{"60000/1001", "59.94df"}, FfmpegRate{"60", "60"},
+                                         FfmpegRate{"48", "48"}),
+                         [](const testing::TestParamInfo<FfmpegRate>& inInfo) {
+                             std::string name = inInfo.param.mFormat;
+                             for (char& c : name) {
+                                 if (c == '.') c = '_';
+                             }
+                             return "fps_" + name;
+                         });
 
 }  // namespace

@@ -423,7 +423,6 @@ struct File {
     std::vector<std::size_t> mSets;    // the offsets of the header metadata's sets (the first copy)
     std::size_t mMetadataEnd = 0;      // one past the header metadata's last set (the first copy)
     std::size_t mHeaderPackValue = 0;  // the header partition pack's value
-    std::size_t mFooterPack = 0;       // the footer partition pack (0: none)
     std::size_t mEssence = 0;          // the essence KLV's value (0: none)
 };
 
@@ -508,7 +507,6 @@ File WriteFile(const Metadata& inMetadata, const Layout& inLayout = {}) {
     std::vector<std::pair<std::uint32_t, std::uint64_t>> partitions = {{0, 0}};
     if (!essence.empty()) partitions.emplace_back(1, headerSize);
     if (inLayout.mFooter) {
-        file.mFooterPack = out.size();
         partitions.emplace_back(0, footerAt);
         const ByteVector footer = PartitionPack(kFooter, kClosedComplete, footerAt, footerAt,
                                                 inLayout.mFooterMetadata ? headerBytes(footerMetadata) : 0, ber);
@@ -1345,6 +1343,25 @@ TEST(MxfTimecode, SizesAndValuesRefused) {
          [](Metadata& md, Layout&) { md.Nth(kPreface).Find(kContentStorageTag)->mValue = ByteVector(16, 0x77); },
          setRange(kPreface), E::kMissing},
         {"no preface", [](Metadata& md, Layout&) { md.mSets.erase(md.mSets.begin()); }, whole, E::kMissing},
+        {"a header partition pack's key and a length cut short", none,
+         [](File& f, const Metadata&) {
+             f.mBytes.resize(17);
+             f.mBytes[16] = 0x83;
+             return std::pair<std::size_t, std::size_t>(16, 17);
+         },
+         E::kTruncated},
+        {"fill up to the end where the primer was to be", none,
+         [](File& f, const Metadata&) {
+             // The header partition pack, then a fill KLV to the end of the file.
+             const std::size_t at = f.mHeaderPackValue + 88;
+             f.mBytes.resize(at + 1000);
+             std::memcpy(f.mBytes.data() + at, kFillKey.data(), 16);
+             f.mBytes[at + 16] = 0x82;
+             Patch(f.mBytes, at + 17, 1000 - 19, 2);
+             Patch(f.mBytes, f.mHeaderPackValue + kHeaderBytesAt, 500, 8);
+             return std::pair<std::size_t, std::size_t>(f.mBytes.size() - 1, f.mBytes.size());
+         },
+         E::kTruncated},
         {"a header partition key and nothing more", none,
          [](File& f, const Metadata&) {
              f.mBytes.resize(14);
@@ -1680,3 +1697,59 @@ TEST_F(MxfFFmpegTest, EveryRateBesideFFprobe) {
 }
 
 }  // namespace
+
+TEST_F(MxfFFmpegTest, PackageNamesAndAReelBesideFFprobe) {
+    // Picture and sound, named packages and a reel: FFmpeg writes the reel as a third
+    // package, a source package the file source package's clips name, with a timecode of
+    // its own that is not the file's.
+    const std::string path = Path("named.mxf");
+    ASSERT_EQ(RunProgram({"ffmpeg",
+                          "-nostdin",
+                          "-y",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc=size=64x64:rate=25:duration=0.2",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=duration=0.2:sample_rate=48000",
+                          "-metadata",
+                          "material_package_name=M\xC3\xA4t 1",
+                          "-metadata",
+                          "file_package_name=Cam \xC3\x84",
+                          "-metadata",
+                          "reel_name=R7",
+                          "-timecode",
+                          "12:34:56:07",
+                          "-c:v",
+                          "mpeg2video",
+                          "-c:a",
+                          "pcm_s16le",
+                          "-ac",
+                          "2",
+                          path}),
+              0);
+    const std::string probed = Path("named.probe");
+    ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries",
+                          "format_tags=material_package_name:stream_tags=file_package_name", "-of", "default=nw=1",
+                          path},
+                         probed),
+              0);
+    const std::string probe = ReadText(probed);
+    const auto tag = [&](const std::string& inName) {
+        const std::size_t at = probe.find("TAG:" + inName + "=");
+        if (at == std::string::npos) return std::string("(none)");
+        const std::size_t begin = at + inName.size() + 5;
+        return probe.substr(begin, probe.find('\n', begin) - begin);
+    };
+    const FileTimecodeResult r = ReadFileTimecode(path.c_str());
+    ASSERT_TRUE(r) << Message(r);
+    ASSERT_EQ(r.mCount, 2);
+    EXPECT_EQ(r.mTimecodes[0].mName.View(), tag("material_package_name"));
+    EXPECT_EQ(r.mTimecodes[1].mName.View(), tag("file_package_name"));
+    for (const FileTimecode& tc : r.Timecodes()) {
+        EXPECT_TRUE(SameLabel(tc.mLabel, Label4(12, 34, 56, 7)));
+        EXPECT_TRUE(SameCounting(tc.mFormat, Format("25")));
+    }
+}

@@ -24,7 +24,7 @@
 #include <vemtari/conform/ModeNames.h>
 #include <vemtari/media/FileTimecode.h>
 
-#include "../media/FileTimecodeTestSupport.h"
+#include "../media/MediaFileWriter.h"
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {

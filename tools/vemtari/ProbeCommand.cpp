@@ -217,6 +217,11 @@ std::string SourceText(const FileTimecode& inTimecode) {
     return std::string(text, media::WriteFileTimecodeSource(inTimecode, text, sizeof text));
 }
 
+// The timecodes a result keeps: its count, never past its room.
+std::size_t Kept(const FileTimecodeResult& inResult) {
+    return std::min<std::size_t>(inResult.mCount, media::kFileTimecodeMaxTimecodes);
+}
+
 bool IsUtf8(std::string_view inText) {
     for (std::size_t i = 0; i < inText.size();) {
         if (static_cast<unsigned char>(inText[i]) < 0x80) {
@@ -307,9 +312,9 @@ public:
         }
         if (mJson) {
             BeginFileJson(path, result, result.HasTimecode() ? kStatusTimecode : kStatusNone);
-            for (const FileTimecode& timecode : result.Timecodes()) {
+            for (std::size_t i = 0; i < Kept(result); ++i) {
                 mJson->BeginObject();
-                const TimecodeFields fields = Fields(path, timecode);
+                const TimecodeFields fields = Fields(path, result.mTimecodes[i]);
                 for (std::size_t f = 0; f < kField_Count; ++f) {
                     mJson->Key(kFieldKeys[f]);
                     fields[f].Json(*mJson);
@@ -323,7 +328,7 @@ public:
             Row(path, result, kStatusNone, nullptr, {});
             return;
         }
-        for (const FileTimecode& timecode : result.Timecodes()) Row(path, result, kStatusTimecode, &timecode, {});
+        for (std::size_t i = 0; i < Kept(result); ++i) Row(path, result, kStatusTimecode, &result.mTimecodes[i], {});
     }
 
     int End() {

@@ -30,8 +30,9 @@
 //     description as the source name, the originator beside it. A file shorter than its
 //     form's size says (a recording cut short) is refused.
 //   - QuickTime tracks without samples, WAVE files without 'bext': no timecode.
-//   - DPX ("dpx"): the television header's time code and frame rate; OpenEXR ("exr"): the
-//     timeCode and framesPerSecond attributes.
+//   - DPX ("dpx"): the television header's time code and frame rate (the film header's
+//     rate when it has none), the source file or else the input device name; OpenEXR
+//     ("exr"): the first part's timeCode and framesPerSecond attributes.
 //   - MPEG-1 and MPEG-2 video ("m2v", "mpg", "ts": elementary, program and transport
 //     streams): the first group of pictures' time code, at the sequence header's rate;
 //     the stream is scanned from its start, up to kFileTimecodeMpegScanBytes.
@@ -39,9 +40,12 @@
 // Bounds. A reader reads only the structures it needs, through one window of 4 KiB
 // refilled where a structure lies outside it (one read in all for a WAVE file whose
 // chunks come in the usual order, a few for a movie: its top level, each track's first
-// boxes, the timecode sample), and allocates nothing: the result is a fixed-size value. It trusts no size, count
-// or offset before checking it against the file's length and the structure holding it,
-// in unsigned arithmetic that cannot overflow; it visits at most kFileTimecodeMaxStructures
+// boxes, the timecode sample), and allocates nothing: the result is a fixed-size value.
+// (OpenEXR's headers are parsed by OpenEXR's library, into allocations of its own held to
+// 4096 blocks and 2 MiB from at most 1 MiB of the file, all freed before the call
+// returns.) It trusts no size, count or offset before checking it against the file's
+// length and the structure holding it, in unsigned arithmetic that cannot overflow; it
+// visits at most kFileTimecodeMaxStructures
 // structures, nests at most kFileTimecodeMaxDepth deep and scans at most
 // kFileTimecodeMaxTableEntries entries of a table. What breaks a rule is refused with a
 // reason, the structure it was reading and the byte offset of the fault; never a crash, a
@@ -151,7 +155,7 @@ enum class FileContainer : std::uint8_t {
     kDpx,            // DPX ("dpx"), either byte order
     kExr,            // OpenEXR ("exr")
     kMpegVideo,      // MPEG-1/2 video elementary stream ("m2v")
-    kMpegProgram,    // MPEG-2 program stream ("mpg")
+    kMpegProgram,    // MPEG-2 program stream or MPEG-1 system stream ("mpg")
     kMpegTransport,  // MPEG-2 transport stream ("ts"), 188-byte packets or 192 with a time stamp
 };
 
@@ -238,7 +242,7 @@ enum class FileTimecodeSource : std::uint8_t {
     kTimeReference,      // WAV: the 'bext' chunk's time reference
     kTelevisionHeader,   // DPX: the television header's time code
     kTimeCodeAttribute,  // OpenEXR: the timeCode attribute
-    kGopHeader,          // MPEG-2 video: the first group of pictures' header
+    kGopHeader,          // MPEG-1/2 video: the first group of pictures' header
 };
 
 // The source's English name ("tmcd track", "material package", "file source package",
