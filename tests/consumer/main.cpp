@@ -122,8 +122,8 @@ int main() {
     put("fmt ", 4), le(16, 4), le(1, 2), le(1, 2), le(48000, 4), le(96000, 4), le(2, 2), le(16, 2);
     put("bext", 4), le(346, 4), wav.resize(wav.size() + 338), le(48000ull * 3600, 8);
     put("data", 4), le(0, 4);
-    media::MemorySource wavSource(wav.data(), wav.size());
-    const media::FileTimecodeResult start = media::ReadFileTimecode(wavSource);
+    media::MemorySource source(wav.data(), wav.size());
+    const media::FileTimecodeResult start = media::ReadFileTimecode(source);
     if (!start || start.mContainer != media::FileContainer::kBwf || start.mCount != 1 ||
         start.mTimecodes[0].mFrame != 90000) {
         std::puts("consumer: wrong start timecode");
