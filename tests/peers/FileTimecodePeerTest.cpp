@@ -24,15 +24,15 @@
 //     file's edit rate is 24000/1001 (30000/1001, 60000/1001), which ffprobe and the
 //     library use (the library's start time is the label's frame at that rate). MediaInfo
 //     is wrong; its label is right. Its rate and time are not compared there.
-//   - QuickTime and MP4 at the 1000/1001 rates: MediaInfo's frame count of the timecode
-//     track (and so its last label) is one more than the track holds (6 for 5 frames at
-//     23.976: it counts the duration in nominal frames and rounds up). ffprobe's track
-//     duration and the library's agree; MediaInfo is wrong, and its count is compared only
-//     at whole rates.
+//   - QuickTime and MP4: MediaInfo's frame count of the timecode track (and so its last
+//     label) is one more than the track holds wherever the track lasts no whole number of
+//     milliseconds (6 for 5 frames at 23.976, 5 for 4 at 60): it counts from the duration
+//     rounded to milliseconds, rounding up. ffprobe's track duration and the library's
+//     agree; MediaInfo is wrong, and its count of a movie's timecode is not compared.
 //   - A last label past midnight: MediaInfo writes MXF's as "24:00:00;02" where MXF
 //     timecode wraps to 00:00:00;02 (the library's format for MXF wraps; QuickTime's,
 //     without the 24-hour flag FFmpeg leaves clear, runs on past 23 hours, as MediaInfo
-//     writes it). The test compares last frames as counts, which both readings agree on.
+//     writes it). The test compares MXF's last frames as counts, which both agree on.
 //   - MPEG-2 video: ffprobe gives the GOP header's time code as the first frame's tag, not
 //     on the stream; MediaInfo times it as the label's digits at the nominal rate (1 h 2 min
 //     3 s and 4/30 s for 01:02:03;04), not as the frame's time at 29.97 (the library's). A
