@@ -3,12 +3,8 @@
 // reports what the media library reads from the same file, --to writes the start as
 // convert writes the same time, --format labels a time reference as convert labels its
 // samples, failures are reported among the files that read, and paths keep their bytes.
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -582,52 +578,27 @@ TEST(ProbeTool, MoviesMadeByFfmpeg) {
     }
 }
 
-// Runs a program found on PATH with its output discarded; its exit status.
-int RunQuietly(const std::vector<std::string>& inArguments) {
-    std::vector<char*> argv;
-    std::vector<std::string> arguments = inArguments;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// A thousand files in one run take less than a twentieth of the time of one ffprobe call
-// each (measured over a few calls): probing costs an open, a few reads and a close a file.
-TEST(ProbeTool, ThousandFilesFasterThanFfprobeEach) {
-    if (RunQuietly({"ffprobe", "-version"}) != 0) GTEST_SKIP() << "ffprobe is not installed";
+// A thousand paths from standard input: a row each, in the order given. (Its speed beside
+// ffprobe is measured by ./dev bench.)
+TEST(ProbeTool, ThousandPathsFromStandardInput) {
     const Scratch scratch;
     std::string list;
+    std::vector<std::string> paths;
     for (int i = 0; i < 1000; ++i) {
         ft::Wave wave;
         wave.mTimeReference = std::uint64_t{48000} * static_cast<std::uint64_t>(i);
-        list += scratch.Write("take" + std::to_string(i) + ".wav", ft::MakeWave(wave)) + "\n";
+        paths.push_back(scratch.Write("take" + std::to_string(i) + ".wav", ft::MakeWave(wave)));
+        list += paths.back() + "\n";
     }
-    using Clock = std::chrono::steady_clock;
-    const auto begin = Clock::now();
     const ToolResult result = RunTool({"probe", "--csv"}, list);
-    const double probe = std::chrono::duration<double>(Clock::now() - begin).count();
     ASSERT_EQ(result.mStatus, 0) << result.mErr;
-    EXPECT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), 1001);
-
-    constexpr int kCalls = 10;
-    const auto ffBegin = Clock::now();
-    for (int i = 0; i < kCalls; ++i)
-        ASSERT_EQ(RunQuietly({"ffprobe", "-v", "error", "-show_format", "-show_streams",
-                              scratch.Path("take" + std::to_string(i) + ".wav")}),
-                  0);
-    const double ffprobe = std::chrono::duration<double>(Clock::now() - ffBegin).count() / kCalls * 1000;
-    EXPECT_GT(ffprobe / probe, 20.0) << "probe " << probe << " s, ffprobe per file for 1000 files " << ffprobe << " s";
+    ASSERT_EQ(std::count(result.mOut.begin(), result.mOut.end(), '\n'), 1001);
+    std::size_t at = result.mOut.find('\n') + 1;
+    for (const std::string& path : paths) {
+        const std::size_t end = result.mOut.find('\n', at);
+        ASSERT_NE(result.mOut.substr(at, end - at).find(path), std::string::npos) << path;
+        at = end + 1;
+    }
 }
 
 }  // namespace
