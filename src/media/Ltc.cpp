@@ -17,6 +17,19 @@
 // level starts at ceil(t). A rise time of at most 100 us keeps D below 0.82 of the half
 // bit at 30 fps (208 us), so the samples of two ramps never meet.
 //
+// Bits. The samples of an edge depend only on its phase, the remainder of its position
+// (mEdgeRem of mStepDen), and its direction, and a bit's edges (its start and, for a 1, its
+// middle) follow from the start's phase. So when the denominator is at most 4096 and the
+// table at most 128 KiB, Make writes every bit once, for each start phase, level before
+// and value, with the sample-by-sample path itself (the definition), from the first sample
+// of its opening ramp to the last before the next bit's, padded to a multiple of 16 bytes:
+// 19.2 KB for 29.97 at 48 kHz in 16 bits (100 phases x 4 blocks of 48 bytes). Write then
+// writes each whole bit of mono as one block copy, its padding overwritten by the next
+// bit's block or the samples after it, and each of a channel of several sample by sample
+// from the block, without the padding; never past the end of the call. A call's partial
+// bits at its start and end, and rates whose table would be larger (29.97 at 44.1 kHz:
+// 16000 phases), go sample by sample. The encoder's copies share the table.
+//
 // Decoding. The decoder is a loop over the runs of samples on one side of the hysteresis:
 // the inner loop of each run is a load, a compare and a running extreme, in the sample's
 // own type (SampleTraits), so that 16-bit mono reads at a few cycles a sample; all else
@@ -29,8 +42,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
 #include <numeric>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -247,6 +263,51 @@ const char* LtcErrorText(LtcError inError) noexcept {
 // The encoder
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The samples inside the ramp of an edge at whole + inFrac samples (inFrac the remainder
+// inRem over the step's denominator), as offsets from whole: mFirst to mLast, none when
+// mLast < mFirst (hard edges: the new level from mFirst on).
+struct RampSpan {
+    std::int64_t mFirst, mLast;
+};
+inline RampSpan RampOf(double inRampSamples, std::uint64_t inRem, double inFrac) noexcept {
+    if (inRampSamples == 0) {
+        const std::int64_t first = inRem != 0 ? 1 : 0;
+        return {first, first - 1};
+    }
+    const double half = inRampSamples / 2;
+    return {Floor(inFrac - half) + 1, Ceil(inFrac + half) - 1};
+}
+
+// The bit table's bounds: the phases an edge can have (the step's denominator) and its bytes.
+constexpr std::uint64_t kBitTableMaxPhases = 4096;
+constexpr std::size_t kBitTableMaxBytes = 128 * 1024;
+constexpr std::size_t kBlockAlign = 16;  // a block's bytes are a multiple of this
+
+// inBytes, a multiple of kBlockAlign, from inFrom to outTo.
+inline void CopyBlock(unsigned char* outTo, const unsigned char* inFrom, std::size_t inBytes) noexcept {
+    for (std::size_t i = 0; i < inBytes; i += kBlockAlign) {
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(outTo + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(inFrom + i)));
+#else
+        std::memcpy(outTo + i, inFrom + i, kBlockAlign);
+#endif
+    }
+}
+
+}  // namespace
+
+// The samples of one bit for every phase its start can have, the level before it and its
+// value: from the first sample of its opening ramp to the last before the next bit's,
+// padded to mBlockBytes with the signal as it goes on.
+struct LtcEncoder::BitTable {
+    std::size_t mBlockBytes = 0;
+    std::vector<std::uint32_t> mLengths;  // by phase: the bit's samples (at least 2)
+    std::vector<unsigned char> mBlocks;   // by phase, then level before (high: 1), then bit value
+};
+
 LtcEncoderResult LtcEncoder::Make(const TimecodeFormat& inFormat, std::int64_t inStartFrame,
                                   const LtcEncoderOptions& inOptions) noexcept {
     const LtcError common = CheckCommon(inFormat, inOptions.mSampleRate, inOptions.mLayout);
@@ -281,7 +342,64 @@ LtcEncoderResult LtcEncoder::Make(const TimecodeFormat& inFormat, std::int64_t i
     e.StartFrame();
     // Every label of the day packs, the flags included, when the first one does.
     if (e.mBits[1] == 0) return {std::nullopt, LtcError::kFormatNotHeld};
-    return {e, LtcError::kNone};
+    e.mTable = e.MakeBitTable();
+    return {std::move(e), LtcError::kNone};
+}
+
+std::shared_ptr<const LtcEncoder::BitTable> LtcEncoder::MakeBitTable() const noexcept {
+    const std::uint64_t den = mStepDen;
+    const std::size_t bytes = SampleBytes(mOptions.mLayout.mFormat);
+    if (den > kBitTableMaxPhases || bytes == 0) return nullptr;
+    // Two slots, a bit, as a whole number of samples and a remainder.
+    const std::uint64_t bitWhole = 2 * mStepWhole + 2 * mStepRem / den, bitRem = 2 * mStepRem % den;
+    const double invDen = 1.0 / static_cast<double>(den);
+    const auto firstOf = [&](std::uint64_t inRem) {
+        return RampOf(mRampSamples, inRem, static_cast<double>(inRem) * invDen).mFirst;
+    };
+    std::uint64_t longest = 0;
+    for (std::uint64_t r = 0; r < den; ++r) {
+        const std::uint64_t next = r + bitRem;
+        const std::uint64_t whole = bitWhole + (next >= den ? 1 : 0);
+        const std::int64_t length = static_cast<std::int64_t>(whole) + firstOf(next % den) - firstOf(r);
+        if (length < 2) return nullptr;  // never: a bit is at least 3 samples
+        longest = std::max(longest, static_cast<std::uint64_t>(length));
+    }
+    const std::size_t block = (static_cast<std::size_t>(longest) * bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    if (block > kBitTableMaxBytes / 4 / den) return nullptr;
+    try {
+        auto table = std::make_shared<BitTable>();
+        table->mBlockBytes = block;
+        table->mLengths.resize(den);
+        table->mBlocks.resize(den * 4 * block);
+        const std::size_t samples = (block + bytes - 1) / bytes;
+        std::vector<unsigned char> scratch(samples * bytes);
+        // The blocks are written by the encoder itself, sample by sample, in mono: a bit
+        // from a start far enough from 0 for its ramp.
+        LtcEncoder writer = *this;
+        writer.mTable = nullptr;
+        writer.mOptions.mLayout.mChannels = 1;
+        writer.mOptions.mLayout.mChannel = 0;
+        const auto start = static_cast<std::uint64_t>(mRampSamples) + 2;
+        for (std::uint64_t r = 0; r < den; ++r) {
+            const std::uint64_t next = r + bitRem;
+            table->mLengths[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(bitWhole) +
+                                                            (next >= den ? 1 : 0) + firstOf(next % den) - firstOf(r));
+            for (unsigned i = 0; i < 4; ++i) {
+                writer.mEdgeSlot = 0;
+                writer.mBits[0] = i & 1;
+                writer.mBits[1] = 0;
+                writer.mHigh = (i & 2) != 0;
+                writer.mEdgeWhole = start;
+                writer.mEdgeRem = r;
+                writer.mPosition = static_cast<std::uint64_t>(static_cast<std::int64_t>(start) + firstOf(r));
+                writer.Write(scratch.data(), samples);
+                std::memcpy(table->mBlocks.data() + (r * 4 + i) * block, scratch.data(), block);
+            }
+        }
+        return table;
+    } catch (const std::bad_alloc&) {
+        return nullptr;  // every sample computed
+    }
 }
 
 BinaryTimecodeLabel LtcEncoder::LabelOf(std::int64_t inFrame) const noexcept {
@@ -326,9 +444,9 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
     unsigned char levels[2][4];
     S::Store(levels[0], mCentre - mAmplitude);
     S::Store(levels[1], mCentre + mAmplitude);
-    const double half = mRampSamples / 2;
     const double invRamp = mRampSamples > 0 ? 1 / mRampSamples : 0;
     const double invDen = 1.0 / static_cast<double>(mStepDen);
+    const bool table = mTable != nullptr;
     std::int64_t p = start;
     while (p < end) {
         // A slot in the middle of a 0 bit has no transition.
@@ -339,14 +457,8 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
         }
         const auto whole = static_cast<std::int64_t>(mEdgeWhole);
         const double frac = static_cast<double>(mEdgeRem) * invDen;
-        std::int64_t first, last;  // the samples inside the ramp
-        if (mRampSamples == 0) {
-            first = whole + (mEdgeRem != 0 ? 1 : 0);
-            last = first - 1;
-        } else {
-            first = whole + Floor(frac - half) + 1;
-            last = whole + Ceil(frac + half) - 1;
-        }
+        const RampSpan ramp = RampOf(mRampSamples, mEdgeRem, frac);
+        const std::int64_t first = whole + ramp.mFirst, last = whole + ramp.mLast;  // the samples inside the ramp
         if (first > p) {
             const std::int64_t stop = std::min(first, end);
             const unsigned char* level = levels[mHigh ? 1 : 0];
@@ -354,6 +466,16 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
                 std::memcpy(base + static_cast<std::size_t>(i - start) * stride, level, SampleBytes(F));
             p = stop;
             if (p == end) break;
+        }
+        // At a bit's first sample: whole bits from the table while they fit.
+        if (table && p == first && (mEdgeSlot & 1) == 0) {
+            unsigned char* at = base + static_cast<std::size_t>(p - start) * stride;
+            const std::int64_t done =
+                stride == SampleBytes(F) ? WriteBits<F, false>(at, end - p) : WriteBits<F, true>(at, end - p);
+            if (done > 0) {
+                p += done;
+                continue;
+            }
         }
         const std::int64_t stop = std::min(last + 1, end);
         const double from = mHigh ? mCentre + mAmplitude : mCentre - mAmplitude;
@@ -368,6 +490,58 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
         NextEdge();
     }
     mPosition = static_cast<std::uint64_t>(end);
+}
+
+template <SampleFormat F, bool Strided>
+std::int64_t LtcEncoder::WriteBits(unsigned char* outSamples, std::int64_t inSampleFrames) noexcept {
+    constexpr std::size_t kBytes = SampleBytes(F);
+    const std::size_t stride = Strided ? mOptions.mLayout.FrameBytes() : kBytes;
+    const BitTable& table = *mTable;
+    const std::size_t block = table.mBlockBytes;
+    const unsigned char* const blocks = table.mBlocks.data();
+    const std::uint32_t* const lengths = table.mLengths.data();
+    const std::uint64_t den = mStepDen;
+    const std::uint64_t bitWhole = 2 * mStepWhole + 2 * mStepRem / den, bitRem = 2 * mStepRem % den;
+    // Mono writes a whole block, its padding included (the next bit's block or the
+    // sample-by-sample path overwrites it); a channel of several, the bit's samples only.
+    const std::size_t room = static_cast<std::size_t>(inSampleFrames) * (Strided ? 1 : kBytes);
+    std::size_t done = 0;  // sample frames
+    std::uint64_t whole = mEdgeWhole, rem = mEdgeRem, high = mHigh ? 1 : 0;
+    std::uint32_t slot = mEdgeSlot;
+    std::uint64_t bits[2] = {mBits[0], mBits[1]};
+    for (;;) {
+        const std::size_t length = lengths[rem];
+        if (Strided ? length > room - done : block > room - done * kBytes) break;
+        const unsigned index = slot >> 1;
+        const std::uint64_t bit = (bits[index >> 6] >> (index & 63)) & 1;
+        const unsigned char* from = blocks + static_cast<std::size_t>((rem * 2 + high) * 2 + bit) * block;
+        unsigned char* to = outSamples + done * stride;
+        if constexpr (Strided) {
+            for (std::size_t i = 0; i < length; ++i) std::memcpy(to + i * stride, from + i * kBytes, kBytes);
+        } else {
+            CopyBlock(to, from, block);
+        }
+        done += length;
+        high ^= bit ^ 1;  // a 0 bit changes the level once, a 1 twice
+        whole += bitWhole;
+        rem += bitRem;
+        const std::uint64_t carry = rem >= den ? 1 : 0;
+        rem -= carry * den;
+        whole += carry;
+        slot += 2;
+        if (slot == kSlotsPerFrame) {
+            slot = 0;
+            ++mEdgeFrame;
+            StartFrame();
+            bits[0] = mBits[0];
+            bits[1] = mBits[1];
+        }
+    }
+    mEdgeWhole = whole;
+    mEdgeRem = rem;
+    mEdgeSlot = slot;
+    mHigh = high != 0;
+    return static_cast<std::int64_t>(done);
 }
 
 void LtcEncoder::Write(void* outSamples, std::size_t inSampleFrames) noexcept {

@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -132,7 +133,8 @@ struct LtcEncoderOptions {
 struct LtcEncoderResult;
 
 // Writes LTC from a start frame on, continuing the signal across calls. A value of about
-// 250 bytes, copied freely (a copy continues from the same place).
+// 270 bytes, copied freely without allocating (a copy continues from the same place); the
+// copies share one immutable table of samples that Make builds (up to 128 KiB).
 class LtcEncoder {
 public:
     // An encoder whose LTC frame 0 is frame inStartFrame of inFormat (brought into one day
@@ -165,12 +167,17 @@ public:
     const TimecodeFormat& Format() const noexcept { return mFormat; }
 
 private:
+    struct BitTable;  // the samples of whole bits by their start's phase (Ltc.cpp)
+
     LtcEncoder() = default;
     BinaryTimecodeLabel LabelOf(std::int64_t inFrame) const noexcept;
     void StartFrame() noexcept;
     void NextEdge() noexcept;
+    std::shared_ptr<const BitTable> MakeBitTable() const noexcept;
     template <SampleFormat F>
     void WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) noexcept;
+    template <SampleFormat F, bool Strided>
+    std::int64_t WriteBits(unsigned char* outSamples, std::int64_t inSampleFrames) noexcept;
 
     LtcEncoderOptions mOptions;
     TimecodeFormat mFormat{};  // the format with labels wrapping at a day
@@ -188,6 +195,7 @@ private:
     bool mHigh = false;                          // the level before the slot's edge
     double mRampSamples = 0;                     // D in samples
     double mCentre = 0, mAmplitude = 0;          // in the format's units
+    std::shared_ptr<const BitTable> mTable;      // null: every sample computed
 };
 
 struct LtcEncoderResult {
