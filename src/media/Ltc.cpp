@@ -18,17 +18,19 @@
 // bit at 30 fps (208 us), so the samples of two ramps never meet.
 //
 // Bits. The samples of an edge depend only on its phase, the remainder of its position
-// (mEdgeRem of mStepDen), and its direction, and a bit's edges (its start and, for a 1, its
-// middle) follow from the start's phase. So when the denominator is at most 4096 and the
-// table at most 128 KiB, Make writes every bit once, for each start phase, level before
-// and value, with the sample-by-sample path itself (the definition), from the first sample
-// of its opening ramp to the last before the next bit's, padded to a multiple of 16 bytes:
-// 19.2 KB for 29.97 at 48 kHz in 16 bits (100 phases x 4 blocks of 48 bytes). Write then
-// writes each whole bit of mono as one block copy, its padding overwritten by the next
-// bit's block or the samples after it, and each of a channel of several sample by sample
-// from the block, without the padding; never past the end of the call. A call's partial
-// bits at its start and end, and rates whose table would be larger (29.97 at 44.1 kHz:
-// 16000 phases), go sample by sample. The encoder's copies share the table.
+// (mEdgeRem of mStepDen), and its direction, and a bit's edges (its start and, for a 1,
+// its middle) follow from the start's phase. So when the denominator is at most 4096 and
+// the table at most 128 KiB, Make writes every bit once for each start phase, level
+// before and value, with the sample-by-sample path itself (which stays the definition),
+// from the first sample of its opening ramp to the last before the next bit's, padded to
+// a multiple of 16 bytes: 20.8 KB for 29.97 at 48 kHz in 16 bits (100 phases, each a
+// 16-byte head and 4 blocks of 48 bytes); hard edges too. Write then writes each whole
+// bit of mono as one block copy (unrolled up to 128 bytes), its padding overwritten by
+// the next bit's block or by the samples after it, and each whole bit of a channel of
+// several sample by sample from its block, without the padding; never past the end of
+// the call. A call's partial bits at its start and end (a call of one sample is never a
+// whole bit), and rates whose table would be larger (29.97 at 44.1 kHz: 16000 phases), go
+// sample by sample. The encoder's copies share the table.
 //
 // Decoding. The decoder is a loop over the runs of samples on one side of the hysteresis:
 // the inner loop of each run is a load, a compare and a running extreme, in the sample's
@@ -284,28 +286,84 @@ inline RampSpan RampOf(double inRampSamples, std::uint64_t inRem, double inFrac)
 constexpr std::uint64_t kBitTableMaxPhases = 4096;
 constexpr std::size_t kBitTableMaxBytes = 128 * 1024;
 constexpr std::size_t kBlockAlign = 16;  // a block's bytes are a multiple of this
+constexpr unsigned kMaxFixedChunks = 8;  // blocks up to 8 x 16 bytes are copied by unrolled code
 
-// inBytes, a multiple of kBlockAlign, from inFrom to outTo.
-inline void CopyBlock(unsigned char* outTo, const unsigned char* inFrom, std::size_t inBytes) noexcept {
-    for (std::size_t i = 0; i < inBytes; i += kBlockAlign) {
-#if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(outTo + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(inFrom + i)));
-#else
-        std::memcpy(outTo + i, inFrom + i, kBlockAlign);
-#endif
-    }
+// The head of a phase's record in the bit table (kBlockAlign bytes, then the 4 blocks).
+struct BitRecordHead {
+    std::uint32_t mLength;       // the bit's samples, from its first to the next bit's (at least 2)
+    std::uint32_t mLengthBytes;  // the same in bytes of mono samples
+    std::int64_t mFirst;         // its first sample's offset from the whole sample of its start
+};
+static_assert(sizeof(BitRecordHead) <= kBlockAlign);
+
+inline BitRecordHead RecordHead(const unsigned char* inRecord) noexcept {
+    BitRecordHead head;
+    std::memcpy(&head, inRecord, sizeof head);
+    return head;
 }
+
+// 16 bytes from inFrom to outTo.
+inline void Copy16(unsigned char* outTo, const unsigned char* inFrom) noexcept {
+#if defined(__SSE2__)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(outTo), _mm_loadu_si128(reinterpret_cast<const __m128i*>(inFrom)));
+#else
+    std::memcpy(outTo, inFrom, kBlockAlign);
+#endif
+}
+
+// Writing whole bits of the table into a buffer. BlockPut copies whole blocks of Chunks x
+// 16 bytes (0: of any size) into contiguous mono samples, each block overwriting the
+// previous one's padding; StridedPut copies a bit's samples alone into one channel of
+// several. Each refuses a bit that does not fit in the room left.
+template <unsigned Chunks>
+struct BlockPut {
+    unsigned char* mAt;
+    std::size_t mRoom;   // bytes
+    std::size_t mBlock;  // bytes of a block, Chunks x 16 when Chunks is not 0
+
+    std::size_t Block() const noexcept { return Chunks != 0 ? Chunks * kBlockAlign : mBlock; }
+    bool operator()(const unsigned char* inBlock, const BitRecordHead& inHead) noexcept {
+        if (Block() > mRoom) return false;
+        if constexpr (Chunks != 0) {
+            for (unsigned i = 0; i < Chunks; ++i) Copy16(mAt + i * kBlockAlign, inBlock + i * kBlockAlign);
+        } else {
+            for (std::size_t i = 0; i < mBlock; i += kBlockAlign) Copy16(mAt + i, inBlock + i);
+        }
+        mAt += inHead.mLengthBytes;
+        mRoom -= inHead.mLengthBytes;
+        return true;
+    }
+};
+
+template <std::size_t Bytes>
+struct StridedPut {
+    unsigned char* mBase;  // the first sample's place
+    std::size_t mRoom;     // sample frames
+    std::size_t mStride;
+    std::size_t mBlock;
+    std::size_t mDone = 0;  // sample frames written
+
+    std::size_t Block() const noexcept { return mBlock; }
+    bool operator()(const unsigned char* inBlock, const BitRecordHead& inHead) noexcept {
+        if (inHead.mLength > mRoom - mDone) return false;
+        for (std::size_t i = 0; i < inHead.mLength; ++i)
+            std::memcpy(mBase + (mDone + i) * mStride, inBlock + i * Bytes, Bytes);
+        mDone += inHead.mLength;
+        return true;
+    }
+};
 
 }  // namespace
 
 // The samples of one bit for every phase its start can have, the level before it and its
 // value: from the first sample of its opening ramp to the last before the next bit's,
-// padded to mBlockBytes with the signal as it goes on.
+// padded to mBlockBytes with the signal as it goes on. One record a phase: its head
+// (BitRecordHead, kBlockAlign bytes), then the blocks of level before low and high, each
+// for a 0 and a 1 bit.
 struct LtcEncoder::BitTable {
     std::size_t mBlockBytes = 0;
-    std::vector<std::uint32_t> mLengths;  // by phase: the bit's samples (at least 2)
-    std::vector<unsigned char> mBlocks;   // by phase, then level before (high: 1), then bit value
+    std::size_t mRecordBytes = 0;         // kBlockAlign + 4 x mBlockBytes
+    std::vector<unsigned char> mRecords;  // by phase
 };
 
 LtcEncoderResult LtcEncoder::Make(const TimecodeFormat& inFormat, std::int64_t inStartFrame,
@@ -365,12 +423,13 @@ std::shared_ptr<const LtcEncoder::BitTable> LtcEncoder::MakeBitTable() const noe
         longest = std::max(longest, static_cast<std::uint64_t>(length));
     }
     const std::size_t block = (static_cast<std::size_t>(longest) * bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
-    if (block > kBitTableMaxBytes / 4 / den) return nullptr;
+    const std::size_t record = kBlockAlign + 4 * block;
+    if (record > kBitTableMaxBytes / den) return nullptr;
     try {
         auto table = std::make_shared<BitTable>();
         table->mBlockBytes = block;
-        table->mLengths.resize(den);
-        table->mBlocks.resize(den * 4 * block);
+        table->mRecordBytes = record;
+        table->mRecords.resize(den * record);
         const std::size_t samples = (block + bytes - 1) / bytes;
         std::vector<unsigned char> scratch(samples * bytes);
         // The blocks are written by the encoder itself, sample by sample, in mono: a bit
@@ -381,9 +440,14 @@ std::shared_ptr<const LtcEncoder::BitTable> LtcEncoder::MakeBitTable() const noe
         writer.mOptions.mLayout.mChannel = 0;
         const auto start = static_cast<std::uint64_t>(mRampSamples) + 2;
         for (std::uint64_t r = 0; r < den; ++r) {
+            unsigned char* const at = table->mRecords.data() + r * record;
             const std::uint64_t next = r + bitRem;
-            table->mLengths[r] = static_cast<std::uint32_t>(static_cast<std::int64_t>(bitWhole) +
-                                                            (next >= den ? 1 : 0) + firstOf(next % den) - firstOf(r));
+            BitRecordHead head{};
+            head.mFirst = firstOf(r);
+            head.mLength = static_cast<std::uint32_t>(static_cast<std::int64_t>(bitWhole) + (next >= den ? 1 : 0) +
+                                                      firstOf(next % den) - head.mFirst);
+            head.mLengthBytes = static_cast<std::uint32_t>(head.mLength * bytes);
+            std::memcpy(at, &head, sizeof head);
             for (unsigned i = 0; i < 4; ++i) {
                 writer.mEdgeSlot = 0;
                 writer.mBits[0] = i & 1;
@@ -391,9 +455,9 @@ std::shared_ptr<const LtcEncoder::BitTable> LtcEncoder::MakeBitTable() const noe
                 writer.mHigh = (i & 2) != 0;
                 writer.mEdgeWhole = start;
                 writer.mEdgeRem = r;
-                writer.mPosition = static_cast<std::uint64_t>(static_cast<std::int64_t>(start) + firstOf(r));
+                writer.mPosition = static_cast<std::uint64_t>(static_cast<std::int64_t>(start) + head.mFirst);
                 writer.Write(scratch.data(), samples);
-                std::memcpy(table->mBlocks.data() + (r * 4 + i) * block, scratch.data(), block);
+                std::memcpy(at + kBlockAlign + i * block, scratch.data(), block);
             }
         }
         return table;
@@ -470,8 +534,30 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
         // At a bit's first sample: whole bits from the table while they fit.
         if (table && p == first && (mEdgeSlot & 1) == 0) {
             unsigned char* at = base + static_cast<std::size_t>(p - start) * stride;
-            const std::int64_t done =
-                stride == SampleBytes(F) ? WriteBits<F, false>(at, end - p) : WriteBits<F, true>(at, end - p);
+            const auto room = static_cast<std::size_t>(end - p);
+            const std::size_t block = mTable->mBlockBytes;
+            const auto blocks = [&](auto inChunks) {
+                BlockPut<decltype(inChunks)::value> put{at, room * SampleBytes(F), block};
+                return WriteBits(put);
+            };
+            std::int64_t done = 0;
+            if (stride != SampleBytes(F)) {
+                StridedPut<SampleBytes(F)> put{at, room, stride, block};
+                done = WriteBits(put);
+            } else {
+                static_assert(kMaxFixedChunks == 8);
+                switch (block / kBlockAlign) {
+                    case 1: done = blocks(std::integral_constant<unsigned, 1>{}); break;
+                    case 2: done = blocks(std::integral_constant<unsigned, 2>{}); break;
+                    case 3: done = blocks(std::integral_constant<unsigned, 3>{}); break;
+                    case 4: done = blocks(std::integral_constant<unsigned, 4>{}); break;
+                    case 5: done = blocks(std::integral_constant<unsigned, 5>{}); break;
+                    case 6: done = blocks(std::integral_constant<unsigned, 6>{}); break;
+                    case 7: done = blocks(std::integral_constant<unsigned, 7>{}); break;
+                    case 8: done = blocks(std::integral_constant<unsigned, 8>{}); break;
+                    default: done = blocks(std::integral_constant<unsigned, 0>{}); break;
+                }
+            }
             if (done > 0) {
                 p += done;
                 continue;
@@ -492,56 +578,43 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
     mPosition = static_cast<std::uint64_t>(end);
 }
 
-template <SampleFormat F, bool Strided>
-std::int64_t LtcEncoder::WriteBits(unsigned char* outSamples, std::int64_t inSampleFrames) noexcept {
-    constexpr std::size_t kBytes = SampleBytes(F);
-    const std::size_t stride = Strided ? mOptions.mLayout.FrameBytes() : kBytes;
+template <typename Put>
+std::int64_t LtcEncoder::WriteBits(Put inPut) noexcept {
     const BitTable& table = *mTable;
-    const std::size_t block = table.mBlockBytes;
-    const unsigned char* const blocks = table.mBlocks.data();
-    const std::uint32_t* const lengths = table.mLengths.data();
-    const std::uint64_t den = mStepDen;
-    const std::uint64_t bitWhole = 2 * mStepWhole + 2 * mStepRem / den, bitRem = 2 * mStepRem % den;
-    // Mono writes a whole block, its padding included (the next bit's block or the
-    // sample-by-sample path overwrites it); a channel of several, the bit's samples only.
-    const std::size_t room = static_cast<std::size_t>(inSampleFrames) * (Strided ? 1 : kBytes);
-    std::size_t done = 0;  // sample frames
-    std::uint64_t whole = mEdgeWhole, rem = mEdgeRem, high = mHigh ? 1 : 0;
-    std::uint32_t slot = mEdgeSlot;
+    const unsigned char* const records = table.mRecords.data();
+    const std::size_t record = table.mRecordBytes, all = table.mRecords.size();
+    const std::size_t block = inPut.Block();
+    // A bit moves the phase on by two slots' remainder: a record offset, wrapping at the end.
+    const std::size_t step = static_cast<std::size_t>(2 * mStepRem % mStepDen) * record;
+    std::size_t at = static_cast<std::size_t>(mEdgeRem) * record;
+    const std::int64_t firstOffset = RecordHead(records + at).mFirst;
+    std::int64_t done = 0;  // sample frames
+    std::size_t high = mHigh ? 1 : 0;
+    unsigned index = mEdgeSlot >> 1;  // the bit in the frame
     std::uint64_t bits[2] = {mBits[0], mBits[1]};
     for (;;) {
-        const std::size_t length = lengths[rem];
-        if (Strided ? length > room - done : block > room - done * kBytes) break;
-        const unsigned index = slot >> 1;
-        const std::uint64_t bit = (bits[index >> 6] >> (index & 63)) & 1;
-        const unsigned char* from = blocks + static_cast<std::size_t>((rem * 2 + high) * 2 + bit) * block;
-        unsigned char* to = outSamples + done * stride;
-        if constexpr (Strided) {
-            for (std::size_t i = 0; i < length; ++i) std::memcpy(to + i * stride, from + i * kBytes, kBytes);
-        } else {
-            CopyBlock(to, from, block);
-        }
-        done += length;
+        const BitRecordHead head = RecordHead(records + at);
+        const std::size_t bit = (bits[index >> 6] >> (index & 63)) & 1;
+        if (!inPut(records + at + kBlockAlign + (high * 2 + bit) * block, head)) break;
+        done += head.mLength;
         high ^= bit ^ 1;  // a 0 bit changes the level once, a 1 twice
-        whole += bitWhole;
-        rem += bitRem;
-        const std::uint64_t carry = rem >= den ? 1 : 0;
-        rem -= carry * den;
-        whole += carry;
-        slot += 2;
-        if (slot == kSlotsPerFrame) {
-            slot = 0;
+        at += step;
+        at -= at >= all ? all : 0;
+        if (++index == kBitsPerFrame) {
+            index = 0;
             ++mEdgeFrame;
             StartFrame();
             bits[0] = mBits[0];
             bits[1] = mBits[1];
         }
     }
-    mEdgeWhole = whole;
-    mEdgeRem = rem;
-    mEdgeSlot = slot;
+    // The bit's start from its first sample: done samples on from the first one's.
+    mEdgeWhole = static_cast<std::uint64_t>(static_cast<std::int64_t>(mEdgeWhole) + firstOffset + done -
+                                            RecordHead(records + at).mFirst);
+    mEdgeRem = at / record;
+    mEdgeSlot = 2 * index;
     mHigh = high != 0;
-    return static_cast<std::int64_t>(done);
+    return done;
 }
 
 void LtcEncoder::Write(void* outSamples, std::size_t inSampleFrames) noexcept {

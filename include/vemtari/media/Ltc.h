@@ -176,8 +176,8 @@ private:
     std::shared_ptr<const BitTable> MakeBitTable() const noexcept;
     template <SampleFormat F>
     void WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) noexcept;
-    template <SampleFormat F, bool Strided>
-    std::int64_t WriteBits(unsigned char* outSamples, std::int64_t inSampleFrames) noexcept;
+    template <typename Put>
+    std::int64_t WriteBits(Put inPut) noexcept;
 
     LtcEncoderOptions mOptions;
     TimecodeFormat mFormat{};  // the format with labels wrapping at a day
