@@ -286,7 +286,6 @@ inline RampSpan RampOf(double inRampSamples, std::uint64_t inRem, double inFrac)
 constexpr std::uint64_t kBitTableMaxPhases = 4096;
 constexpr std::size_t kBitTableMaxBytes = 128 * 1024;
 constexpr std::size_t kBlockAlign = 16;  // a block's bytes are a multiple of this
-constexpr unsigned kMaxFixedChunks = 8;  // blocks up to 8 x 16 bytes are copied by unrolled code
 
 // The head of a phase's record in the bit table (kBlockAlign bytes, then the 4 blocks).
 struct BitRecordHead {
@@ -545,7 +544,7 @@ void LtcEncoder::WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) 
                 StridedPut<SampleBytes(F)> put{at, room, stride, block};
                 done = WriteBits(put);
             } else {
-                static_assert(kMaxFixedChunks == 8);
+                // Blocks of up to 128 bytes (all formats to 48 kHz) unrolled.
                 switch (block / kBlockAlign) {
                     case 1: done = blocks(std::integral_constant<unsigned, 1>{}); break;
                     case 2: done = blocks(std::integral_constant<unsigned, 2>{}); break;
