@@ -410,15 +410,21 @@ std::shared_ptr<const LtcEncoder::BitTable> LtcEncoder::MakeBitTable() const noe
     // Two slots, a bit, as a whole number of samples and a remainder.
     const std::uint64_t bitWhole = 2 * mStepWhole + 2 * mStepRem / den, bitRem = 2 * mStepRem % den;
     const double invDen = 1.0 / static_cast<double>(den);
-    const auto firstOf = [&](std::uint64_t inRem) {
-        return RampOf(mRampSamples, inRem, static_cast<double>(inRem) * invDen).mFirst;
+    const auto rampOf = [&](std::uint64_t inRem) {
+        return RampOf(mRampSamples, inRem, static_cast<double>(inRem) * invDen);
     };
+    const auto firstOf = [&](std::uint64_t inRem) { return rampOf(inRem).mFirst; };
     std::uint64_t longest = 0;
     for (std::uint64_t r = 0; r < den; ++r) {
-        const std::uint64_t next = r + bitRem;
-        const std::uint64_t whole = bitWhole + (next >= den ? 1 : 0);
-        const std::int64_t length = static_cast<std::int64_t>(whole) + firstOf(next % den) - firstOf(r);
-        if (length < 2) return nullptr;  // never: a bit is at least 3 samples
+        const std::uint64_t next = r + bitRem, middle = r + mStepRem;
+        const auto whole = static_cast<std::int64_t>(bitWhole + (next >= den ? 1 : 0));
+        const auto middleWhole = static_cast<std::int64_t>(mStepWhole + (middle >= den ? 1 : 0));
+        const std::int64_t length = whole + firstOf(next % den) - firstOf(r);
+        // A bit's samples follow from its own edges alone: its ramps end before the next
+        // edge's start (always, within the rise times taken), and it spans a call of one.
+        if (rampOf(r).mLast >= middleWhole + firstOf(middle % den) ||
+            middleWhole + rampOf(middle % den).mLast >= whole + firstOf(next % den) || length < 2)
+            return nullptr;
         longest = std::max(longest, static_cast<std::uint64_t>(length));
     }
     const std::size_t block = (static_cast<std::size_t>(longest) * bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
@@ -607,7 +613,7 @@ std::int64_t LtcEncoder::WriteBits(Put inPut) noexcept {
             bits[1] = mBits[1];
         }
     }
-    // The bit's start from its first sample: done samples on from the first one's.
+    // The next bit's whole sample: its first sample (done past the first bit's) less its offset.
     mEdgeWhole = static_cast<std::uint64_t>(static_cast<std::int64_t>(mEdgeWhole) + firstOffset + done -
                                             RecordHead(records + at).mFirst);
     mEdgeRem = at / record;
