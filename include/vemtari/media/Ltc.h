@@ -300,11 +300,22 @@ public:
 
 private:
     LtcDecoder() = default;
+    struct Clock;
     template <SampleFormat F>
     void DecodeAs(const unsigned char* inSamples, std::size_t inSampleFrames) noexcept;
-    void OnEdge(double inTime) noexcept;
+    std::size_t RunsInt16(const unsigned char* inSamples, std::size_t inFrom, std::size_t inSampleFrames) noexcept;
+    template <SampleFormat F>
+    double CrossingTime(const unsigned char* inBase, std::size_t inStride, std::size_t inAt,
+                        bool inHigh) const noexcept;
+    template <SampleFormat F>
+    double CrossingBefore(const unsigned char* inBase, std::size_t inStride, std::size_t inAt, std::int64_t inFrom,
+                          double inLater, bool inHigh) const noexcept;
+    void MoveLevel(bool inHigh, double inExtreme) noexcept;
+    void OnEdge(Clock& ioClock, double inTime) noexcept;
+    void OnLongEdge(double inTime, double inInterval) noexcept;
     void OnTimeout() noexcept;
-    void OnBit(unsigned inBit, double inStart, double inEnd) noexcept;
+    void PushBit(Clock& ioClock, unsigned inBit, double inStart, double inEnd) noexcept;
+    void OnSync(double inEnd) noexcept;
     void OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd) noexcept;
     void Emit(const LtcDecodedFrame& inFrame) noexcept;
     void SetThresholds() noexcept;
@@ -327,28 +338,33 @@ private:
     bool mHigh = false;               // the side of the hysteresis the signal is on
     std::uint64_t mRunStart = 0;      // the sample the run started at (for the timeout)
 
-    // Transitions and bits.
-    double mLastEdge = 0;        // stream time of the last transition, as the bit clock has it
-    double mLastSeen = 0;        // and as it was seen (the interpolated crossing)
-    bool mHaveEdge = false;      // mLastEdge holds one (not after a timeout)
-    double mHalfBit = 0;         // tracked half-bit length in samples
-    bool mHalfPending = false;   // one half bit seen, its pair awaited
-    double mBitStart = 0;        // stream time the bit being read started (its transition as seen)
-    std::uint32_t mLongRun = 0;  // intervals in a row with no half bit (a too-long bit estimate)
-    double mLongRunMin = 0;
-    std::uint32_t mLongRunTooLong = 0;        // intervals among them longer than a bit can be
+    // The bit clock and the register: one value, which the 16-bit loop keeps in registers.
+    struct Clock {
+        double mLastEdge = 0;               // stream time of the last transition, as the bit clock has it
+        double mLastSeen = 0;               // and as it was seen (the interpolated crossing)
+        double mHalfBit = 0;                // tracked half-bit length in samples
+        double mBitStart = 0;               // stream time the bit being read started (its transition as seen)
+        double mLongRunMin = 0;             // the shortest interval of the long run
+        std::uint64_t mBitsLow = 0;         // the register: the newest bit at 79 (bit 15 of mBitsHigh)
+        std::uint64_t mBitCount = 0;        // bits read
+        std::uint32_t mLongRun = 0;         // intervals in a row with no half bit (a too-long bit estimate)
+        std::uint32_t mLongRunTooLong = 0;  // intervals among them longer than a bit can be
+        std::uint32_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
+        std::uint16_t mBitsHigh = 0;
+        std::uint8_t mRingAt = 0;   // the oldest of mBitStarts
+        bool mHaveEdge = false;     // mLastEdge holds one (not after a timeout)
+        bool mHalfPending = false;  // one half bit seen, its pair awaited
+    };
+    Clock mClock;
     double mMinHalfBit = 0, mMaxHalfBit = 0;  // the range the half bit is kept in (0.4 to 2.5 times)
-    std::uint64_t mBitsLow = 0;               // the register: the newest bit at 79 (bit 15 of mBitsHigh)
-    std::uint16_t mBitsHigh = 0;
-    double mBitStarts[80] = {};  // start times of the last 80 bits, a ring by mBitCount
-    std::uint64_t mBitCount = 0;
-    std::uint32_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
-    std::int64_t mExpectFrameEnd = -1;  // bits count at which a locked stream's next sync is due
+    double mBitStarts[80] = {};               // start times of the last 80 bits, a ring
+    std::uint64_t mExpectFrameEnd =
+        ~std::uint64_t{0};  // bit count at which a locked stream's next sync is due (none: all ones)
     bool mLockedReverse = false;
-    std::uint32_t mMisses = 0;
 
-    // Samples kept from the end of the previous call, for interpolation; as doubles.
-    double mHistory[kHistory] = {};
+    // Samples kept from the end of the previous call, for interpolation, as the format's
+    // values (float samples as their bits).
+    std::int32_t mHistory[kHistory] = {};
     std::uint32_t mHistorySize = 0;
 
     std::uint64_t mPosition = 0;
