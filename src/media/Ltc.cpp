@@ -909,7 +909,7 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
                                                                : inSampleFrames;
     Clock clock = mClock;
     // One run from sample i and the transition that ends it; false where the loop stops.
-    const auto run = [&]<bool High>() noexcept __attribute__((always_inline)) -> bool {
+    const auto run = [&]<bool High>() __attribute__((always_inline)) -> bool {
         std::size_t j;
         int extreme;
         if (steady) {
