@@ -486,12 +486,12 @@ template <SampleFormat F, bool High>
 typename SampleTraits<F>::T RunThreshold(double inThreshold) noexcept {
     using S = SampleTraits<F>;
     using T = typename S::T;
-    if constexpr (!std::is_integral_v<T>)
-        return static_cast<T>(inThreshold);
-    else if constexpr (High)
-        return static_cast<T>(Ceil(std::clamp(inThreshold, S::kMin, S::kMax + 1)));
+    if constexpr (High)
+        return std::is_integral_v<T> ? static_cast<T>(Ceil(std::clamp(inThreshold, S::kMin, S::kMax + 1)))
+                                     : static_cast<T>(inThreshold);
     else
-        return static_cast<T>(Floor(std::clamp(inThreshold, S::kMin - 1, S::kMax)));
+        return std::is_integral_v<T> ? static_cast<T>(Floor(std::clamp(inThreshold, S::kMin - 1, S::kMax)))
+                                     : static_cast<T>(inThreshold);
 }
 
 // A sample as the history keeps it (4 bytes: float samples as their bits), and back.
