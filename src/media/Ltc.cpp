@@ -947,22 +947,18 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
             }
             const auto k = static_cast<std::size_t>(std::countr_zero(mask));
             j = i + k;
-            // The run's extreme: of its samples before the window, and of the window's first k.
-            if constexpr (High) {
-                const auto* cap = reinterpret_cast<const __m128i*>(kKeepBelow.data() + (kWindow - k));
-                const __m128i m = _mm_max_epi16(_mm_max_epi16(_mm_min_epi16(v0, _mm_loadu_si128(cap)),
-                                                              _mm_min_epi16(v1, _mm_loadu_si128(cap + 1))),
-                                                _mm_max_epi16(_mm_min_epi16(v2, _mm_loadu_si128(cap + 2)),
-                                                              _mm_min_epi16(v3, _mm_loadu_si128(cap + 3))));
-                extreme = std::max(hi, HorizontalMax(m));
-            } else {
-                const auto* cap = reinterpret_cast<const __m128i*>(kKeepAbove.data() + (kWindow - k));
-                const __m128i m = _mm_min_epi16(_mm_min_epi16(_mm_max_epi16(v0, _mm_loadu_si128(cap)),
-                                                              _mm_max_epi16(v1, _mm_loadu_si128(cap + 1))),
-                                                _mm_min_epi16(_mm_max_epi16(v2, _mm_loadu_si128(cap + 2)),
-                                                              _mm_max_epi16(v3, _mm_loadu_si128(cap + 3))));
-                extreme = std::min(lo, HorizontalMin(m));
-            }
+            // The run's extreme: of its samples before the window, and of the window's first k
+            // (of its first two vectors when k is at most 16).
+            const auto* cap = reinterpret_cast<const __m128i*>((High ? kKeepBelow : kKeepAbove).data() + (kWindow - k));
+            const auto fold = [&](__m128i inV, const __m128i* inCap) noexcept {
+                return High ? _mm_min_epi16(inV, _mm_loadu_si128(inCap)) : _mm_max_epi16(inV, _mm_loadu_si128(inCap));
+            };
+            const auto join = [](__m128i inA, __m128i inB) noexcept {
+                return High ? _mm_max_epi16(inA, inB) : _mm_min_epi16(inA, inB);
+            };
+            __m128i m = join(fold(v0, cap), fold(v1, cap + 1));
+            if (k > 16) m = join(m, join(fold(v2, cap + 2), fold(v3, cap + 3)));
+            extreme = High ? std::max(hi, HorizontalMax(m)) : std::min(lo, HorizontalMin(m));
         } else {
             const int threshold = RunThreshold<F, High>(High ? mThresholdLow : mThresholdHigh);
             if (i >= stop || (High ? threshold > 32767 : threshold < -32768)) return false;
