@@ -909,7 +909,7 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
                                                                : inSampleFrames;
     Clock clock = mClock;
     // One run from sample i and the transition that ends it; false where the loop stops.
-    const auto run = [&]<bool High>() __attribute__((always_inline)) -> bool {
+    const auto run = [&]<bool High>() __attribute__((always_inline))->bool {
         std::size_t j;
         int extreme;
         if (steady) {
@@ -1090,12 +1090,20 @@ std::size_t LtcDecoder::Finish(LtcDecodedFrame* outFrames, std::size_t inCapacit
     mOut = outFrames;
     mOutCapacity = outFrames != nullptr ? inCapacity : 0;
     mOutSize = Take(outFrames, mOutCapacity);
-    // A 1 bit whose middle transition was the last one seen, ending with the signal: the
-    // last bit of a forward frame (its sync word ends with a 1) closed by no next frame.
+    // The bit the signal ends in, the end standing for its closing transition (up to a
+    // sample after where that would be): a 1 bit whose middle transition was the last one
+    // seen, a half bit before (the last bit of a forward frame, whose sync word ends with a
+    // 1), or a 0 bit a whole bit long (a reversed frame's last bit read, its bit 0).
     Clock& c = mClock;
     const double end = static_cast<double>(mPosition);
-    if (c.mHaveEdge && c.mHalfPending && end > c.mLastSeen && end - c.mLastSeen < kShortBelow * c.mHalfBit + 1)
-        PushBit(c, 1, c.mBitStart, end);
+    const double sinceLast = end - c.mLastSeen;
+    if (c.mHaveEdge && sinceLast > 0) {
+        if (c.mHalfPending) {
+            if (sinceLast < kShortBelow * c.mHalfBit + 1) PushBit(c, 1, c.mBitStart, end);
+        } else if (sinceLast >= kShortBelow * c.mHalfBit && sinceLast <= kLongUpTo * c.mHalfBit + 1) {
+            PushBit(c, 0, c.mLastSeen, end);
+        }
+    }
     c.mHaveEdge = false;
     c.mHalfPending = false;
     c.mLongRun = 0;

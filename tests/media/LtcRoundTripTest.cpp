@@ -10,6 +10,8 @@ namespace {
 
 using namespace ltctest;
 
+__extension__ typedef unsigned __int128 U128;
+
 constexpr SampleFormat kSampleFormats[] = {SampleFormat::kUInt8, SampleFormat::kInt16, SampleFormat::kInt24,
                                            SampleFormat::kInt32, SampleFormat::kFloat32};
 constexpr std::uint32_t kSampleRates[] = {8000, 44100, 48000, 96000, 384000};
@@ -123,6 +125,71 @@ TEST(LtcRoundTrip, FinishReturnsTheFrameTheSignalEndsWith) {
     }
 }
 
+// The same signal played backwards: its frames are read bit 79 first, so each ends, as
+// read, with its bit 0, a 0 for an even frame units digit, and the last one read (the
+// encoder's first frame) ends at the signal's last sample, with its opening edge, which no
+// sample after closes. Finish completes it whichever its bit 0 is: every frame comes back,
+// in any chunking, where the reversed signal has it. Reversed, frame k runs from the
+// first sample at or after its closing edge (at exact time e(k + 1) = (k + 1) x rate /
+// frame rate, now at S - 1 - e(k + 1) for a signal of S samples) to the sample before the
+// next one's, the last read to the last sample.
+TEST(LtcRoundTrip, FinishReturnsAReversedSignalsLastFrame) {
+    constexpr std::int64_t kFrames = 4;
+    bool seen[2] = {false, false};  // a last frame read whose bit 0 is 0, and one whose bit 0 is 1
+    for (const char* name : {"25", "29.97df", "30"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : {8000u, 48000u, 96000u}) {
+            for (const SampleFormat sampleFormat : {SampleFormat::kInt16, SampleFormat::kFloat32}) {
+                for (const std::int64_t start : {std::int64_t{1000}, std::int64_t{1001}}) {
+                    SCOPED_TRACE(::testing::Message() << name << " at " << rate << " in "
+                                                      << SampleFormatName(sampleFormat) << " from " << start);
+                    LtcEncoderOptions options;
+                    options.mSampleRate = rate;
+                    options.mLayout.mFormat = sampleFormat;
+                    LtcEncoder encoder = MakeEncoder(format, start, options);
+                    std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);
+                    const std::size_t size = SampleBytes(sampleFormat);
+                    const std::size_t samples = bytes.size() / size;
+                    for (std::size_t i = 0; i < samples / 2; ++i)
+                        std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(i * size),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * size),
+                                         bytes.end() - static_cast<std::ptrdiff_t>((i + 1) * size));
+                    const LtcFrame first = PackLtcFrame(ExpectedLabel(format, start, options), format).mFrame;
+                    seen[first.mBytes[0] & 1] = true;
+                    // floor(e(k)): the first sample at or after e(k), less one unless e(k) is on a sample.
+                    const auto floorEdge = [&](std::int64_t inIndex) {
+                        const std::uint64_t at = encoder.FrameStartSample(inIndex);
+                        const U128 exact = U128(static_cast<std::uint64_t>(inIndex)) *
+                                           static_cast<std::uint64_t>(format.mTicksPerFrame) * rate;
+                        return exact == U128(at) * static_cast<std::uint64_t>(kTicksPerSecond) ? at : at - 1;
+                    };
+                    for (const std::vector<std::size_t>& chunks :
+                         {std::vector<std::size_t>{}, std::vector<std::size_t>{1}, std::vector<std::size_t>{7, 1000}}) {
+                        LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                        std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, bytes.data(), samples, chunks);
+                        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames - 1));
+                        LtcDecodedFrame last[2];
+                        const std::size_t more = decoder.Finish(last, 2);
+                        frames.insert(frames.end(), last, last + more);
+                        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames)) << chunks.size() << " chunk sizes";
+                        for (std::size_t i = 0; i < frames.size(); ++i) {
+                            const std::int64_t k = kFrames - 1 - static_cast<std::int64_t>(i);
+                            const LtcDecodedFrame& got = frames[i];
+                            ASSERT_EQ(got.mFrame, start + k);
+                            ASSERT_EQ(LabelText(got.mLabel), LabelText(ExpectedLabel(format, start + k, options)));
+                            ASSERT_TRUE(got.mReverse);
+                            EXPECT_EQ(got.mFirstSample, samples - 1 - floorEdge(k + 1)) << k;
+                            EXPECT_EQ(got.mLastSample, k == 0 ? samples - 1 : samples - 2 - floorEdge(k)) << k;
+                        }
+                        EXPECT_EQ(decoder.Dropped(), 0u);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
 TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
     const TimecodeFormat& df = Format("29.97df");
     LtcEncoderOptions options;
@@ -152,7 +219,6 @@ TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
 }
 
 // ceil(k x inRate x inDen / inNum): the first sample of frame k at inNum / inDen frames a second.
-__extension__ typedef unsigned __int128 U128;
 std::uint64_t Oracle(std::uint64_t inFrame, std::uint64_t inRate, std::uint64_t inNum, std::uint64_t inDen) {
     const U128 x = U128(inFrame) * inRate * inDen;
     return static_cast<std::uint64_t>((x + inNum - 1) / inNum);

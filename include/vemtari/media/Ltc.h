@@ -272,11 +272,13 @@ public:
     std::size_t Decode(const void* inSamples, std::size_t inSampleFrames, LtcDecodedFrame* outFrames,
                        std::size_t inCapacity) noexcept;
 
-    // Ends the stream: the frame whose last bit the signal ends in (a forward frame's sync
-    // word ends in a 1 bit whose closing transition is the next frame's first edge) is
-    // completed, the end of the signal standing for that transition: its mLastSample is
-    // the last sample read. Writes frames as Decode does, held ones first; returns how many.
-    // What follows is a new stretch of signal, as after a dropout (positions go on).
+    // Ends the stream: the frame whose last bit the signal ends in is completed, the end of
+    // the signal standing for that bit's closing transition (the next frame's first edge,
+    // which is not there): a 1 bit whose middle transition was seen (a forward frame's sync
+    // word ends in one), or a 0 bit a whole bit long (a reversed frame's last bit read, its
+    // bit 0, can be one). Its mLastSample is the last sample read. Writes frames as Decode
+    // does, held ones first; returns how many. What follows is a new stretch of signal, as
+    // after a dropout (positions go on).
     std::size_t Finish(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept;
 
     // Frames held, and taking them (oldest first, up to inCapacity; returns how many).
