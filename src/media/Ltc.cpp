@@ -478,6 +478,9 @@ std::size_t ScanRun(const unsigned char* inBase, std::size_t inStride, std::size
 constexpr double kTimeoutBits = 4;       // nominal bits without a transition: the signal is lost
 constexpr double kMinFrameSlack = 1e-6;  // samples a frame's start may be past a whole sample and be on it
 constexpr std::uint64_t kNoFrameDue = std::numeric_limits<std::uint64_t>::max();
+// The stream's start as a transition: between the sample before the stream and its first,
+// as where a crossing is not found.
+constexpr double kStreamStart = -0.5;
 
 // The threshold a run ends past, as the sample type compares it: a high run ends below
 // inThreshold, a low one above it. For an integer x, x < t exactly when x < ceil(t), and
@@ -576,6 +579,9 @@ void LtcDecoder::Reset() noexcept {
     mRunStart = 0;
     mClock = Clock{};
     mClock.mHalfBit = mNominalBit / 2;
+    mStartClock = mClock;
+    mStartClock.mHaveEdge = true;
+    mStartClock.mLastEdge = mStartClock.mLastSeen = mStartClock.mBitStart = kStreamStart;
     std::fill(std::begin(mBitStarts), std::end(mBitStarts), 0.0);
     mExpectFrameEnd = kNoFrameDue;
     mLockedReverse = false;
@@ -638,7 +644,8 @@ void LtcDecoder::Emit(const LtcDecodedFrame& inFrame) noexcept {
     ++mQueueSize;
 }
 
-void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd) noexcept {
+void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd,
+                         bool inProvisional) noexcept {
     const BinaryTimecodeLabelResult label = UnpackLtcFrame(inBits, mOptions.mFormat);
     bool good = static_cast<bool>(label);
     if (good && mOptions.mCheckPolarity) {
@@ -649,8 +656,10 @@ void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart,
     const BinaryTimecodeFrameResult frame =
         good ? BinaryTimecodeLabelFrame(label.mLabel, mOptions.mFormat) : BinaryTimecodeFrameResult{};
     if (!good || !frame) {
-        ++mDropped;
-        mExpectFrameEnd = kNoFrameDue;
+        if (!inProvisional) {
+            ++mDropped;
+            mExpectFrameEnd = kNoFrameDue;
+        }
         return;
     }
     mExpectFrameEnd = mClock.mBitCount + kBitsPerFrame;
@@ -667,29 +676,47 @@ void LtcDecoder::OnFrame(const LtcFrame& inBits, bool inReverse, double inStart,
     Emit(out);
 }
 
-// The register after a bit, and the frame it may end.
+// The register after a bit, and the frame it may end. The provisional clock (Start) keeps
+// no bit starts: its one frame starts with the stream.
+template <bool Start>
 inline void LtcDecoder::PushBit(Clock& ioClock, unsigned inBit, double inStart, double inEnd) noexcept {
     Clock& c = ioClock;
-    mBitStarts[c.mRingAt] = inStart;  // over the oldest, now 81 bits back
-    c.mRingAt = static_cast<std::uint8_t>(c.mRingAt + 1 == kBitsPerFrame ? 0 : c.mRingAt + 1);
+    if constexpr (!Start) {
+        mBitStarts[c.mRingAt] = inStart;  // over the oldest, now 81 bits back
+        c.mRingAt = static_cast<std::uint8_t>(c.mRingAt + 1 == kBitsPerFrame ? 0 : c.mRingAt + 1);
+    }
     ++c.mBitCount;
     if (c.mFreshBits < kBitsPerFrame) ++c.mFreshBits;
     c.mBitsLow = (c.mBitsLow >> 1) | (std::uint64_t{c.mBitsHigh} & 1) << 63;
     c.mBitsHigh = static_cast<std::uint16_t>((c.mBitsHigh >> 1) | (inBit << 15));
-    // Bits from before a break are not a frame's. A sync word is in the register only at the
-    // bit that ends it (forwards: the register's newest 16 bits, backwards: its oldest), and a
-    // locked stream's next frame is due at one bit count; all else needs no look.
-    if (c.mFreshBits >= kBitsPerFrame && (c.mBitsHigh == kSyncForward || (c.mBitsLow & 0xFFFF) == kSyncBackward ||
-                                          c.mBitCount >= mExpectFrameEnd)) [[unlikely]] {
+    if constexpr (Start) {
+        // Its 80 bits are a frame from the stream's start, or there is none.
+        if (c.mFreshBits == kBitsPerFrame) {
+            if (mClock.mFreshBits < kBitsPerFrame || mClock.mBitsLow != c.mBitsLow || mClock.mBitsHigh != c.mBitsHigh)
+                RegisterFrame(c, kStreamStart, inEnd, true);  // else the bit clock has this frame itself
+            c.mHaveEdge = false;
+        }
+    } else if (c.mFreshBits >= kBitsPerFrame &&
+               (c.mBitsHigh == kSyncForward || (c.mBitsLow & 0xFFFF) == kSyncBackward ||
+                c.mBitCount >= mExpectFrameEnd)) [[unlikely]] {
+        // Bits from before a break are not a frame's. A sync word is in the register only at
+        // the bit that ends it (forwards: the register's newest 16 bits, backwards: its
+        // oldest), and a locked stream's next frame is due at one bit count; all else needs
+        // no look.
         mClock = c;
-        OnSync(inEnd);
+        if (!RegisterFrame(mClock, mBitStarts[mClock.mRingAt], inEnd, false) && mClock.mBitCount >= mExpectFrameEnd) {
+            ++mDropped;  // a locked stream's next frame did not come
+            mExpectFrameEnd = kNoFrameDue;
+        }
         c = mClock;
     }
 }
 
-void LtcDecoder::OnSync(double inEnd) noexcept {
-    const Clock& c = mClock;
-    const double start = mBitStarts[c.mRingAt];  // the oldest of the last 80
+// The frame of a register whose sync word is where a frame has it: at its end forwards, at
+// its start backwards (a stream locked to one direction keeps to it when both are); false
+// for none.
+bool LtcDecoder::RegisterFrame(const Clock& inClock, double inStart, double inEnd, bool inProvisional) noexcept {
+    const Clock& c = inClock;
     const bool forward = c.mBitsHigh == kSyncForward;
     const bool backward = (c.mBitsLow & 0xFFFF) == kSyncBackward;
     if (forward && (!backward || !mLockedReverse)) {
@@ -697,20 +724,19 @@ void LtcDecoder::OnSync(double inEnd) noexcept {
         for (unsigned i = 0; i < 8; ++i) bits.mBytes[i] = static_cast<std::uint8_t>(c.mBitsLow >> (8 * i));
         bits.mBytes[8] = static_cast<std::uint8_t>(c.mBitsHigh);
         bits.mBytes[9] = static_cast<std::uint8_t>(c.mBitsHigh >> 8);
-        OnFrame(bits, false, start, inEnd);
-    } else if (backward) {
-        // Register bit p holds the frame's bit 79 - p.
-        LtcFrame bits{};
-        for (unsigned b = 0; b < kBitsPerFrame; ++b) {
-            const unsigned p = kBitsPerFrame - 1 - b;
-            const unsigned bit = p < 64 ? unsigned(c.mBitsLow >> p) & 1 : unsigned(c.mBitsHigh >> (p - 64)) & 1;
-            bits.mBytes[b >> 3] = static_cast<std::uint8_t>(bits.mBytes[b >> 3] | bit << (b & 7));
-        }
-        OnFrame(bits, true, start, inEnd);
-    } else if (c.mBitCount >= mExpectFrameEnd) {
-        ++mDropped;  // a locked stream's next frame did not come
-        mExpectFrameEnd = kNoFrameDue;
+        OnFrame(bits, false, inStart, inEnd, inProvisional);
+        return true;
     }
+    if (!backward) return false;
+    // Register bit p holds the frame's bit 79 - p.
+    LtcFrame bits{};
+    for (unsigned b = 0; b < kBitsPerFrame; ++b) {
+        const unsigned p = kBitsPerFrame - 1 - b;
+        const unsigned bit = p < 64 ? unsigned(c.mBitsLow >> p) & 1 : unsigned(c.mBitsHigh >> (p - 64)) & 1;
+        bits.mBytes[b >> 3] = static_cast<std::uint8_t>(bits.mBytes[b >> 3] | bit << (b & 7));
+    }
+    OnFrame(bits, true, inStart, inEnd, inProvisional);
+    return true;
 }
 
 // A bit clock: intervals are measured from where the last transition should have been,
@@ -720,10 +746,12 @@ void LtcDecoder::OnSync(double inEnd) noexcept {
 // follows a change of speed without lagging behind it. Bits start and end where their
 // transitions were seen, not where the clock put them: the clock's phase lags a fraction
 // of a sample behind, the crossings do not. Intervals longer than a whole bit, and whole
-// ones that show the estimate far too short, go to OnLongEdge.
+// ones that show the estimate far too short, go to OnLongEdge. The provisional clock
+// (Start) ends instead, as it ends at a slip: its bits from the stream's start are no frame.
+template <bool Start>
 inline void LtcDecoder::OnEdge(Clock& ioClock, double inTime) noexcept {
     Clock& c = ioClock;
-    if (!c.mHaveEdge) [[unlikely]] {
+    if (!Start && !c.mHaveEdge) [[unlikely]] {
         c.mHaveEdge = true;
         c.mLastEdge = c.mLastSeen = c.mBitStart = inTime;
         return;
@@ -740,7 +768,7 @@ inline void LtcDecoder::OnEdge(Clock& ioClock, double inTime) noexcept {
         c.mLastSeen = inTime;
         if (c.mHalfPending) {
             c.mHalfPending = false;
-            PushBit(c, 1, c.mBitStart, inTime);
+            PushBit<Start>(c, 1, c.mBitStart, inTime);
             c.mBitStart = inTime;
         } else {
             c.mHalfPending = true;
@@ -752,9 +780,13 @@ inline void LtcDecoder::OnEdge(Clock& ioClock, double inTime) noexcept {
     c.mLongRunMin = c.mLongRun == 0 ? d : std::min(c.mLongRunMin, d);
     c.mLongRunTooLong = (c.mLongRun == 0 ? 0 : c.mLongRunTooLong) + (tooLong ? 1 : 0);
     if (tooLong || c.mLongRun + 1 >= kRescueRun || c.mLongRunTooLong >= kRescueTooLong) [[unlikely]] {
-        mClock = c;
-        OnLongEdge(inTime, d);
-        c = mClock;
+        if constexpr (Start) {
+            c.mHaveEdge = false;
+        } else {
+            mClock = c;
+            OnLongEdge(inTime, d);
+            c = mClock;
+        }
         return;
     }
     ++c.mLongRun;
@@ -766,8 +798,12 @@ inline void LtcDecoder::OnEdge(Clock& ioClock, double inTime) noexcept {
         // The previous transition was a bit boundary; the bits before it are not trusted.
         c.mHalfPending = false;
         c.mFreshBits = 0;
+        if constexpr (Start) {
+            c.mHaveEdge = false;
+            return;
+        }
     }
-    PushBit(c, 0, c.mLastSeen, inTime);
+    PushBit<Start>(c, 0, c.mLastSeen, inTime);
     c.mLastSeen = c.mBitStart = inTime;
 }
 
@@ -798,7 +834,7 @@ void LtcDecoder::OnLongEdge(double inTime, double inInterval) noexcept {
         c.mHalfPending = false;
         c.mFreshBits = 0;
     }
-    PushBit(c, 0, previousSeen, inTime);
+    PushBit<false>(c, 0, previousSeen, inTime);
     c.mBitStart = inTime;
 }
 
@@ -813,6 +849,7 @@ void LtcDecoder::OnTimeout() noexcept {
     mRunMin = mRunMax = mHigh ? mRunMax : mRunMin;
     mClock.mHaveEdge = false;
     mClock.mHalfPending = false;
+    mStartClock.mHaveEdge = false;
     mClock.mLongRun = 0;
     mClock.mFreshBits = 0;
     if (mExpectFrameEnd != kNoFrameDue) {
@@ -886,7 +923,7 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
     constexpr SampleFormat F = SampleFormat::kInt16;
     constexpr int kNoExtreme = std::numeric_limits<int>::min();
     std::size_t i = inFrom;
-    if (i + kWindow > inSampleFrames) return i;
+    if (i + kWindow > inSampleFrames || mStartClock.mHaveEdge) return i;  // the general loop has the stream's start
     const auto load = [inSamples](std::size_t inIndex) noexcept {
         return static_cast<int>(SampleTraits<F>::Load(inSamples + 2 * inIndex));
     };
@@ -1007,7 +1044,7 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
         lo = hi = xj;
         runStart = mPosition + j;
         stop = timeout < inSampleFrames - j ? j + static_cast<std::size_t>(timeout) : inSampleFrames;
-        OnEdge(clock, time);
+        OnEdge<false>(clock, time);
         i = j + 1;
         return true;
     };
@@ -1070,7 +1107,9 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
         mHigh = !high;
         mRunMin = mRunMax = static_cast<double>(load(j));
         mRunStart = mPosition + j;
-        OnEdge(mClock, time);
+        OnEdge<false>(mClock, time);
+        if (mStartClock.mHaveEdge) [[unlikely]]
+            OnEdge<true>(mStartClock, time);
         ++i;
     }
     // Keep the call's last samples for the next call's interpolation.
@@ -1086,24 +1125,31 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
     mPosition += inSampleFrames;
 }
 
+// The bit the signal ends in, at inEnd, the end standing for its closing transition (up to
+// a sample after where that would be): a 1 bit whose middle transition was the last one
+// seen, a half bit before (the last bit of a forward frame, whose sync word ends with a 1),
+// or a 0 bit a whole bit long (a reversed frame's last bit read, its bit 0).
+template <bool Start>
+void LtcDecoder::EndBit(Clock& ioClock, double inEnd) noexcept {
+    Clock& c = ioClock;
+    const double sinceLast = inEnd - c.mLastSeen;
+    if (!c.mHaveEdge || !(sinceLast > 0)) return;
+    if (c.mHalfPending) {
+        if (sinceLast < kShortBelow * c.mHalfBit + 1) PushBit<Start>(c, 1, c.mBitStart, inEnd);
+    } else if (sinceLast >= kShortBelow * c.mHalfBit && sinceLast <= kLongUpTo * c.mHalfBit + 1) {
+        PushBit<Start>(c, 0, c.mLastSeen, inEnd);
+    }
+}
+
 std::size_t LtcDecoder::Finish(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept {
     mOut = outFrames;
     mOutCapacity = outFrames != nullptr ? inCapacity : 0;
     mOutSize = Take(outFrames, mOutCapacity);
-    // The bit the signal ends in, the end standing for its closing transition (up to a
-    // sample after where that would be): a 1 bit whose middle transition was the last one
-    // seen, a half bit before (the last bit of a forward frame, whose sync word ends with a
-    // 1), or a 0 bit a whole bit long (a reversed frame's last bit read, its bit 0).
-    Clock& c = mClock;
     const double end = static_cast<double>(mPosition);
-    const double sinceLast = end - c.mLastSeen;
-    if (c.mHaveEdge && sinceLast > 0) {
-        if (c.mHalfPending) {
-            if (sinceLast < kShortBelow * c.mHalfBit + 1) PushBit(c, 1, c.mBitStart, end);
-        } else if (sinceLast >= kShortBelow * c.mHalfBit && sinceLast <= kLongUpTo * c.mHalfBit + 1) {
-            PushBit(c, 0, c.mLastSeen, end);
-        }
-    }
+    EndBit<false>(mClock, end);
+    if (mStartClock.mHaveEdge) EndBit<true>(mStartClock, end);
+    mStartClock.mHaveEdge = false;
+    Clock& c = mClock;
     c.mHaveEdge = false;
     c.mHalfPending = false;
     c.mLongRun = 0;

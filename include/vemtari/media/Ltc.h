@@ -214,8 +214,13 @@ struct LtcEncoderResult {
 // Four bits without a transition are a dropout: the levels start again from what the run
 // held (a signal whose swings were missed, or silence) and the bits start afresh. No frame
 // is made of bits from both sides of a dropout or of a slip of the bit clock (a lone half
-// bit). The first sample sets the side the signal starts on: a transition is only seen
-// where the signal is seen to cross.
+// bit). A transition is seen where the signal is seen to cross; the first sample sets the
+// side the signal starts on. A signal that starts at a level may start with a frame whose
+// opening transition is just before it: a second bit clock takes the stream's start (half
+// a sample before the first sample) for a transition and reads on from it, for the first
+// frame only, ending at its first slip or break. Its frame is returned (from the first
+// sample) when its 80 bits make one; else it changes nothing, so that wherever a signal
+// starts no frame is lost or made up by it.
 //
 // A frame is returned only when its sync word matches and UnpackLtcFrame accepts its bits
 // in the decoder's format. Counted in Dropped(), never returned: a frame whose sync word
@@ -313,12 +318,16 @@ private:
     double CrossingBefore(const unsigned char* inBase, std::size_t inStride, std::size_t inAt, std::int64_t inFrom,
                           double inLater, bool inHigh) const noexcept;
     void MoveLevel(bool inHigh, double inExtreme) noexcept;
+    template <bool Start>
     void OnEdge(Clock& ioClock, double inTime) noexcept;
     void OnLongEdge(double inTime, double inInterval) noexcept;
     void OnTimeout() noexcept;
+    template <bool Start>
     void PushBit(Clock& ioClock, unsigned inBit, double inStart, double inEnd) noexcept;
-    void OnSync(double inEnd) noexcept;
-    void OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd) noexcept;
+    template <bool Start>
+    void EndBit(Clock& ioClock, double inEnd) noexcept;
+    bool RegisterFrame(const Clock& inClock, double inStart, double inEnd, bool inProvisional) noexcept;
+    void OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd, bool inProvisional) noexcept;
     void Emit(const LtcDecodedFrame& inFrame) noexcept;
     void SetThresholds() noexcept;
 
@@ -358,6 +367,9 @@ private:
         bool mHalfPending = false;  // one half bit seen, its pair awaited
     };
     Clock mClock;
+    // The same from a transition at the stream's start, for its first frame only: while it
+    // runs (mHaveEdge), a stream that starts at a level with a frame has it too.
+    Clock mStartClock;
     double mMinHalfBit = 0, mMaxHalfBit = 0;  // the range the half bit is kept in (0.4 to 2.5 times)
     double mBitStarts[80] = {};               // start times of the last 80 bits, a ring
     std::uint64_t mExpectFrameEnd =
