@@ -548,12 +548,11 @@ LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
     if (common != LtcError::kNone) return {std::nullopt, common};
     LtcDecoder d;
     d.mOptions = inOptions;
-    d.mLabelsPerDay = inOptions.mFormat.LabelsPerDay();
-    if (d.mLabelsPerDay <= 0) return {std::nullopt, LtcError::kFormatNotHeld};
+    if (inOptions.mFormat.LabelsPerDay() <= 0) return {std::nullopt, LtcError::kFormatNotHeld};
     // Samples a bit: R x T / (80 S).
     d.mNominalBit = static_cast<double>(inOptions.mSampleRate) * static_cast<double>(inOptions.mFormat.mTicksPerFrame) /
                     (static_cast<double>(kTicksPerSecond) * kBitsPerFrame);
-    d.mTimeout = std::ceil(d.mNominalBit * kTimeoutBits);
+    d.mTimeout = static_cast<std::uint64_t>(std::ceil(d.mNominalBit * kTimeoutBits));
     // Frames at the format's rate start on a grid of 1/q of a sample from any whole sample,
     // q = S / gcd(T x R, S) (a frame is T x R / S samples): half a step of it is how far a
     // measured start may be past a whole sample and still be on it.
@@ -564,9 +563,8 @@ LtcDecoderResult LtcDecoder::Make(const LtcDecoderOptions& inOptions) noexcept {
     d.mFrameSlack = std::max(0.5 / static_cast<double>(q), kMinFrameSlack);
     d.mMinHalfBit = d.mNominalBit / 2 / kSpeedRange;
     d.mMaxHalfBit = d.mNominalBit / 2 * kSpeedRange;
-    d.mFullScale = FullScale(inOptions.mLayout.mFormat);
     d.mCentreValue = CentreOf(inOptions.mLayout.mFormat);
-    d.mMinSpread = d.mFullScale * kMinSpreadOfFull;
+    d.mMinSpread = FullScale(inOptions.mLayout.mFormat) * kMinSpreadOfFull;
     d.Reset();
     return {d, LtcError::kNone};
 }
@@ -623,8 +621,17 @@ std::size_t LtcDecoder::Take(LtcDecodedFrame* outFrames, std::size_t inCapacity)
     if (outFrames == nullptr) return 0;
     std::size_t n = 0;
     while (n < inCapacity && mQueueSize > 0) {
-        outFrames[n++] = mQueue[mQueueHead];
-        mQueueHead = (mQueueHead + 1) % kLtcDecoderQueue;
+        const Held& held = mQueue[mQueueHead];
+        LtcDecodedFrame& out = outFrames[n++];
+        // The bits were a label of the format when the frame was held; they are again.
+        out.mLabel = UnpackLtcFrame(held.mBits, mOptions.mFormat).mLabel;
+        out.mFrame = BinaryTimecodeLabelFrame(out.mLabel, mOptions.mFormat).mFrame;
+        out.mBits = held.mBits;
+        out.mFirstSample = held.mFirstSample;
+        out.mLastSample = held.mFirstSample + held.mLength;
+        out.mSamplesPerFrame = held.mSamplesPerFrame;
+        out.mReverse = held.mReverse;
+        mQueueHead = static_cast<std::uint8_t>((mQueueHead + 1) % kLtcDecoderQueue);
         --mQueueSize;
     }
     return n;
@@ -636,11 +643,19 @@ void LtcDecoder::Emit(const LtcDecodedFrame& inFrame) noexcept {
         return;
     }
     if (mQueueSize == kLtcDecoderQueue) {
-        mQueueHead = (mQueueHead + 1) % kLtcDecoderQueue;
+        mQueueHead = static_cast<std::uint8_t>((mQueueHead + 1) % kLtcDecoderQueue);
         --mQueueSize;
         ++mOverflowed;
     }
-    mQueue[(mQueueHead + mQueueSize) % kLtcDecoderQueue] = inFrame;
+    // A frame is 80 bits of at most three half bits each at the slowest speed (2.5 times the
+    // nominal half bit): below 2^17 samples at 384 kHz, its length fits in 32 bits.
+    Held& held = mQueue[(mQueueHead + mQueueSize) % kLtcDecoderQueue];
+    held.mSamplesPerFrame = inFrame.mSamplesPerFrame;
+    held.mFirstSample = inFrame.mFirstSample;
+    held.mLength = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(inFrame.mLastSample - inFrame.mFirstSample, std::numeric_limits<std::uint32_t>::max()));
+    held.mBits = inFrame.mBits;
+    held.mReverse = inFrame.mReverse;
     ++mQueueSize;
 }
 
@@ -778,8 +793,8 @@ inline void LtcDecoder::OnEdge(Clock& ioClock, double inTime) noexcept {
     // No half bit: a whole one, or longer than a bit can be.
     const bool tooLong = d > kLongUpTo * halfBit;
     c.mLongRunMin = c.mLongRun == 0 ? d : std::min(c.mLongRunMin, d);
-    c.mLongRunTooLong = (c.mLongRun == 0 ? 0 : c.mLongRunTooLong) + (tooLong ? 1 : 0);
-    if (tooLong || c.mLongRun + 1 >= kRescueRun || c.mLongRunTooLong >= kRescueTooLong) [[unlikely]] {
+    c.mLongRunTooLong = static_cast<std::uint8_t>((c.mLongRun == 0 ? 0 : c.mLongRunTooLong) + (tooLong ? 1 : 0));
+    if (tooLong || c.mLongRun + 1u >= kRescueRun || c.mLongRunTooLong >= kRescueTooLong) [[unlikely]] {
         if constexpr (Start) {
             c.mHaveEdge = false;
         } else {
@@ -927,7 +942,7 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
     const auto load = [inSamples](std::size_t inIndex) noexcept {
         return static_cast<int>(SampleTraits<F>::Load(inSamples + 2 * inIndex));
     };
-    const auto timeout = static_cast<std::uint64_t>(mTimeout);
+    const std::uint64_t timeout = mTimeout;
     const auto position = static_cast<double>(mPosition);
     int lo = static_cast<int>(mRunMin), hi = static_cast<int>(mRunMax);
     // The window's thresholds, built from the levels when it next runs after they moved: a
@@ -1067,7 +1082,7 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
     using T = typename S::T;
     const std::size_t stride = mOptions.mLayout.FrameBytes();
     const unsigned char* const base = inSamples + std::size_t{mOptions.mLayout.mChannel} * SampleBytes(F);
-    const auto timeout = static_cast<std::uint64_t>(mTimeout);
+    const std::uint64_t timeout = mTimeout;
     const auto load = [&](std::size_t inIndex) noexcept { return S::Load(base + inIndex * stride); };
     // The first sample of the stream sets the side the signal starts on: no transition.
     if (mPosition == 0) mHigh = static_cast<double>(load(0)) > mCentre;
@@ -1120,7 +1135,7 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
         const auto n = static_cast<unsigned>(inSampleFrames);
         std::memmove(mHistory, mHistory + n, (kHistory - n) * sizeof mHistory[0]);
         for (unsigned k = 0; k < n; ++k) mHistory[kHistory - n + k] = ToHistory<F>(load(k));
-        mHistorySize = std::min<std::uint32_t>(kHistory, mHistorySize + n);
+        mHistorySize = static_cast<std::uint8_t>(std::min<unsigned>(kHistory, mHistorySize + n));
     }
     mPosition += inSampleFrames;
 }
