@@ -19,8 +19,10 @@
 //
 // Decoding. The decoder is a loop over the runs of samples on one side of the hysteresis:
 // the inner loop of each run is a load, a compare and a running extreme, in the sample's
-// own type (SampleTraits), so that 16-bit mono reads at a few cycles a sample; all else
-// happens once a transition, some 2400 to 4800 times a second.
+// own type (SampleTraits); all else happens once a transition, some 2400 to 4800 times a
+// second. 16-bit mono, the common case, has its own loop (RunsInt16): a run in one window
+// of compares, the bit clock in registers, no work for a level that does not move, below
+// a nanosecond a sample.
 #include <vemtari/media/Ltc.h>
 
 #include <algorithm>
@@ -925,7 +927,7 @@ inline double LtcDecoder::CrossingTime(const unsigned char* inBase, std::size_t 
 #if defined(__SSE2__)
 // 16-bit mono: the runs from inFrom on, while a window of kWindow samples fits in the
 // call, with the bit clock a local value (in registers) and each side's run its own code
-// (Run<true> for a high run, Run<false> for a low one, in turn). A level that an extreme
+// (run<true> for a high run, run<false> for a low one, in turn). A level that an extreme
 // leaves where it is (a steady signal's, soon) is not moved again by the same extreme, and
 // the thresholds stay as they were. While they do, each run is one window (longer runs
 // more): its first sample past the threshold found from the compares' bit mask, its
@@ -1069,7 +1071,6 @@ std::size_t LtcDecoder::RunsInt16(const unsigned char* inSamples, std::size_t in
     mClock = clock;
     mHigh = high;
     mRunStart = runStart;
-
     mRunMin = lo;
     mRunMax = hi;
     return i;
@@ -1084,7 +1085,8 @@ void LtcDecoder::DecodeAs(const unsigned char* inSamples, std::size_t inSampleFr
     const unsigned char* const base = inSamples + std::size_t{mOptions.mLayout.mChannel} * SampleBytes(F);
     const std::uint64_t timeout = mTimeout;
     const auto load = [&](std::size_t inIndex) noexcept { return S::Load(base + inIndex * stride); };
-    // The first sample of the stream sets the side the signal starts on: no transition.
+    // The first sample of the stream sets the side the signal starts on (the stream's start
+    // a transition to the provisional clock only).
     if (mPosition == 0) mHigh = static_cast<double>(load(0)) > mCentre;
     std::size_t i = 0;
     while (i < inSampleFrames) {

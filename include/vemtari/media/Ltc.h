@@ -358,7 +358,7 @@ private:
         double mLongRunMin = 0;            // the shortest interval of the long run
         std::uint64_t mBitsLow = 0;        // the register: the newest bit at 79 (bit 15 of mBitsHigh)
         std::uint64_t mBitCount = 0;       // bits read
-        std::uint16_t mBitsHigh = 0;       //
+        std::uint16_t mBitsHigh = 0;       // the register's bits 64 to 79
         std::uint8_t mLongRun = 0;         // intervals in a row with no half bit (below kRescueRun, 100)
         std::uint8_t mLongRunTooLong = 0;  // intervals among them longer than a bit can be (up to 3)
         std::uint8_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
