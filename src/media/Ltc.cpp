@@ -196,7 +196,16 @@ double FullScale(SampleFormat inFormat) noexcept {
     return 1;
 }
 
-double CentreOf(SampleFormat inFormat) noexcept { return inFormat == SampleFormat::kUInt8 ? 128.0 : 0.0; }
+double CentreOf(SampleFormat inFormat) noexcept {
+    switch (inFormat) {
+        case SampleFormat::kUInt8: return SampleTraits<SampleFormat::kUInt8>::kCentre;
+        case SampleFormat::kInt16: return SampleTraits<SampleFormat::kInt16>::kCentre;
+        case SampleFormat::kInt24: return SampleTraits<SampleFormat::kInt24>::kCentre;
+        case SampleFormat::kInt32: return SampleTraits<SampleFormat::kInt32>::kCentre;
+        case SampleFormat::kFloat32: return SampleTraits<SampleFormat::kFloat32>::kCentre;
+    }
+    return 0;
+}
 
 // What the encoder and the decoder both refuse.
 LtcError CheckCommon(const TimecodeFormat& inFormat, std::uint32_t inSampleRate,
@@ -1111,7 +1120,16 @@ void LtcDecoder::OnTimeout() noexcept {
     // No transition for kTimeoutBits bits: the signal is gone, or its levels are not where
     // the decoder thinks (a DC offset beyond the hysteresis). The levels start again at the
     // run's least and greatest samples, which hold both levels of a signal whose swings
-    // went unseen and collapse on a silence; the bits start afresh.
+    // went unseen and collapse on a silence; the bits start afresh. A 1 bit whose middle
+    // transition was the last one seen ends where the bit clock puts its closing one, as at
+    // the end of the stream: a forward frame followed by silence keeps its last bit. (A
+    // whole 0 bit is not made up: nothing tells it from the silence after the frame.)
+    // The signal stopping at the end of a frame so completed is an end, not a dropout: no
+    // frame is counted missing.
+    if (mClock.mHaveEdge && mClock.mHalfPending) {
+        EndBit<false>(mClock, mClock.mLastSeen + mClock.mHalfBit);
+        if (mExpectFrameEnd == mClock.mBitCount + kBitsPerFrame) mExpectFrameEnd = kNoFrameDue;
+    }
     mHighLevel = mRunMax;
     mLowLevel = mRunMin;
     SetThresholds();

@@ -125,6 +125,46 @@ TEST(LtcRoundTrip, FinishReturnsTheFrameTheSignalEndsWith) {
     }
 }
 
+// Whole frames and then silence: the silence ends the signal as Finish does, its last
+// frame's last bit closed where the bit clock puts the transition the silence left out.
+// Decode alone returns every frame; Finish has nothing more.
+TEST(LtcRoundTrip, SilenceAfterTheLastFrameEndsIt) {
+    constexpr std::int64_t kFrames = 4;
+    for (const char* name : {"23.976", "25", "29.97df"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : {8000u, 48000u, 96000u}) {
+            for (const SampleFormat sampleFormat :
+                 {SampleFormat::kUInt8, SampleFormat::kInt16, SampleFormat::kFloat32}) {
+                SCOPED_TRACE(::testing::Message()
+                             << name << " at " << rate << " in " << SampleFormatName(sampleFormat));
+                LtcEncoderOptions options;
+                options.mSampleRate = rate;
+                options.mLayout.mFormat = sampleFormat;
+                LtcEncoder encoder = MakeEncoder(format, 1000, options);
+                std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);
+                const auto whole = static_cast<std::size_t>(encoder.FrameStartSample(kFrames));
+                const std::size_t sampleBytes = SampleBytes(sampleFormat);
+                bytes.resize(whole * sampleBytes);
+                // A tenth of a second of silence: the format's centre.
+                const unsigned char centre = sampleFormat == SampleFormat::kUInt8 ? 128 : 0;
+                bytes.resize(bytes.size() + rate / 10 * sampleBytes, centre);
+                LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                const std::vector<LtcDecodedFrame> frames =
+                    DecodeAll(decoder, bytes.data(), bytes.size() / sampleBytes, {777});
+                ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+                ExpectFrames(std::vector<LtcDecodedFrame>(frames.begin(), frames.end() - 1), encoder, 1000, 0);
+                const LtcDecodedFrame& last = frames.back();
+                EXPECT_EQ(last.mFrame, 1000 + kFrames - 1);
+                EXPECT_LE(std::abs(static_cast<std::int64_t>(last.mLastSample) - static_cast<std::int64_t>(whole - 1)),
+                          1);
+                LtcDecodedFrame more[2];
+                EXPECT_EQ(decoder.Finish(more, 2), 0u);
+                EXPECT_EQ(decoder.Dropped(), 0u);
+            }
+        }
+    }
+}
+
 // The same signal played backwards: its frames are read bit 79 first, so each ends, as
 // read, with its bit 0, a 0 for an even frame units digit, and the last one read (the
 // encoder's first frame) ends at the signal's last sample, with its opening edge, which no
