@@ -10,9 +10,11 @@ namespace {
 
 using namespace ltctest;
 
-static_assert(std::is_trivially_copyable_v<LtcEncoder> && std::is_trivially_copyable_v<LtcDecoder>,
-              "encoders and decoders are values: no allocation to copy");
-static_assert(sizeof(LtcDecoder) < 2048, "a decoder is a small value");
+static_assert(std::is_trivially_copyable_v<LtcDecoder>, "decoders are values: no allocation to copy");
+static_assert(std::is_nothrow_copy_constructible_v<LtcEncoder> && std::is_nothrow_copy_assignable_v<LtcEncoder>,
+              "encoders are values whose copies share their table of samples: no allocation to copy");
+static_assert(sizeof(LtcDecoder) <= 1248 || sizeof(void*) != 8,
+              "a decoder is a small value: 1248 bytes on 64-bit machines");
 static_assert(SampleBytes(SampleFormat::kUInt8) == 1 && SampleBytes(SampleFormat::kInt24) == 3 &&
               SampleBytes(static_cast<SampleFormat>(9)) == 0);
 static_assert(SampleLayout{SampleFormat::kInt24, 6, 5}.FrameBytes() == 18);

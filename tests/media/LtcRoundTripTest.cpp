@@ -10,6 +10,8 @@ namespace {
 
 using namespace ltctest;
 
+__extension__ typedef unsigned __int128 U128;
+
 constexpr SampleFormat kSampleFormats[] = {SampleFormat::kUInt8, SampleFormat::kInt16, SampleFormat::kInt24,
                                            SampleFormat::kInt32, SampleFormat::kFloat32};
 constexpr std::uint32_t kSampleRates[] = {8000, 44100, 48000, 96000, 384000};
@@ -123,6 +125,238 @@ TEST(LtcRoundTrip, FinishReturnsTheFrameTheSignalEndsWith) {
     }
 }
 
+// Whole frames and then silence: the silence ends the signal as Finish does, its last
+// frame's last bit closed where the bit clock puts the transition the silence left out.
+// Decode alone returns every frame; Finish has nothing more.
+TEST(LtcRoundTrip, SilenceAfterTheLastFrameEndsIt) {
+    constexpr std::int64_t kFrames = 4;
+    for (const char* name : {"23.976", "25", "29.97df"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : {8000u, 48000u, 96000u}) {
+            for (const SampleFormat sampleFormat :
+                 {SampleFormat::kUInt8, SampleFormat::kInt16, SampleFormat::kFloat32}) {
+                SCOPED_TRACE(::testing::Message()
+                             << name << " at " << rate << " in " << SampleFormatName(sampleFormat));
+                LtcEncoderOptions options;
+                options.mSampleRate = rate;
+                options.mLayout.mFormat = sampleFormat;
+                LtcEncoder encoder = MakeEncoder(format, 1000, options);
+                std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);
+                const auto whole = static_cast<std::size_t>(encoder.FrameStartSample(kFrames));
+                const std::size_t sampleBytes = SampleBytes(sampleFormat);
+                bytes.resize(whole * sampleBytes);
+                // A tenth of a second of silence: the format's centre.
+                const unsigned char centre = sampleFormat == SampleFormat::kUInt8 ? 128 : 0;
+                bytes.resize(bytes.size() + rate / 10 * sampleBytes, centre);
+                LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                const std::vector<LtcDecodedFrame> frames =
+                    DecodeAll(decoder, bytes.data(), bytes.size() / sampleBytes, {777});
+                ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+                ExpectFrames(std::vector<LtcDecodedFrame>(frames.begin(), frames.end() - 1), encoder, 1000, 0);
+                const LtcDecodedFrame& last = frames.back();
+                EXPECT_EQ(last.mFrame, 1000 + kFrames - 1);
+                EXPECT_LE(std::abs(static_cast<std::int64_t>(last.mLastSample) - static_cast<std::int64_t>(whole - 1)),
+                          1);
+                LtcDecodedFrame more[2];
+                EXPECT_EQ(decoder.Finish(more, 2), 0u);
+                EXPECT_EQ(decoder.Dropped(), 0u);
+            }
+        }
+    }
+}
+
+// The same signal played backwards: its frames are read bit 79 first, so each ends, as
+// read, with its bit 0, a 0 for an even frame units digit, and the last one read (the
+// encoder's first frame) ends at the signal's last sample, with its opening edge, which no
+// sample after closes. Finish completes it whichever its bit 0 is: every frame comes back,
+// in any chunking, where the reversed signal has it. Reversed, frame k runs from the
+// first sample at or after its closing edge (at exact time e(k + 1) = (k + 1) x rate /
+// frame rate, now at S - 1 - e(k + 1) for a signal of S samples) to the sample before the
+// next one's, the last read to the last sample.
+TEST(LtcRoundTrip, FinishReturnsAReversedSignalsLastFrame) {
+    constexpr std::int64_t kFrames = 4;
+    bool seen[2] = {false, false};  // a last frame read whose bit 0 is 0, and one whose bit 0 is 1
+    for (const char* name : {"25", "29.97df", "30"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : {8000u, 48000u, 96000u}) {
+            for (const SampleFormat sampleFormat : {SampleFormat::kInt16, SampleFormat::kFloat32}) {
+                for (const std::int64_t start : {std::int64_t{1000}, std::int64_t{1001}}) {
+                    SCOPED_TRACE(::testing::Message() << name << " at " << rate << " in "
+                                                      << SampleFormatName(sampleFormat) << " from " << start);
+                    LtcEncoderOptions options;
+                    options.mSampleRate = rate;
+                    options.mLayout.mFormat = sampleFormat;
+                    LtcEncoder encoder = MakeEncoder(format, start, options);
+                    std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);
+                    const std::size_t size = SampleBytes(sampleFormat);
+                    const std::size_t samples = bytes.size() / size;
+                    for (std::size_t i = 0; i < samples / 2; ++i)
+                        std::swap_ranges(bytes.begin() + static_cast<std::ptrdiff_t>(i * size),
+                                         bytes.begin() + static_cast<std::ptrdiff_t>((i + 1) * size),
+                                         bytes.end() - static_cast<std::ptrdiff_t>((i + 1) * size));
+                    const LtcFrame first = PackLtcFrame(ExpectedLabel(format, start, options), format).mFrame;
+                    seen[first.mBytes[0] & 1] = true;
+                    // floor(e(k)): the first sample at or after e(k), less one unless e(k) is on a sample.
+                    const auto floorEdge = [&](std::int64_t inIndex) {
+                        const std::uint64_t at = encoder.FrameStartSample(inIndex);
+                        const U128 exact = U128(static_cast<std::uint64_t>(inIndex)) *
+                                           static_cast<std::uint64_t>(format.mTicksPerFrame) * rate;
+                        return exact == U128(at) * static_cast<std::uint64_t>(kTicksPerSecond) ? at : at - 1;
+                    };
+                    for (const std::vector<std::size_t>& chunks :
+                         {std::vector<std::size_t>{}, std::vector<std::size_t>{1}, std::vector<std::size_t>{7, 1000}}) {
+                        LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                        std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, bytes.data(), samples, chunks);
+                        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames - 1));
+                        LtcDecodedFrame last[2];
+                        const std::size_t more = decoder.Finish(last, 2);
+                        frames.insert(frames.end(), last, last + more);
+                        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames)) << chunks.size() << " chunk sizes";
+                        for (std::size_t i = 0; i < frames.size(); ++i) {
+                            const std::int64_t k = kFrames - 1 - static_cast<std::int64_t>(i);
+                            const LtcDecodedFrame& got = frames[i];
+                            ASSERT_EQ(got.mFrame, start + k);
+                            ASSERT_EQ(LabelText(got.mLabel), LabelText(ExpectedLabel(format, start + k, options)));
+                            ASSERT_TRUE(got.mReverse);
+                            EXPECT_EQ(got.mFirstSample, samples - 1 - floorEdge(k + 1)) << k;
+                            EXPECT_EQ(got.mLastSample, k == 0 ? samples - 1 : samples - 2 - floorEdge(k)) << k;
+                        }
+                        EXPECT_EQ(decoder.Dropped(), 0u);
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+// The samples of a signal from inFrom on, upside down when inInverted (16-bit or float).
+std::vector<unsigned char> Cut(const std::vector<unsigned char>& inBytes, SampleFormat inFormat, std::size_t inFrom,
+                               bool inInverted) {
+    const std::size_t size = SampleBytes(inFormat);
+    std::vector<unsigned char> out(inBytes.begin() + static_cast<std::ptrdiff_t>(inFrom * size), inBytes.end());
+    if (!inInverted) return out;
+    for (std::size_t i = 0; i < out.size(); i += size) {
+        if (inFormat == SampleFormat::kInt16) {
+            std::int16_t v;
+            std::memcpy(&v, out.data() + i, 2);
+            v = static_cast<std::int16_t>(v == -32768 ? 32767 : -v);
+            std::memcpy(out.data() + i, &v, 2);
+        } else {
+            float v;
+            std::memcpy(&v, out.data() + i, 4);
+            v = -v;
+            std::memcpy(out.data() + i, &v, 4);
+        }
+    }
+    return out;
+}
+
+// A signal that starts at a frame's start: its opening transition is at or just before the
+// first sample, which is already at the frame's first level (high, or low upside down), so
+// that no crossing is seen. The stream's start stands for it: the first frame comes, from
+// the first sample, whatever its bit 0 (a whole bit without a transition, or two halves).
+TEST(LtcRoundTrip, AStreamStartingAtAFramesStartHasThatFrame) {
+    constexpr std::int64_t kFrames = 4;
+    bool seen[2] = {false, false};  // the first frame's bit 0 is 0, and is 1
+    for (const char* name : {"23.976", "25", "29.97df", "30"}) {
+        const TimecodeFormat& format = Format(name);
+        for (const std::uint32_t rate : {8000u, 44100u, 48000u, 96000u}) {
+            for (const SampleFormat sampleFormat : {SampleFormat::kInt16, SampleFormat::kFloat32}) {
+                for (const double riseTime : {40e-6, 100e-6}) {
+                    for (const std::int64_t start : {std::int64_t{2000}, std::int64_t{2001}}) {
+                        LtcEncoderOptions options;
+                        options.mSampleRate = rate;
+                        options.mLayout.mFormat = sampleFormat;
+                        options.mRiseTimeSeconds = riseTime;
+                        LtcEncoder encoder = MakeEncoder(format, start, options);
+                        const std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames + 1);
+                        const auto cut = static_cast<std::size_t>(encoder.FrameStartSample(1));
+                        seen[PackLtcFrame(ExpectedLabel(format, start + 1, options), format).mFrame.mBytes[0] & 1] =
+                            true;
+                        for (const bool inverted : {false, true}) {
+                            const std::vector<unsigned char> signal = Cut(bytes, sampleFormat, cut, inverted);
+                            const std::size_t samples = signal.size() / SampleBytes(sampleFormat);
+                            for (const std::vector<std::size_t>& chunks :
+                                 {std::vector<std::size_t>{}, std::vector<std::size_t>{1},
+                                  std::vector<std::size_t>{3, 500}}) {
+                                SCOPED_TRACE(::testing::Message()
+                                             << name << " at " << rate << " in " << SampleFormatName(sampleFormat)
+                                             << ", rise time " << riseTime << ", from frame " << start + 1
+                                             << (inverted ? ", upside down" : "") << ", " << chunks.size()
+                                             << " chunk sizes");
+                                LtcDecoder decoder = MakeDecoder(format, rate, options.mLayout);
+                                std::vector<LtcDecodedFrame> frames =
+                                    DecodeAll(decoder, signal.data(), samples, chunks);
+                                ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+                                ASSERT_EQ(frames[0].mFirstSample, 0u);
+                                ExpectFrames(frames, encoder, start, 1, cut);
+                                if (HasFatalFailure()) return;
+                                EXPECT_EQ(decoder.Dropped(), 0u);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+// Wherever a signal starts, the stream's start taken for a transition makes no frame that
+// is not the encoder's and takes none away: every frame returned is one the encoder wrote,
+// where it wrote it (a frame begun before the first sample from the first sample), frames
+// come in order, every frame from the second that starts in the stream comes, and the
+// first one when the stream starts at its start.
+TEST(LtcRoundTrip, AStreamStartingAnywhereHasOnlyTheEncodersFrames) {
+    constexpr std::int64_t kFrames = 5;
+    struct Case {
+        const char* mFormat;
+        std::uint32_t mRate;
+        double mRiseTime;
+    };
+    for (const Case& c : {Case{"29.97df", 48000, 40e-6}, Case{"25", 8000, 40e-6}, Case{"30", 44100, 100e-6},
+                          Case{"24", 16000, 40e-6}}) {
+        const TimecodeFormat& format = Format(c.mFormat);
+        LtcEncoderOptions options;
+        options.mSampleRate = c.mRate;
+        options.mRiseTimeSeconds = c.mRiseTime;
+        options.mUserBits = 0xF0F0A5A5;
+        LtcEncoder encoder = MakeEncoder(format, 3001, options);
+        const std::vector<unsigned char> bytes = EncodeFrames(encoder, kFrames);
+        const std::size_t frame = static_cast<std::size_t>(encoder.FrameStartSample(1));
+        // Every cut over the first two frames, both ways up.
+        for (std::size_t cut = 0; cut < 2 * frame; ++cut) {
+            for (const bool inverted : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << c.mFormat << " at " << c.mRate << " from sample " << cut
+                                                  << (inverted ? ", upside down" : ""));
+                const std::vector<unsigned char> signal = Cut(bytes, SampleFormat::kInt16, cut, inverted);
+                LtcDecoder decoder = MakeDecoder(format, c.mRate);
+                const std::vector<LtcDecodedFrame> frames = DecodeAll(decoder, signal.data(), signal.size() / 2);
+                std::int64_t firstInStream = 0;  // the first frame that starts at or after the cut
+                while (encoder.FrameStartSample(firstInStream) < cut) ++firstInStream;
+                const bool atStart = encoder.FrameStartSample(firstInStream) == cut;
+                std::int64_t next = -1;
+                for (const LtcDecodedFrame& got : frames) {
+                    const std::int64_t k = got.mFrame - 3001;
+                    ASSERT_TRUE(k >= 0 && k < kFrames) << got.mFrame;
+                    ASSERT_GT(k, next);
+                    next = k;
+                    ASSERT_EQ(LabelText(got.mLabel), LabelText(ExpectedLabel(format, got.mFrame, options)));
+                    const std::uint64_t first = encoder.FrameStartSample(k);
+                    ASSERT_EQ(got.mFirstSample, first < cut ? 0 : first - cut) << k;
+                    ASSERT_EQ(got.mLastSample, encoder.FrameStartSample(k + 1) - 1 - cut) << k;
+                }
+                std::vector<std::int64_t> indices;
+                for (const LtcDecodedFrame& got : frames) indices.push_back(got.mFrame - 3001);
+                for (std::int64_t k = firstInStream + (atStart ? 0 : 1); k < kFrames; ++k)
+                    ASSERT_NE(std::find(indices.begin(), indices.end(), k), indices.end())
+                        << "frame " << k << " missing";
+            }
+        }
+    }
+}
+
 TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
     const TimecodeFormat& df = Format("29.97df");
     LtcEncoderOptions options;
@@ -152,7 +386,6 @@ TEST(LtcRoundTrip, AnHourOfDropFrameAt48k) {
 }
 
 // ceil(k x inRate x inDen / inNum): the first sample of frame k at inNum / inDen frames a second.
-__extension__ typedef unsigned __int128 U128;
 std::uint64_t Oracle(std::uint64_t inFrame, std::uint64_t inRate, std::uint64_t inNum, std::uint64_t inDen) {
     const U128 x = U128(inFrame) * inRate * inDen;
     return static_cast<std::uint64_t>((x + inNum - 1) / inNum);

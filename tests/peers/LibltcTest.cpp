@@ -21,9 +21,10 @@
 // it writes; its default -3 dBFS, 40 us edges), a frame at a time; its frame k starts at
 // the sum of the sample counts it returned for the frames before. Our decoder reads the
 // bytes as they are and, widened to 16 bits ((v - 128) x 256), as 16-bit samples; both give
-// every frame (but perhaps the first: libltc's signal opens at its high level, so the
-// first frame's opening transition is not in it), the label, the flags, the user bits and
-// the 80 bits libltc sent, the first and last sample within one sample of libltc's.
+// every frame, the first included (libltc's signal opens at its high level, the first
+// frame's opening transition before its first sample: the decoder takes the stream's start
+// for it), the label, the flags, the user bits and the 80 bits libltc sent, the first and
+// last sample within one sample of libltc's.
 //
 // Neither side holds the hour in memory: signals go through in chunks.
 #include <vemtari/BinaryTimecode.h>
@@ -315,14 +316,9 @@ TEST_P(LibltcTest, LibltcSignalReadByUs) {
     std::vector<LtcDecodedFrame> out;
     std::uint64_t position = 0;
 
-    // libltc's signal opens at its high level, the first frame's opening transition before
-    // the first sample: our decoder may start at the second frame. Every frame after must come.
-    std::int64_t nextBytes = -1, nextWide = -1;
+    // Every frame in turn, from the first, which opens before the signal's first sample.
+    std::int64_t nextBytes = 0, nextWide = 0;
     const auto check = [&](const LtcDecodedFrame& inGot, std::int64_t& ioNext, const char* inWhich) {
-        if (ioNext < 0) {
-            ioNext = ((inGot.mFrame - start) % day + day) % day;
-            ASSERT_LE(ioNext, 1) << "our decoder's first frame of libltc's signal is " << inGot.mFrame;
-        }
         const std::int64_t k = ioNext++;
         SCOPED_TRACE(testing::Message() << format.mName << " at " << c.sampleRate << " read as " << inWhich
                                         << ", frame index " << k);

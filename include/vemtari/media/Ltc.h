@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -132,7 +133,8 @@ struct LtcEncoderOptions {
 struct LtcEncoderResult;
 
 // Writes LTC from a start frame on, continuing the signal across calls. A value of about
-// 250 bytes, copied freely (a copy continues from the same place).
+// 270 bytes, copied freely without allocating (a copy continues from the same place); the
+// copies share one immutable table of samples that Make builds (up to 128 KiB).
 class LtcEncoder {
 public:
     // An encoder whose LTC frame 0 is frame inStartFrame of inFormat (brought into one day
@@ -165,12 +167,17 @@ public:
     const TimecodeFormat& Format() const noexcept { return mFormat; }
 
 private:
+    struct BitTable;  // the samples of whole bits by their start's phase (Ltc.cpp)
+
     LtcEncoder() = default;
     BinaryTimecodeLabel LabelOf(std::int64_t inFrame) const noexcept;
     void StartFrame() noexcept;
     void NextEdge() noexcept;
+    std::shared_ptr<const BitTable> MakeBitTable() const noexcept;
     template <SampleFormat F>
     void WriteAs(unsigned char* outSamples, std::size_t inSampleFrames) noexcept;
+    template <typename Put>
+    std::int64_t WriteBits(Put inPut) noexcept;
 
     LtcEncoderOptions mOptions;
     TimecodeFormat mFormat{};  // the format with labels wrapping at a day
@@ -188,6 +195,7 @@ private:
     bool mHigh = false;                          // the level before the slot's edge
     double mRampSamples = 0;                     // D in samples
     double mCentre = 0, mAmplitude = 0;          // in the format's units
+    std::shared_ptr<const BitTable> mTable;      // null: every sample computed
 };
 
 struct LtcEncoderResult {
@@ -214,8 +222,13 @@ struct LtcEncoderResult {
 // Four bits without a transition are a dropout: the levels start again from what the run
 // held (a signal whose swings were missed, or silence) and the bits start afresh. No frame
 // is made of bits from both sides of a dropout or of a slip of the bit clock (a lone half
-// bit). The first sample sets the side the signal starts on: a transition is only seen
-// where the signal is seen to cross.
+// bit). A transition is seen where the signal is seen to cross; the first sample sets the
+// side the signal starts on. A signal that starts at a level may start with a frame whose
+// opening transition is just before it: a second bit clock takes the stream's start (half
+// a sample before the first sample) for a transition and reads on from it, for the first
+// frame only, ending at its first slip or break. Its frame is returned (from the first
+// sample) when its 80 bits make one; else it changes nothing, so that wherever a signal
+// starts no frame is lost or made up by it.
 //
 // A frame is returned only when its sync word matches and UnpackLtcFrame accepts its bits
 // in the decoder's format. Counted in Dropped(), never returned: a frame whose sync word
@@ -254,8 +267,10 @@ struct LtcDecoderResult;
 inline constexpr std::size_t kLtcDecoderQueue = 4;
 
 // Reads LTC from samples given in chunks of any size (1 sample included): the frames
-// found are the same however the stream is cut. A value of about 1.5 KB (the
-// start times of the last 80 bits and the held frames, mostly), copied freely; no allocation.
+// found are the same however the stream is cut. A value of 1248 bytes on 64-bit machines,
+// half of them the start times of the last 80 bits, kept as measured (8 bytes each: a
+// frame's first sample and its length in samples are read from them); copied freely; no
+// allocation.
 class LtcDecoder {
 public:
     // Refuses what LtcError lists (kFormatNotHeld, kSampleRate, kLayout).
@@ -272,11 +287,13 @@ public:
     std::size_t Decode(const void* inSamples, std::size_t inSampleFrames, LtcDecodedFrame* outFrames,
                        std::size_t inCapacity) noexcept;
 
-    // Ends the stream: the frame whose last bit the signal ends in (a forward frame's sync
-    // word ends in a 1 bit whose closing transition is the next frame's first edge) is
-    // completed, the end of the signal standing for that transition: its mLastSample is
-    // the last sample read. Writes frames as Decode does, held ones first; returns how many.
-    // What follows is a new stretch of signal, as after a dropout (positions go on).
+    // Ends the stream: the frame whose last bit the signal ends in is completed, the end of
+    // the signal standing for that bit's closing transition (the next frame's first edge,
+    // which is not there): a 1 bit whose middle transition was seen (a forward frame's sync
+    // word ends in one), or a 0 bit a whole bit long (a reversed frame's last bit read, its
+    // bit 0, can be one). Its mLastSample is the last sample read. Writes frames as Decode
+    // does, held ones first; returns how many. What follows is a new stretch of signal, as
+    // after a dropout (positions go on).
     std::size_t Finish(LtcDecodedFrame* outFrames, std::size_t inCapacity) noexcept;
 
     // Frames held, and taking them (oldest first, up to inCapacity; returns how many).
@@ -300,61 +317,91 @@ public:
 
 private:
     LtcDecoder() = default;
+    struct Clock;
     template <SampleFormat F>
     void DecodeAs(const unsigned char* inSamples, std::size_t inSampleFrames) noexcept;
-    void OnEdge(double inTime) noexcept;
+    std::size_t RunsInt16(const unsigned char* inSamples, std::size_t inFrom, std::size_t inSampleFrames) noexcept;
+    template <SampleFormat F>
+    double CrossingTime(const unsigned char* inBase, std::size_t inStride, std::size_t inAt,
+                        bool inHigh) const noexcept;
+    template <SampleFormat F>
+    double CrossingBefore(const unsigned char* inBase, std::size_t inStride, std::size_t inAt, std::int64_t inFrom,
+                          double inLater, bool inHigh) const noexcept;
+    void MoveLevel(bool inHigh, double inExtreme) noexcept;
+    template <bool Start>
+    void OnEdge(Clock& ioClock, double inTime) noexcept;
+    void OnLongEdge(double inTime, double inInterval) noexcept;
     void OnTimeout() noexcept;
-    void OnBit(unsigned inBit, double inStart, double inEnd) noexcept;
-    void OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd) noexcept;
+    template <bool Start>
+    void PushBit(Clock& ioClock, unsigned inBit, double inStart, double inEnd) noexcept;
+    template <bool Start>
+    void EndBit(Clock& ioClock, double inEnd) noexcept;
+    bool RegisterFrame(const Clock& inClock, double inStart, double inEnd, bool inProvisional) noexcept;
+    void OnFrame(const LtcFrame& inBits, bool inReverse, double inStart, double inEnd, bool inProvisional) noexcept;
     void Emit(const LtcDecodedFrame& inFrame) noexcept;
     void SetThresholds() noexcept;
 
     static constexpr unsigned kHistory = 16;  // samples kept from the previous call
 
     LtcDecoderOptions mOptions;
-    std::int64_t mLabelsPerDay = 0;
-    double mNominalBit = 0;   // samples a bit at the format's rate
-    double mTimeout = 0;      // samples without a transition after which the signal is lost
-    double mFrameSlack = 0;   // how far past a whole sample a frame's start counts as on it
-    double mFullScale = 1;    // the format's full scale in its units
-    double mMinSpread = 0;    // the least distance from the centre to a level
-    double mCentreValue = 0;  // the format's centre (128 in 8 bits, else 0)
+    double mNominalBit = 0;                   // samples a bit at the format's rate
+    double mFrameSlack = 0;                   // how far past a whole sample a frame's start counts as on it
+    double mMinSpread = 0;                    // the least distance from the centre to a level
+    double mCentreValue = 0;                  // the format's centre (128 in 8 bits, else 0)
+    double mMinHalfBit = 0, mMaxHalfBit = 0;  // the range the half bit is kept in (0.4 to 2.5 times)
+    std::uint64_t mTimeout = 0;               // samples without a transition after which the signal is lost
 
     // Levels and thresholds, in the format's units.
     double mHighLevel = 0, mLowLevel = 0;
     double mThresholdHigh = 0, mThresholdLow = 0, mCentre = 0;
     double mRunMin = 0, mRunMax = 0;  // the run's least and greatest samples so far
-    bool mHigh = false;               // the side of the hysteresis the signal is on
     std::uint64_t mRunStart = 0;      // the sample the run started at (for the timeout)
 
-    // Transitions and bits.
-    double mLastEdge = 0;        // stream time of the last transition, as the bit clock has it
-    double mLastSeen = 0;        // and as it was seen (the interpolated crossing)
-    bool mHaveEdge = false;      // mLastEdge holds one (not after a timeout)
-    double mHalfBit = 0;         // tracked half-bit length in samples
-    bool mHalfPending = false;   // one half bit seen, its pair awaited
-    double mBitStart = 0;        // stream time the bit being read started (its transition as seen)
-    std::uint32_t mLongRun = 0;  // intervals in a row with no half bit (a too-long bit estimate)
-    double mLongRunMin = 0;
-    std::uint32_t mLongRunTooLong = 0;        // intervals among them longer than a bit can be
-    double mMinHalfBit = 0, mMaxHalfBit = 0;  // the range the half bit is kept in (0.4 to 2.5 times)
-    std::uint64_t mBitsLow = 0;               // the register: the newest bit at 79 (bit 15 of mBitsHigh)
-    std::uint16_t mBitsHigh = 0;
-    double mBitStarts[80] = {};  // start times of the last 80 bits, a ring by mBitCount
-    std::uint64_t mBitCount = 0;
-    std::uint32_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
-    std::int64_t mExpectFrameEnd = -1;  // bits count at which a locked stream's next sync is due
+    // The bit clock and the register: one value, which the 16-bit loop keeps in registers.
+    struct Clock {
+        double mLastEdge = 0;              // stream time of the last transition, as the bit clock has it
+        double mLastSeen = 0;              // and as it was seen (the interpolated crossing)
+        double mHalfBit = 0;               // tracked half-bit length in samples
+        double mBitStart = 0;              // stream time the bit being read started (its transition as seen)
+        double mLongRunMin = 0;            // the shortest interval of the long run
+        std::uint64_t mBitsLow = 0;        // the register: the newest bit at 79 (bit 15 of mBitsHigh)
+        std::uint64_t mBitCount = 0;       // bits read
+        std::uint16_t mBitsHigh = 0;       // the register's bits 64 to 79
+        std::uint8_t mLongRun = 0;         // intervals in a row with no half bit (below kRescueRun, 100)
+        std::uint8_t mLongRunTooLong = 0;  // intervals among them longer than a bit can be (up to 3)
+        std::uint8_t mFreshBits = 0;       // bits since the last break in the signal, up to 80
+        std::uint8_t mRingAt = 0;          // the oldest of mBitStarts
+        bool mHaveEdge = false;            // mLastEdge holds one (not after a timeout)
+        bool mHalfPending = false;         // one half bit seen, its pair awaited
+    };
+    Clock mClock;
+    // The same from a transition at the stream's start, for its first frame only: while it
+    // runs (mHaveEdge), a stream that starts at a level with a frame has it too.
+    Clock mStartClock;
+    // Start times of the last 80 bits, a ring (exact as measured: a frame's first sample and
+    // its length in samples are read from them).
+    double mBitStarts[80] = {};
+    std::uint64_t mExpectFrameEnd = ~std::uint64_t{0};  // bit count at which a locked stream's next sync is due
+                                                        // (none: all ones)
+    // Samples kept from the end of the previous call, for interpolation, as the format's
+    // values (float samples as their bits).
+    std::int32_t mHistory[kHistory] = {};
+    std::uint8_t mHistorySize = 0;
+    bool mHigh = false;  // the side of the hysteresis the signal is on
     bool mLockedReverse = false;
-    std::uint32_t mMisses = 0;
-
-    // Samples kept from the end of the previous call, for interpolation; as doubles.
-    double mHistory[kHistory] = {};
-    std::uint32_t mHistorySize = 0;
 
     std::uint64_t mPosition = 0;
     std::uint64_t mDropped = 0, mOverflowed = 0;
-    LtcDecodedFrame mQueue[kLtcDecoderQueue] = {};
-    std::size_t mQueueHead = 0, mQueueSize = 0;
+    // The frames held (as their bits: label and frame number are read from them again).
+    struct Held {
+        double mSamplesPerFrame = 0;
+        std::uint64_t mFirstSample = 0;
+        std::uint32_t mLength = 0;  // mLastSample - mFirstSample
+        LtcFrame mBits{};
+        bool mReverse = false;
+    };
+    Held mQueue[kLtcDecoderQueue] = {};
+    std::uint8_t mQueueHead = 0, mQueueSize = 0;
     LtcDecodedFrame* mOut = nullptr;  // during Decode: where frames go
     std::size_t mOutSize = 0, mOutCapacity = 0;
 };
