@@ -7,7 +7,7 @@
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/media/FileTimecode.h>
 
-#include "ImageTimecodeTestSupport.h"
+#include "FileTimecodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace imagetest;
+using namespace filetest;
 
 // A one-pixel scanline file of inWidth x inHeight pixels (uncompressed) whose header the
 // caller fills.
