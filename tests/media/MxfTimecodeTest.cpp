@@ -1400,6 +1400,13 @@ TEST(MxfTimecode, ReferenceLoops) {
         std::copy(inBytes.begin(), inBytes.begin() + 16, uid.begin());
         return uid;
     };
+    // A batch of references: inFirst, then what it held, twice.
+    const auto firstAndTwice = [](Item* ioBatch, const std::vector<Uid>& inFirst) {
+        ByteVector value = Batch(inFirst);
+        for (int i = 0; i < 2; ++i) value.insert(value.end(), ioBatch->mValue.begin() + 8, ioBatch->mValue.end());
+        Patch(value, 0, (value.size() - 8) / 16, 4);
+        ioBatch->mValue = value;
+    };
     using S = FileTimecodeSource;
     const Case cases[] = {
         {"a track whose segment is itself",
@@ -1414,22 +1421,14 @@ TEST(MxfTimecode, ReferenceLoops) {
          {S::kFileSourcePackage}},
         {"a package among its own tracks, twice, and the content storage",
          [&](Metadata& md) {
-             Item* tracks = md.Nth(kMaterialPackage).Find(kTracksTag);
-             ByteVector value = Batch({uid16(uidOf(md.Nth(kMaterialPackage))), uid16(uidOf(md.Nth(kContentStorage)))});
-             value.insert(value.end(), tracks->mValue.begin() + 8, tracks->mValue.end());
-             value.insert(value.end(), tracks->mValue.begin() + 8, tracks->mValue.end());
-             Patch(value, 0, (value.size() - 8) / 16, 4);
-             tracks->mValue = value;
+             firstAndTwice(md.Nth(kMaterialPackage).Find(kTracksTag),
+                           {uid16(uidOf(md.Nth(kMaterialPackage))), uid16(uidOf(md.Nth(kContentStorage)))});
          },
          {S::kMaterialPackage, S::kFileSourcePackage}},
         {"the content storage among its packages, the preface too, every package twice",
          [&](Metadata& md) {
-             Item* packages = md.Nth(kContentStorage).Find(kPackagesTag);
-             ByteVector value = Batch({uid16(uidOf(md.Nth(kContentStorage))), uid16(uidOf(md.Nth(kPreface)))});
-             value.insert(value.end(), packages->mValue.begin() + 8, packages->mValue.end());
-             value.insert(value.end(), packages->mValue.begin() + 8, packages->mValue.end());
-             Patch(value, 0, (value.size() - 8) / 16, 4);
-             packages->mValue = value;
+             firstAndTwice(md.Nth(kContentStorage).Find(kPackagesTag),
+                           {uid16(uidOf(md.Nth(kContentStorage))), uid16(uidOf(md.Nth(kPreface)))});
          },
          {S::kMaterialPackage, S::kFileSourcePackage}},
         {"a material package's clip naming the material package",
