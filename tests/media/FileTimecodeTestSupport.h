@@ -135,6 +135,7 @@ class FailingSource final : public ByteSource {
 public:
     FailingSource(const std::vector<std::uint8_t>& inBytes, std::uint64_t inFailAt)
         : mBytes(inBytes), mFailAt(inFailAt) {}
+    FailingSource(const Bytes& inBytes, std::uint64_t inFailAt) : FailingSource(inBytes.mData, inFailAt) {}
     std::uint64_t Size() const noexcept override { return mBytes.size(); }
     ByteSourceRead Read(std::uint64_t inOffset, void* outBuffer, std::size_t inSize) noexcept override {
         if (inOffset + inSize > mFailAt) return ByteSourceRead{0, EIO};
