@@ -94,14 +94,6 @@ std::uint32_t TimeWord(std::int64_t inFrame, const TimecodeFormat& inFormat, boo
     return word.mWord;
 }
 
-void ExpectRefused(const FileTimecodeResult& inResult, FileTimecodeError inError, std::uint64_t inOffset,
-                   std::string_view inContext) {
-    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
-    EXPECT_EQ(inResult.mErrorOffset, inOffset) << Message(inResult);
-    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
-    EXPECT_EQ(inResult.mCount, 0);
-}
-
 // ---------------------------------------------------------------------------------------
 // Rates and labels
 // ---------------------------------------------------------------------------------------

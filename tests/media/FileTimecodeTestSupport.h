@@ -160,6 +160,15 @@ inline std::string Message(const FileTimecodeResult& inResult) {
     return std::string(text, WriteFileTimecodeMessage(inResult, text, sizeof text));
 }
 
+// A refusal: its error, the offset and context of the fault, no timecodes.
+inline void ExpectRefused(const FileTimecodeResult& inResult, FileTimecodeError inError, std::uint64_t inOffset,
+                          std::string_view inContext) {
+    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
+    EXPECT_EQ(inResult.mErrorOffset, inOffset) << Message(inResult);
+    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
+    EXPECT_EQ(inResult.mCount, 0);
+}
+
 // The start a timecode of frame inFrame in inFormat has: the format's rate, labels a
 // second, drop-frame counting and days, the label of the frame and the time of its start.
 inline void ExpectStart(const FileTimecode& inTimecode, const TimecodeFormat& inFormat, std::int64_t inFrame) {

@@ -56,6 +56,7 @@ std::size_t Find(const Bytes& inBytes, std::initializer_list<std::uint8_t> inPat
     return it == inBytes.end() ? std::string::npos : static_cast<std::size_t>(it - inBytes.begin());
 }
 
+using filetest::ExpectRefused;
 using filetest::Format;
 using filetest::Message;
 using filetest::SparseSource;
@@ -356,14 +357,6 @@ const FileTimecode& Only(const FileTimecodeResult& inResult) {
     return inResult.mTimecodes[0];
 }
 
-void ExpectFault(const FileTimecodeResult& inResult, FileTimecodeError inError, std::uint64_t inOffset,
-                 std::string_view inContext) {
-    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
-    EXPECT_EQ(inResult.mErrorOffset, inOffset) << Message(inResult);
-    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
-    EXPECT_EQ(inResult.mCount, 0);
-}
-
 // ---------------------------------------------------------------------------------------
 // Rates and labels
 // ---------------------------------------------------------------------------------------
@@ -475,7 +468,7 @@ TEST(MpegTimecode, LabelsAndRatesRefused) {
             SCOPED_TRACE(form.mName);
             const Placed placed = form.mMake(es);
             const FileTimecodeResult result = Read(placed.mFile);
-            ExpectFault(result, c.mError, placed.mAt[at], c.mContext);
+            ExpectRefused(result, c.mError, placed.mAt[at], c.mContext);
             EXPECT_EQ(result.mContainer, form.mContainer);
         }
     }
@@ -559,7 +552,7 @@ TEST(MpegTimecode, StartCodesAcrossTheWindow) {
         // And a bad label found there is refused at its own offset.
         es[at + 6] |= 0x1F;  // pictures 63
         es[at + 7] |= 0x80;
-        ExpectFault(Read(es), FileTimecodeError::kBadValue, at, "GOP header");
+        ExpectRefused(Read(es), FileTimecodeError::kBadValue, at, "GOP header");
     }
 }
 
@@ -652,24 +645,24 @@ TEST(MpegTimecode, NoTimecodeOrMissing) {
     // Video without a sequence header: missing, where the video stream was found.
     {
         const Placed program = ProgramStream(notMpeg, {});
-        ExpectFault(Read(program.mFile), FileTimecodeError::kMissing, Find(program.mFile, {0x00, 0x00, 0x01, 0xE0}),
-                    "sequence header");
+        ExpectRefused(Read(program.mFile), FileTimecodeError::kMissing, Find(program.mFile, {0x00, 0x00, 0x01, 0xE0}),
+                      "sequence header");
         Transport ts;
         ts.Section(0, Pat({{1, kPmtPid}}));
         const std::vector<std::uint64_t> map = ts.Section(kPmtPid, Pmt(1, {{0x02, kVideoPid, {}}}));
         Bytes pes = Mpeg2PesHeader(0, false);
         Append(pes, notMpeg);
         ts.Payload(kVideoPid, pes, [](std::size_t) { return 184; });
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, map[12], "sequence header");  // its map entry
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, map[12], "sequence header");  // its map entry
     }
     // Tables not found.
     {
         Transport ts;
         for (int i = 0; i < 3; ++i) ts.Null();
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, 0, "program association table");
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, 0, "program association table");
         const std::vector<std::uint64_t> pat = ts.Section(0, Pat({{1, kPmtPid}, {7, 0x300}}));
         ts.Section(kPmtPid, Pmt(1, {{0x03, 0x102, {}}}));  // program 7's map never comes
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, pat[8 + 4], "program map table");
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, pat[8 + 4], "program map table");
     }
 }
 
@@ -702,7 +695,7 @@ TEST(MpegTimecode, TheScanStopsAtItsBound) {
         const std::uint64_t packets = 2 * bound / 188;
         SparseSource source(packets * 188 + tables.mFile.size(), null.mFile);
         source.Place(packets * 188, tables.mFile);
-        ExpectFault(ReadFileTimecode(source), FileTimecodeError::kMissing, 0, "program association table");
+        ExpectRefused(ReadFileTimecode(source), FileTimecodeError::kMissing, 0, "program association table");
         EXPECT_LE(source.mBytesRead, bound + bound / 16);
         // Tables first that name no MPEG video: the scan stops once they are read.
         SparseSource noVideo(2 * bound, null.mFile);
@@ -876,16 +869,16 @@ TEST(MpegTimecode, TruncatedAtEveryByte) {
             }
             if (form.mContainer == FileContainer::kMpegVideo) {
                 if (n > 4 && n < 12) {
-                    ExpectFault(result, FileTimecodeError::kTruncated, 0, "sequence header");
+                    ExpectRefused(result, FileTimecodeError::kTruncated, 0, "sequence header");
                 }
                 if (n > gop + 4 && n <= gopLast) {
-                    ExpectFault(result, FileTimecodeError::kTruncated, gop, "GOP header");
+                    ExpectRefused(result, FileTimecodeError::kTruncated, gop, "GOP header");
                 }
             }
             if (form.mContainer == FileContainer::kMpegProgram && n > placed.mAt[gop] && n <= gopLast) {
                 // Inside the video packet that holds the GOP header: its length runs past the end.
                 const std::size_t packet = Find(placed.mFile, {0x00, 0x00, 0x01, 0xE0});
-                ExpectFault(result, FileTimecodeError::kPastEnd, packet, "PES packet");
+                ExpectRefused(result, FileTimecodeError::kPastEnd, packet, "PES packet");
             }
         }
     }
@@ -989,7 +982,7 @@ TEST(MpegTimecode, MalformedProgramStreams) {
         Bytes file = ProgramStream(es, {.mMpeg1 = c.mMpeg1}).mFile;
         const std::uint64_t at = c.mBreak(file);
         const FileTimecodeResult result = Read(file);
-        ExpectFault(result, c.mError, at, c.mContext);
+        ExpectRefused(result, c.mError, at, c.mContext);
         EXPECT_EQ(result.mContainer, FileContainer::kMpegProgram);
     }
 }
@@ -1149,7 +1142,7 @@ TEST(MpegTimecode, MalformedTransportStreams) {
             const std::uint64_t at = c.mWrite(ts);
             while (ts.mFile.size() < 3 * packet) ts.Null();  // sniffed as transport
             const FileTimecodeResult result = Read(ts.mFile);
-            ExpectFault(result, c.mError, at, c.mContext);
+            ExpectRefused(result, c.mError, at, c.mContext);
             EXPECT_EQ(result.mContainer, FileContainer::kMpegTransport);
         }
     }
