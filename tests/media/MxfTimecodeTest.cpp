@@ -1166,26 +1166,22 @@ TEST(MxfTimecode, SizesAndValuesRefused) {
         };
     };
     const auto whole = [](File& f, const Metadata&) { return std::pair<std::size_t, std::size_t>(0, f.mBytes.size()); };
+    // The sequence's length, its first byte inByte: the fault is at that byte.
+    const auto sequenceLength = [](unsigned char inByte) {
+        return [inByte](File& f, const Metadata& md) {
+            const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
+            f.mBytes[at] = inByte;
+            return std::pair<std::size_t, std::size_t>(at, at + 1);
+        };
+    };
     const Case cases[] = {
         {"a set of 4 GiB in a small file", [](Metadata& md, Layout&) { md.Nth(kTrack).mLength = 1ull << 32; },
          setRange(kTrack), E::kPastEnd},
         {"a set past the header byte count", [](Metadata& md, Layout&) { md.mSets.back().mLength = 4000; },
          [](File& f, const Metadata&) { return std::pair<std::size_t, std::size_t>(f.mSets.back(), f.mMetadataEnd); },
          E::kPastEnd},
-        {"a set's BER length of 9 bytes", none,
-         [](File& f, const Metadata& md) {
-             const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
-             f.mBytes[at] = 0x89;
-             return std::pair<std::size_t, std::size_t>(at, at + 1);
-         },
-         E::kBadValue},
-        {"a set's indefinite BER length", none,
-         [](File& f, const Metadata& md) {
-             const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
-             f.mBytes[at] = 0x80;
-             return std::pair<std::size_t, std::size_t>(at, at + 1);
-         },
-         E::kBadValue},
+        {"a set's BER length of 9 bytes", none, sequenceLength(0x89), E::kBadValue},
+        {"a set's indefinite BER length", none, sequenceLength(0x80), E::kBadValue},
         {"an item past its set",
          [](Metadata& md, Layout&) { md.Nth(kTimecodeComponent).Find(kBaseTag)->mSize = 0x4000; },
          setRange(kTimecodeComponent), E::kPastEnd},
