@@ -200,22 +200,24 @@ struct TrackModel {
     int mComponents = 1;                     // timecode components in the sequence, starts 1000 apart
 };
 
-TrackModel TimecodeTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
-                         const TimecodeModel& inTimecode) {
+// A track of that ID and edit rate.
+TrackModel RatedTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator) {
     TrackModel track;
     track.mId = inId;
     track.mRateNumerator = inNumerator;
     track.mRateDenominator = inDenominator;
+    return track;
+}
+TrackModel TimecodeTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
+                         const TimecodeModel& inTimecode) {
+    TrackModel track = RatedTrack(inId, inNumerator, inDenominator);
     track.mHasRate = inNumerator != 0;
     track.mTimecode = inTimecode;
     return track;
 }
 TrackModel PictureTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
                         const Umid& inClipPackage) {
-    TrackModel track;
-    track.mId = inId;
-    track.mRateNumerator = inNumerator;
-    track.mRateDenominator = inDenominator;
+    TrackModel track = RatedTrack(inId, inNumerator, inDenominator);
     track.mClipPackage = inClipPackage;
     return track;
 }
