@@ -11,22 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using namespace vemtari;
     using namespace vemtari::media;
-    FileTimecodeOptions options;
-    const TimecodeFormatList formats = TimecodeFormats();
-    options.mFormat = formats.begin() + inSize % formats.size();  // some count no timecode: kBadOption
-    MemorySource memory(inData, inSize);
-    const FileTimecodeResult result = ReadDpxTimecode(memory, options);
-    vemtari::fuzz::CheckResult(result, inSize);
-    for (const FileTimecode& tc : result.Timecodes()) {
+    const fuzz::ReaderRun run = fuzz::CheckReader(ReadDpxTimecode, inData, inSize, fuzz::OptionsForSize(inSize));
+    for (const FileTimecode& tc : run.mResult.Timecodes()) {
         FUZZ_CHECK(tc.mSource == FileTimecodeSource::kTelevisionHeader && tc.mFormat.mDays == TimecodeDays::kWrap);
         FUZZ_CHECK(!tc.mUserBits || *tc.mUserBits != 0xFFFFFFFFu);
     }
-    FUZZ_CHECK(result.mCount <= 1);
-    vemtari::fuzz::PiecewiseSource pieces(inData, inSize);
-    FUZZ_CHECK(vemtari::fuzz::SameResult(result, ReadDpxTimecode(pieces, options)));
-    const FileTimecodeResult sniffed = ReadFileTimecode(memory, options);
-    vemtari::fuzz::CheckResult(sniffed, inSize);
+    FUZZ_CHECK(run.mResult.mCount <= 1);
     if (SniffFileContainer(inData, inSize) == FileContainer::kDpx)
-        FUZZ_CHECK(vemtari::fuzz::SameResult(result, sniffed));
+        FUZZ_CHECK(fuzz::SameResult(run.mResult, run.mSniffed));
     return 0;
 }

@@ -12,23 +12,14 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using namespace vemtari;
     using namespace vemtari::media;
-    FileTimecodeOptions options;
-    const TimecodeFormatList formats = TimecodeFormats();
-    options.mFormat = formats.begin() + inSize % formats.size();  // some count no timecode: kBadOption
-    MemorySource memory(inData, inSize);
-    const FileTimecodeResult result = ReadExrTimecode(memory, options);
-    vemtari::fuzz::CheckResult(result, inSize);
-    for (const FileTimecode& tc : result.Timecodes()) {
+    const fuzz::ReaderRun run = fuzz::CheckReader(ReadExrTimecode, inData, inSize, fuzz::OptionsForSize(inSize));
+    for (const FileTimecode& tc : run.mResult.Timecodes()) {
         FUZZ_CHECK(tc.mSource == FileTimecodeSource::kTimeCodeAttribute && tc.mUserBits.has_value());
         FUZZ_CHECK((tc.mRateNumerator == 0) == (tc.mRateDenominator == 0));
         FUZZ_CHECK(tc.mName.IsEmpty());
     }
-    FUZZ_CHECK(result.mCount <= 1);
-    vemtari::fuzz::PiecewiseSource pieces(inData, inSize);
-    FUZZ_CHECK(vemtari::fuzz::SameResult(result, ReadExrTimecode(pieces, options)));
-    const FileTimecodeResult sniffed = ReadFileTimecode(memory, options);
-    vemtari::fuzz::CheckResult(sniffed, inSize);
+    FUZZ_CHECK(run.mResult.mCount <= 1);
     if (SniffFileContainer(inData, inSize) == FileContainer::kExr)
-        FUZZ_CHECK(vemtari::fuzz::SameResult(result, sniffed));
+        FUZZ_CHECK(fuzz::SameResult(run.mResult, run.mSniffed));
     return 0;
 }

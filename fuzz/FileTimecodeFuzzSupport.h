@@ -4,7 +4,8 @@
 // result that reads carries timecodes whose label is its frame's in its format, whose
 // time is its frame's start (a time reference: its own time, at or after that start and
 // before the next frame's), whose names are valid UTF-8 within their capacity; the same
-// bytes read the same through a source that reads them in small pieces.
+// bytes read the same (error, its offset and context, each timecode's source, track, frame,
+// time, rate and duration) through a source that reads them in small pieces.
 #pragma once
 
 #include "FuzzSupport.h"
@@ -100,18 +101,51 @@ private:
 
 inline bool SameResult(const media::FileTimecodeResult& inA, const media::FileTimecodeResult& inB) {
     if (inA.mError != inB.mError || inA.mErrorOffset != inB.mErrorOffset || inA.mCount != inB.mCount ||
-        inA.mContainer != inB.mContainer || inA.mOmitted != inB.mOmitted) {
+        inA.mContainer != inB.mContainer || inA.mOmitted != inB.mOmitted ||
+        std::strcmp(inA.mErrorContext, inB.mErrorContext) != 0) {
         return false;
     }
     for (std::size_t i = 0; i < inA.mCount; ++i) {
         const media::FileTimecode& a = inA.mTimecodes[i];
         const media::FileTimecode& b = inB.mTimecodes[i];
-        if (a.mFrame != b.mFrame || a.mTime != b.mTime || a.mTrackId != b.mTrackId ||
+        if (a.mSource != b.mSource || a.mFrame != b.mFrame || a.mTime != b.mTime || a.mTrackId != b.mTrackId ||
+            a.mFormat.mTicksPerFrame != b.mFormat.mTicksPerFrame || a.mDurationFrames != b.mDurationFrames ||
             a.mName.View() != b.mName.View()) {
             return false;
         }
     }
     return true;
+}
+
+// Options whose format is picked by the input's size, so that a file naming no rate is
+// labelled in every format (some count no timecode: those are refused as kBadOption).
+inline media::FileTimecodeOptions OptionsForSize(std::size_t inSize) {
+    media::FileTimecodeOptions options;
+    const TimecodeFormatList formats = TimecodeFormats();
+    options.mFormat = formats.begin() + inSize % formats.size();
+    return options;
+}
+
+// One reader's run over the input: its result and the sniffing dispatch's.
+struct ReaderRun {
+    media::FileTimecodeResult mResult;
+    media::FileTimecodeResult mSniffed;
+};
+
+// Reads the input with inRead through a source of exactly its bytes and checks the result
+// (CheckResult), that the same bytes read in pieces read the same, and the sniffing
+// dispatch's result; the caller says where the dispatch must agree with the reader.
+template <typename ReadFunction>
+ReaderRun CheckReader(ReadFunction inRead, const std::uint8_t* inData, std::size_t inSize,
+                      const media::FileTimecodeOptions& inOptions) {
+    media::MemorySource memory(inData, inSize);
+    ReaderRun run{inRead(memory, inOptions), {}};
+    CheckResult(run.mResult, inSize);
+    PiecewiseSource pieces(inData, inSize);
+    FUZZ_CHECK(SameResult(run.mResult, inRead(pieces, inOptions)));
+    run.mSniffed = media::ReadFileTimecode(memory, inOptions);
+    CheckResult(run.mSniffed, inSize);
+    return run;
 }
 
 }  // namespace vemtari::fuzz

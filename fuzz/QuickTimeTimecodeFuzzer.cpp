@@ -8,14 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using namespace vemtari;
     using namespace vemtari::media;
-    FileTimecodeOptions options;
-    MemorySource memory(inData, inSize);
-    const FileTimecodeResult result = ReadQuickTimeTimecode(memory, options);
-    vemtari::fuzz::CheckResult(result, inSize);
-    vemtari::fuzz::PiecewiseSource pieces(inData, inSize);
-    FUZZ_CHECK(vemtari::fuzz::SameResult(result, ReadQuickTimeTimecode(pieces, options)));
-    const FileTimecodeResult sniffed = ReadFileTimecode(memory, options);
-    vemtari::fuzz::CheckResult(sniffed, inSize);
-    if (result.mError != FileTimecodeError::kWrongContainer) FUZZ_CHECK(vemtari::fuzz::SameResult(result, sniffed));
+    const fuzz::ReaderRun run = fuzz::CheckReader(ReadQuickTimeTimecode, inData, inSize, FileTimecodeOptions{});
+    if (run.mResult.mError != FileTimecodeError::kWrongContainer)
+        FUZZ_CHECK(fuzz::SameResult(run.mResult, run.mSniffed));
     return 0;
 }

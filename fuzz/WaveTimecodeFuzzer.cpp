@@ -9,16 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize) {
     using namespace vemtari;
     using namespace vemtari::media;
-    FileTimecodeOptions options;
-    const TimecodeFormatList formats = TimecodeFormats();
-    options.mFormat = formats.begin() + inSize % formats.size();  // some count no timecode: kBadOption
-    MemorySource memory(inData, inSize);
-    const FileTimecodeResult result = ReadWaveTimecode(memory, options);
-    vemtari::fuzz::CheckResult(result, inSize);
-    vemtari::fuzz::PiecewiseSource pieces(inData, inSize);
-    FUZZ_CHECK(vemtari::fuzz::SameResult(result, ReadWaveTimecode(pieces, options)));
-    const FileTimecodeResult sniffed = ReadFileTimecode(memory, options);
-    vemtari::fuzz::CheckResult(sniffed, inSize);
-    if (result.mError != FileTimecodeError::kWrongContainer) FUZZ_CHECK(vemtari::fuzz::SameResult(result, sniffed));
+    const fuzz::ReaderRun run = fuzz::CheckReader(ReadWaveTimecode, inData, inSize, fuzz::OptionsForSize(inSize));
+    if (run.mResult.mError != FileTimecodeError::kWrongContainer)
+        FUZZ_CHECK(fuzz::SameResult(run.mResult, run.mSniffed));
     return 0;
 }

@@ -152,7 +152,7 @@ FileTimecodeResult ReadDpxTimecode(ByteSource& inSource, const FileTimecodeOptio
         format = ofRate.mFormat;
     } else {
         const TimecodeFormat* options = media_internal::OptionsFormat(inOptions);
-        if (options == nullptr) return media_internal::Refused(result.mContainer, FileTimecodeError::kBadOption, 0, "");
+        if (options == nullptr) return media_internal::BadOption(result.mContainer);
         format = *options;
     }
 
@@ -164,7 +164,7 @@ FileTimecodeResult ReadDpxTimecode(ByteSource& inSource, const FileTimecodeOptio
     const FileTimecodeError error = media_internal::SetTimeWordStart(*timecode, timeCode, user, format, std::nullopt);
     if (error == FileTimecodeError::kUnsupportedRate) {
         // A rate the time word cannot count in: the rate field's fault, or the caller's format's.
-        if (!rateSet) return media_internal::Refused(result.mContainer, FileTimecodeError::kBadOption, 0, "");
+        if (!rateSet) return media_internal::BadOption(result.mContainer);
         reader.Fail(error, rateOffset, rateOffset >= television ? "DPX television header" : "DPX film header");
         return media_internal::Finish(result, reader);
     }

@@ -274,7 +274,7 @@ FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptio
         format = ofRate.mFormat;
     } else {
         const TimecodeFormat* options = media_internal::OptionsFormat(inOptions);
-        if (options == nullptr) return media_internal::Refused(result.mContainer, FileTimecodeError::kBadOption, 0, "");
+        if (options == nullptr) return media_internal::BadOption(result.mContainer);
         format = *options;
     }
 
@@ -286,7 +286,7 @@ FileTimecodeResult ReadExrTimecode(ByteSource& inSource, const FileTimecodeOptio
     const FileTimecodeError error = media_internal::SetTimeWordStart(*timecode, word.time_and_flags, word.user_data,
                                                                      format, TimeWordPacking::kTV60);
     if (error == FileTimecodeError::kUnsupportedRate && !hasRate) {
-        return media_internal::Refused(result.mContainer, FileTimecodeError::kBadOption, 0, "");
+        return media_internal::BadOption(result.mContainer);
     }
     if (error != FileTimecodeError::kNone) {
         reader.Fail(error, 0,

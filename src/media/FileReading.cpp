@@ -81,6 +81,10 @@ FileTimecodeResult Refused(media::FileContainer inContainer, FileTimecodeError i
     return result;
 }
 
+FileTimecodeResult BadOption(media::FileContainer inContainer) noexcept {
+    return Refused(inContainer, FileTimecodeError::kBadOption, 0, "");
+}
+
 FileTimecode* AddTimecode(FileTimecodeResult& ioResult) noexcept {
     if (ioResult.mCount >= media::kFileTimecodeMaxTimecodes) {
         if (ioResult.mOmitted < UINT32_MAX) ++ioResult.mOmitted;

@@ -160,6 +160,10 @@ FileTimecodeResult& Finish(FileTimecodeResult& ioResult, const Reader& inReader)
 // A refused result for inContainer without a reader (kWrongContainer, kBadOption).
 FileTimecodeResult Refused(media::FileContainer inContainer, FileTimecodeError inError, std::uint64_t inOffset,
                            const char* inContext) noexcept;
+// The refusal of a file read in the options' format when that cannot label a time
+// (OptionsFormat gives nullptr, or a time word cannot count at its rate): kBadOption, the
+// caller's fault, at no offset of the file.
+FileTimecodeResult BadOption(media::FileContainer inContainer) noexcept;
 
 // The next free entry of a result (value-initialised), or nullptr when it holds
 // kFileTimecodeMaxTimecodes already: the timecode is then counted in mOmitted.

@@ -183,7 +183,7 @@ FileTimecodeResult ReadWaveTimecode(ByteSource& inSource, const FileTimecodeOpti
     }
     const TimecodeFormat* format = media_internal::OptionsFormat(inOptions);
     if (format == nullptr) {
-        return media_internal::Refused(result.mContainer, FileTimecodeError::kBadOption, 0, "");
+        return media_internal::BadOption(result.mContainer);
     }
     using detail::UInt128;
     const UInt128 scaled = static_cast<UInt128>(found.mTimeReference) * static_cast<std::uint64_t>(kTicksPerSecond);

@@ -7,7 +7,7 @@
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/media/FileTimecode.h>
 
-#include "ImageTimecodeTestSupport.h"
+#include "FileTimecodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@
 
 namespace {
 
-using namespace imagetest;
+using namespace filetest;
 
 constexpr std::uint32_t kUnset = 0xFFFFFFFFu;
 constexpr std::size_t kTelevision = 1920, kFilm = 1664;
@@ -92,14 +92,6 @@ std::uint32_t TimeWord(std::int64_t inFrame, const TimecodeFormat& inFormat, boo
     const BinaryTimecodeWordResult word = PackTimeWord(label, inFormat, TimeWordPackingForFormat(inFormat));
     EXPECT_TRUE(word) << inFormat.mName << " frame " << inFrame;
     return word.mWord;
-}
-
-void ExpectRefused(const FileTimecodeResult& inResult, FileTimecodeError inError, std::uint64_t inOffset,
-                   std::string_view inContext) {
-    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
-    EXPECT_EQ(inResult.mErrorOffset, inOffset) << Message(inResult);
-    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
-    EXPECT_EQ(inResult.mCount, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -415,36 +407,22 @@ TEST(DpxTimecode, OtherContainersAndFailedReads) {
 // FFmpeg
 // ---------------------------------------------------------------------------------------
 
-// The text of a command's standard output.
-std::string Output(const std::string& inCommand) {
-    std::string out;
-    if (FILE* pipe = ::popen(inCommand.c_str(), "r")) {
-        char buffer[256];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-bool HasProgram(const char* inName) {
-    const std::string command = std::string("command -v ") + inName + " >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0;
-}
-
 // FFmpeg's DPX: when it writes a television header, its time code reads as the label
 // given; when it writes none (its image data then starts where the header would be), the
 // file has no timecode.
 TEST(DpxTimecode, FFmpegFile) {
-    if (!HasProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    if (!HavePrograms({"ffmpeg"})) GTEST_SKIP() << "ffmpeg is not installed";
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vemtari-dpx-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "tc.dpx";
-    const std::string command =
-        "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=size=32x32:rate=30000/1001 "
-        "-frames:v 1 -timecode '01:02:03;04' '" +
-        file.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::vector<std::string> command = {"ffmpeg",      "-nostdin",   "-loglevel",
+                                              "error",       "-y",         "-f",
+                                              "lavfi",       "-i",         "testsrc=size=32x32:rate=30000/1001",
+                                              "-frames:v",   "1",          "-timecode",
+                                              "01:02:03;04", file.string()};
+    const ProgramOutput made = RunProgram(command);
+    ASSERT_EQ(made.mStatus, 0) << made.mError;
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::filesystem::remove_all(dir);
@@ -475,7 +453,7 @@ TEST(DpxTimecode, FFmpegFile) {
 // FFmpeg's DPX decoder reads the television header's time code too: the files written
 // here give it the labels they give this reader, at every rate, drop-frame included.
 TEST(DpxTimecode, FFprobeReadsTheSameLabels) {
-    if (!HasProgram("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    if (!HavePrograms({"ffprobe"})) GTEST_SKIP() << "ffprobe is not installed";
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vemtari-dpx-probe-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -497,18 +475,14 @@ TEST(DpxTimecode, FFprobeReadsTheSameLabels) {
             const FileTimecodeResult r = ReadAs(FileContainer::kDpx, bytes);
             ASSERT_TRUE(r) << Message(r);
             const TimecodeLabel& label = r.mTimecodes[0].mLabel;
-            char ours[32];
-            std::snprintf(ours, sizeof ours, "%02u:%02u:%02u%c%02u", static_cast<unsigned>(label.mHours),
-                          label.mMinutes, label.mSeconds, format.IsDropFrame() ? ';' : ':',
-                          static_cast<unsigned>(label.mFrames));
+            const std::string ours = FFmpegLabel(label, format.IsDropFrame());
             const std::filesystem::path file = dir / "frame.dpx";
             std::ofstream(file, std::ios::binary)
                 .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            const std::string theirs = Output(
-                "ffprobe -v error -show_entries frame_tags=timecode -of "
-                "default=noprint_wrappers=1:nokey=1 '" +
-                file.string() + "'");
-            EXPECT_EQ(theirs, std::string(ours) + "\n") << rate.mFormat << " frame " << frame;
+            const std::string theirs = RunProgram({"ffprobe", "-v", "error", "-show_entries", "frame_tags=timecode",
+                                                   "-of", "default=noprint_wrappers=1:nokey=1", file.string()})
+                                           .mOut;
+            EXPECT_EQ(theirs, ours + "\n") << rate.mFormat << " frame " << frame;
         }
     }
     std::filesystem::remove_all(dir);

@@ -7,7 +7,7 @@
 #include <vemtari/BinaryTimecode.h>
 #include <vemtari/media/FileTimecode.h>
 
-#include "ImageTimecodeTestSupport.h"
+#include "FileTimecodeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace imagetest;
+using namespace filetest;
 
 // A one-pixel scanline file of inWidth x inHeight pixels (uncompressed) whose header the
 // caller fills.
@@ -83,11 +83,9 @@ Imf::TimeCode TimeCodeOf(std::int64_t inFrame, const TimecodeFormat& inFormat, s
     return Imf::TimeCode(word.mWord, inUser, Imf::TimeCode::TV60_PACKING);
 }
 
+// A refusal at offset 0 (where the reader puts the faults of attributes and options).
 void ExpectRefused(const FileTimecodeResult& inResult, FileTimecodeError inError, std::string_view inContext) {
-    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
-    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
-    EXPECT_EQ(inResult.mErrorOffset, 0u) << Message(inResult);
-    EXPECT_EQ(inResult.mCount, 0);
+    filetest::ExpectRefused(inResult, inError, 0, inContext);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -113,22 +113,6 @@ TEST(FileTimecode, MemorySourceReadsInsideItsBytes) {
     EXPECT_EQ(ReadFileTimecode(null).mError, FileTimecodeError::kUnknownContainer);
 }
 
-// A source whose reads fail: the system's error comes back with the offset.
-class FailingSource final : public ByteSource {
-public:
-    explicit FailingSource(const Bytes& inBytes, std::uint64_t inFailFrom) : mBytes(inBytes), mFailFrom(inFailFrom) {}
-    std::uint64_t Size() const noexcept override { return mBytes.size(); }
-    ByteSourceRead Read(std::uint64_t inOffset, void* outBuffer, std::size_t inSize) noexcept override {
-        if (inOffset + inSize > mFailFrom) return ByteSourceRead{0, EIO};
-        std::memcpy(outBuffer, mBytes.mData.data() + inOffset, inSize);
-        return ByteSourceRead{inSize, 0};
-    }
-
-private:
-    Bytes mBytes;
-    std::uint64_t mFailFrom;
-};
-
 TEST(FileTimecode, ReadErrorsCarryTheSystemError) {
     const Bytes wave = MakeWave(Wave{});
     FailingSource first(wave, 0);

@@ -7,6 +7,8 @@
 // ffprobe's reading of them.
 #include <vemtari/media/FileTimecode.h>
 
+#include "FileTimecodeTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -54,61 +56,15 @@ std::size_t Find(const Bytes& inBytes, std::initializer_list<std::uint8_t> inPat
     return it == inBytes.end() ? std::string::npos : static_cast<std::size_t>(it - inBytes.begin());
 }
 
+using filetest::ExpectRefused;
+using filetest::Format;
+using filetest::Message;
+using filetest::SparseSource;
+
 // The bytes in an allocation of their exact size, so that AddressSanitizer sees a read past them.
 FileTimecodeResult Read(const Bytes& inBytes, std::size_t inSize = SIZE_MAX) {
-    const std::size_t size = std::min(inSize, inBytes.size());
-    std::unique_ptr<std::uint8_t[]> exact(new std::uint8_t[size == 0 ? 1 : size]);
-    if (size != 0) std::memcpy(exact.get(), inBytes.data(), size);
-    MemorySource source(size == 0 ? nullptr : exact.get(), size);
+    filetest::ExactSource source(inBytes, inSize);
     return ReadFileTimecode(source);
-}
-
-// A large file of zeros but for the bytes placed in it, counting the bytes read from it.
-class SparseSource final : public ByteSource {
-public:
-    // The bytes between those placed: zeros, or inPattern repeated from offset 0.
-    explicit SparseSource(std::uint64_t inSize, Bytes inPattern = {}) : mSize(inSize), mPattern(std::move(inPattern)) {}
-    void Place(std::uint64_t inOffset, const Bytes& inBytes) { mPieces.push_back({inOffset, inBytes}); }
-    std::uint64_t Size() const noexcept override { return mSize; }
-    ByteSourceRead Read(std::uint64_t inOffset, void* outBuffer, std::size_t inSize) noexcept override {
-        if (inOffset >= mSize) return {};
-        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(inSize, mSize - inOffset));
-        auto* out = static_cast<std::uint8_t*>(outBuffer);
-        if (mPattern.empty()) {
-            std::memset(out, 0, n);
-        } else {
-            for (std::size_t i = 0; i < n; ++i) out[i] = mPattern[(inOffset + i) % mPattern.size()];
-        }
-        for (const Piece& piece : mPieces) {
-            const std::uint64_t begin = std::max(inOffset, piece.mOffset);
-            const std::uint64_t end = std::min(inOffset + n, piece.mOffset + piece.mBytes.size());
-            if (begin < end)
-                std::memcpy(out + (begin - inOffset), piece.mBytes.data() + (begin - piece.mOffset), end - begin);
-        }
-        mBytesRead += n;
-        return ByteSourceRead{n, 0};
-    }
-    std::uint64_t mBytesRead = 0;
-
-private:
-    struct Piece {
-        std::uint64_t mOffset;
-        Bytes mBytes;
-    };
-    std::uint64_t mSize;
-    Bytes mPattern;
-    std::vector<Piece> mPieces;
-};
-
-std::string Message(const FileTimecodeResult& inResult) {
-    char text[kFileTimecodeMessageCapacity];
-    return std::string(text, WriteFileTimecodeMessage(inResult, text, sizeof text));
-}
-
-const TimecodeFormat& Format(const char* inName) {
-    const TimecodeFormat* format = FindTimecodeFormat(std::string_view(inName));
-    EXPECT_NE(format, nullptr) << inName;
-    return *format;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -401,14 +357,6 @@ const FileTimecode& Only(const FileTimecodeResult& inResult) {
     return inResult.mTimecodes[0];
 }
 
-void ExpectFault(const FileTimecodeResult& inResult, FileTimecodeError inError, std::uint64_t inOffset,
-                 std::string_view inContext) {
-    EXPECT_EQ(inResult.mError, inError) << Message(inResult);
-    EXPECT_EQ(inResult.mErrorOffset, inOffset) << Message(inResult);
-    EXPECT_EQ(std::string_view(inResult.mErrorContext), inContext) << Message(inResult);
-    EXPECT_EQ(inResult.mCount, 0);
-}
-
 // ---------------------------------------------------------------------------------------
 // Rates and labels
 // ---------------------------------------------------------------------------------------
@@ -520,7 +468,7 @@ TEST(MpegTimecode, LabelsAndRatesRefused) {
             SCOPED_TRACE(form.mName);
             const Placed placed = form.mMake(es);
             const FileTimecodeResult result = Read(placed.mFile);
-            ExpectFault(result, c.mError, placed.mAt[at], c.mContext);
+            ExpectRefused(result, c.mError, placed.mAt[at], c.mContext);
             EXPECT_EQ(result.mContainer, form.mContainer);
         }
     }
@@ -604,7 +552,7 @@ TEST(MpegTimecode, StartCodesAcrossTheWindow) {
         // And a bad label found there is refused at its own offset.
         es[at + 6] |= 0x1F;  // pictures 63
         es[at + 7] |= 0x80;
-        ExpectFault(Read(es), FileTimecodeError::kBadValue, at, "GOP header");
+        ExpectRefused(Read(es), FileTimecodeError::kBadValue, at, "GOP header");
     }
 }
 
@@ -697,24 +645,24 @@ TEST(MpegTimecode, NoTimecodeOrMissing) {
     // Video without a sequence header: missing, where the video stream was found.
     {
         const Placed program = ProgramStream(notMpeg, {});
-        ExpectFault(Read(program.mFile), FileTimecodeError::kMissing, Find(program.mFile, {0x00, 0x00, 0x01, 0xE0}),
-                    "sequence header");
+        ExpectRefused(Read(program.mFile), FileTimecodeError::kMissing, Find(program.mFile, {0x00, 0x00, 0x01, 0xE0}),
+                      "sequence header");
         Transport ts;
         ts.Section(0, Pat({{1, kPmtPid}}));
         const std::vector<std::uint64_t> map = ts.Section(kPmtPid, Pmt(1, {{0x02, kVideoPid, {}}}));
         Bytes pes = Mpeg2PesHeader(0, false);
         Append(pes, notMpeg);
         ts.Payload(kVideoPid, pes, [](std::size_t) { return 184; });
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, map[12], "sequence header");  // its map entry
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, map[12], "sequence header");  // its map entry
     }
     // Tables not found.
     {
         Transport ts;
         for (int i = 0; i < 3; ++i) ts.Null();
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, 0, "program association table");
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, 0, "program association table");
         const std::vector<std::uint64_t> pat = ts.Section(0, Pat({{1, kPmtPid}, {7, 0x300}}));
         ts.Section(kPmtPid, Pmt(1, {{0x03, 0x102, {}}}));  // program 7's map never comes
-        ExpectFault(Read(ts.mFile), FileTimecodeError::kMissing, pat[8 + 4], "program map table");
+        ExpectRefused(Read(ts.mFile), FileTimecodeError::kMissing, pat[8 + 4], "program map table");
     }
 }
 
@@ -747,7 +695,7 @@ TEST(MpegTimecode, TheScanStopsAtItsBound) {
         const std::uint64_t packets = 2 * bound / 188;
         SparseSource source(packets * 188 + tables.mFile.size(), null.mFile);
         source.Place(packets * 188, tables.mFile);
-        ExpectFault(ReadFileTimecode(source), FileTimecodeError::kMissing, 0, "program association table");
+        ExpectRefused(ReadFileTimecode(source), FileTimecodeError::kMissing, 0, "program association table");
         EXPECT_LE(source.mBytesRead, bound + bound / 16);
         // Tables first that name no MPEG video: the scan stops once they are read.
         SparseSource noVideo(2 * bound, null.mFile);
@@ -921,16 +869,16 @@ TEST(MpegTimecode, TruncatedAtEveryByte) {
             }
             if (form.mContainer == FileContainer::kMpegVideo) {
                 if (n > 4 && n < 12) {
-                    ExpectFault(result, FileTimecodeError::kTruncated, 0, "sequence header");
+                    ExpectRefused(result, FileTimecodeError::kTruncated, 0, "sequence header");
                 }
                 if (n > gop + 4 && n <= gopLast) {
-                    ExpectFault(result, FileTimecodeError::kTruncated, gop, "GOP header");
+                    ExpectRefused(result, FileTimecodeError::kTruncated, gop, "GOP header");
                 }
             }
             if (form.mContainer == FileContainer::kMpegProgram && n > placed.mAt[gop] && n <= gopLast) {
                 // Inside the video packet that holds the GOP header: its length runs past the end.
                 const std::size_t packet = Find(placed.mFile, {0x00, 0x00, 0x01, 0xE0});
-                ExpectFault(result, FileTimecodeError::kPastEnd, packet, "PES packet");
+                ExpectRefused(result, FileTimecodeError::kPastEnd, packet, "PES packet");
             }
         }
     }
@@ -1034,7 +982,7 @@ TEST(MpegTimecode, MalformedProgramStreams) {
         Bytes file = ProgramStream(es, {.mMpeg1 = c.mMpeg1}).mFile;
         const std::uint64_t at = c.mBreak(file);
         const FileTimecodeResult result = Read(file);
-        ExpectFault(result, c.mError, at, c.mContext);
+        ExpectRefused(result, c.mError, at, c.mContext);
         EXPECT_EQ(result.mContainer, FileContainer::kMpegProgram);
     }
 }
@@ -1194,7 +1142,7 @@ TEST(MpegTimecode, MalformedTransportStreams) {
             const std::uint64_t at = c.mWrite(ts);
             while (ts.mFile.size() < 3 * packet) ts.Null();  // sniffed as transport
             const FileTimecodeResult result = Read(ts.mFile);
-            ExpectFault(result, c.mError, at, c.mContext);
+            ExpectRefused(result, c.mError, at, c.mContext);
             EXPECT_EQ(result.mContainer, FileContainer::kMpegTransport);
         }
     }
@@ -1227,20 +1175,6 @@ TEST(MpegTimecode, SniffsTheThreeForms) {
 // Files FFmpeg makes, beside ffprobe
 // ---------------------------------------------------------------------------------------
 
-bool HaveFfmpeg() {
-    return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") == 0;
-}
-
-std::string CommandOutput(const std::string& inCommand) {
-    std::string out;
-    FILE* pipe = popen(inCommand.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-}
-
 // The value of ffprobe's first line "inKey=value", or nothing.
 std::optional<std::string> Field(const std::string& inOutput, const std::string& inKey) {
     const std::string prefix = inKey + "=";
@@ -1254,15 +1188,6 @@ std::optional<std::string> Field(const std::string& inOutput, const std::string&
     return std::nullopt;
 }
 
-// A label as FFmpeg writes an MPEG time code: ";" before the pictures for drop-frame.
-std::string FfmpegText(const TimecodeLabel& inLabel, bool inDrop) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02llu:%02u:%02u%c%02llu", static_cast<unsigned long long>(inLabel.mHours),
-                  inLabel.mMinutes, inLabel.mSeconds, inDrop ? ';' : ':',
-                  static_cast<unsigned long long>(inLabel.mFrames));
-    return text;
-}
-
 struct FfmpegRate {
     const char* mRate;    // as the lavfi source takes it
     const char* mFormat;  // the timecode format it reads as
@@ -1274,7 +1199,7 @@ class MpegTimecodeFfmpeg : public testing::TestWithParam<FfmpegRate> {};
 // Each rate in every form FFmpeg writes, from a start label drawn at random: the label
 // ffprobe reads from the first GOP header, the rate it gives the stream.
 TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
-    if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+    if (!filetest::HavePrograms({"ffmpeg", "ffprobe"})) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
     const FfmpegRate& param = GetParam();
     const TimecodeFormat& format = Format(param.mFormat);
     char dirTemplate[] = "/tmp/vemtari-mpeg-XXXXXX";
@@ -1295,17 +1220,20 @@ TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
     const bool extended = name == "48";
     struct Written {
         const char* mExtension;
-        const char* mArguments;
+        std::vector<std::string> mArguments;
         FileContainer mContainer;
         bool mMpeg1;  // MPEG-1 video: no rate extension
     };
     const Written outputs[] = {
-        {"m2v", "-c:v mpeg2video -f mpeg2video", FileContainer::kMpegVideo, false},
-        {"m1v", "-c:v mpeg1video -f mpeg1video", FileContainer::kMpegVideo, true},
-        {"mpg", "-c:v mpeg2video -f mpeg", FileContainer::kMpegProgram, false},  // MPEG-1 packs and headers
-        {"vob", "-c:v mpeg2video -f vob", FileContainer::kMpegProgram, false},
-        {"ts", "-c:v mpeg2video -f mpegts", FileContainer::kMpegTransport, false},
-        {"m2ts", "-c:v mpeg2video -f mpegts -mpegts_m2ts_mode 1", FileContainer::kMpegTransport, false},
+        {"m2v", {"-c:v", "mpeg2video", "-f", "mpeg2video"}, FileContainer::kMpegVideo, false},
+        {"m1v", {"-c:v", "mpeg1video", "-f", "mpeg1video"}, FileContainer::kMpegVideo, true},
+        {"mpg", {"-c:v", "mpeg2video", "-f", "mpeg"}, FileContainer::kMpegProgram, false},  // MPEG-1 packs and headers
+        {"vob", {"-c:v", "mpeg2video", "-f", "vob"}, FileContainer::kMpegProgram, false},
+        {"ts", {"-c:v", "mpeg2video", "-f", "mpegts"}, FileContainer::kMpegTransport, false},
+        {"m2ts",
+         {"-c:v", "mpeg2video", "-f", "mpegts", "-mpegts_m2ts_mode", "1"},
+         FileContainer::kMpegTransport,
+         false},
     };
     for (const Written& output : outputs) {
         if (output.mMpeg1 && extended) continue;
@@ -1315,27 +1243,36 @@ TEST_P(MpegTimecodeFfmpeg, ReadsAsFfprobeReads) {
             frame = std::uniform_int_distribution<std::int64_t>(0, format.LabelsPerDay() - 1)(random);
             label = FrameToTimecodeLabel(frame, format);
         } while (extended && label.mFrames >= 24);
-        const std::string asked = FfmpegText(label, format.IsDropFrame());
+        const std::string asked = filetest::FFmpegLabel(label, format.IsDropFrame());
         const std::string path = (dir / (std::string("out.") + output.mExtension)).string();
         SCOPED_TRACE(path + " from " + asked);
-        const std::string make = std::string("ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=64x64:rate=") +
-                                 param.mRate + ":duration=0.2 -timecode '" + asked + "' " + output.mArguments + " '" +
-                                 path + "' 2>&1";
-        ASSERT_EQ(CommandOutput(make), "") << make;
-        const std::string streams = CommandOutput("ffprobe -v error -select_streams v:0 -show_streams '" + path + "'");
+        std::vector<std::string> make =
+            {"ffmpeg",    "-nostdin", "-v",
+             "error",     "-y",       "-f",
+             "lavfi",     "-i",       std::string("testsrc=size=64x64:rate=") + param.mRate + ":duration=0.2",
+             "-timecode", asked};
+        make.insert(make.end(), output.mArguments.begin(), output.mArguments.end());
+        make.push_back(path);
+        const filetest::ProgramOutput made = filetest::RunProgram(make);
+        ASSERT_EQ(made.mStatus, 0) << made.mError;
+        ASSERT_EQ(made.mOut + made.mError, "");
+        const std::string streams =
+            filetest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_streams", path}).mOut;
         // ffprobe gives the GOP header's time code as the stream's, or (FFmpeg 5 and later)
         // as the side data of the frame it opens.
         std::optional<std::string> theirs = Field(streams, "timecode");
         if (!theirs || *theirs == "N/A") {
             theirs =
-                Field(CommandOutput("ffprobe -v error -select_streams v:0 -show_frames '" + path + "'"), "timecode");
+                Field(filetest::RunProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_frames", path})
+                          .mOut,
+                      "timecode");
         }
         ASSERT_TRUE(theirs) << "ffprobe read no time code";
         EXPECT_EQ(*theirs, asked);
         const FileTimecodeResult result = ReadFileTimecode(path.c_str());
         const FileTimecode& tc = Only(result);
         EXPECT_EQ(result.mContainer, output.mContainer);
-        EXPECT_EQ(FfmpegText(tc.mLabel, tc.mFormat.IsDropFrame()), *theirs);
+        EXPECT_EQ(filetest::FFmpegLabel(tc.mLabel, tc.mFormat.IsDropFrame()), *theirs);
         EXPECT_EQ(tc.mFrame, frame);
         EXPECT_EQ(tc.mFormat.mName, format.mName);
         EXPECT_EQ(std::to_string(tc.mRateNumerator) + "/" + std::to_string(tc.mRateDenominator),

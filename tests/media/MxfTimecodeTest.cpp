@@ -6,18 +6,14 @@
 #include <vemtari/media/FileTimecode.h>
 #include <vemtari/TimecodeFormat.h>
 
-#include <gtest/gtest.h>
+#include "FileTimecodeTestSupport.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,8 +21,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -206,22 +200,24 @@ struct TrackModel {
     int mComponents = 1;                     // timecode components in the sequence, starts 1000 apart
 };
 
-TrackModel TimecodeTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
-                         const TimecodeModel& inTimecode) {
+// A track of that ID and edit rate.
+TrackModel RatedTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator) {
     TrackModel track;
     track.mId = inId;
     track.mRateNumerator = inNumerator;
     track.mRateDenominator = inDenominator;
+    return track;
+}
+TrackModel TimecodeTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
+                         const TimecodeModel& inTimecode) {
+    TrackModel track = RatedTrack(inId, inNumerator, inDenominator);
     track.mHasRate = inNumerator != 0;
     track.mTimecode = inTimecode;
     return track;
 }
 TrackModel PictureTrack(std::uint32_t inId, std::int32_t inNumerator, std::int32_t inDenominator,
                         const Umid& inClipPackage) {
-    TrackModel track;
-    track.mId = inId;
-    track.mRateNumerator = inNumerator;
-    track.mRateDenominator = inDenominator;
+    TrackModel track = RatedTrack(inId, inNumerator, inDenominator);
     track.mClipPackage = inClipPackage;
     return track;
 }
@@ -541,25 +537,14 @@ File StandardFile(const Layout& inLayout = {}) { return WriteFile(BuildMetadata(
 // Reading
 // ---------------------------------------------------------------------------------------
 
+using filetest::Format;
+using filetest::Message;
+
 // Reads bytes held in a block of exactly their size, so that a read past them is seen by
 // the address sanitizer.
 FileTimecodeResult Read(const ByteVector& inBytes, std::size_t inSize = SIZE_MAX) {
-    const std::size_t size = std::min(inSize, inBytes.size());
-    std::unique_ptr<unsigned char[]> copy(new unsigned char[std::max<std::size_t>(size, 1)]);
-    if (size != 0) std::memcpy(copy.get(), inBytes.data(), size);
-    MemorySource source(copy.get(), size);
+    filetest::ExactSource source(inBytes, inSize);
     return ReadMxfTimecode(source);
-}
-
-std::string Message(const FileTimecodeResult& inResult) {
-    char text[kFileTimecodeMessageCapacity];
-    return std::string(text, WriteFileTimecodeMessage(inResult, text, sizeof text));
-}
-
-const TimecodeFormat& Format(const char* inName) {
-    const TimecodeFormat* format = FindTimecodeFormat(std::string_view(inName));
-    EXPECT_NE(format, nullptr) << inName;
-    return format != nullptr ? *format : *TimecodeFormats().begin();
 }
 
 bool SameCounting(const TimecodeFormat& inA, const TimecodeFormat& inB) {
@@ -1183,26 +1168,22 @@ TEST(MxfTimecode, SizesAndValuesRefused) {
         };
     };
     const auto whole = [](File& f, const Metadata&) { return std::pair<std::size_t, std::size_t>(0, f.mBytes.size()); };
+    // The sequence's length, its first byte inByte: the fault is at that byte.
+    const auto sequenceLength = [](unsigned char inByte) {
+        return [inByte](File& f, const Metadata& md) {
+            const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
+            f.mBytes[at] = inByte;
+            return std::pair<std::size_t, std::size_t>(at, at + 1);
+        };
+    };
     const Case cases[] = {
         {"a set of 4 GiB in a small file", [](Metadata& md, Layout&) { md.Nth(kTrack).mLength = 1ull << 32; },
          setRange(kTrack), E::kPastEnd},
         {"a set past the header byte count", [](Metadata& md, Layout&) { md.mSets.back().mLength = 4000; },
          [](File& f, const Metadata&) { return std::pair<std::size_t, std::size_t>(f.mSets.back(), f.mMetadataEnd); },
          E::kPastEnd},
-        {"a set's BER length of 9 bytes", none,
-         [](File& f, const Metadata& md) {
-             const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
-             f.mBytes[at] = 0x89;
-             return std::pair<std::size_t, std::size_t>(at, at + 1);
-         },
-         E::kBadValue},
-        {"a set's indefinite BER length", none,
-         [](File& f, const Metadata& md) {
-             const std::size_t at = f.mSets[SetIndex(md, kSequence)] + 16;
-             f.mBytes[at] = 0x80;
-             return std::pair<std::size_t, std::size_t>(at, at + 1);
-         },
-         E::kBadValue},
+        {"a set's BER length of 9 bytes", none, sequenceLength(0x89), E::kBadValue},
+        {"a set's indefinite BER length", none, sequenceLength(0x80), E::kBadValue},
         {"an item past its set",
          [](Metadata& md, Layout&) { md.Nth(kTimecodeComponent).Find(kBaseTag)->mSize = 0x4000; },
          setRange(kTimecodeComponent), E::kPastEnd},
@@ -1417,6 +1398,13 @@ TEST(MxfTimecode, ReferenceLoops) {
         std::copy(inBytes.begin(), inBytes.begin() + 16, uid.begin());
         return uid;
     };
+    // A batch of references: inFirst, then what it held, twice.
+    const auto firstAndTwice = [](Item* ioBatch, const std::vector<Uid>& inFirst) {
+        ByteVector value = Batch(inFirst);
+        for (int i = 0; i < 2; ++i) value.insert(value.end(), ioBatch->mValue.begin() + 8, ioBatch->mValue.end());
+        Patch(value, 0, (value.size() - 8) / 16, 4);
+        ioBatch->mValue = value;
+    };
     using S = FileTimecodeSource;
     const Case cases[] = {
         {"a track whose segment is itself",
@@ -1431,22 +1419,14 @@ TEST(MxfTimecode, ReferenceLoops) {
          {S::kFileSourcePackage}},
         {"a package among its own tracks, twice, and the content storage",
          [&](Metadata& md) {
-             Item* tracks = md.Nth(kMaterialPackage).Find(kTracksTag);
-             ByteVector value = Batch({uid16(uidOf(md.Nth(kMaterialPackage))), uid16(uidOf(md.Nth(kContentStorage)))});
-             value.insert(value.end(), tracks->mValue.begin() + 8, tracks->mValue.end());
-             value.insert(value.end(), tracks->mValue.begin() + 8, tracks->mValue.end());
-             Patch(value, 0, (value.size() - 8) / 16, 4);
-             tracks->mValue = value;
+             firstAndTwice(md.Nth(kMaterialPackage).Find(kTracksTag),
+                           {uid16(uidOf(md.Nth(kMaterialPackage))), uid16(uidOf(md.Nth(kContentStorage)))});
          },
          {S::kMaterialPackage, S::kFileSourcePackage}},
         {"the content storage among its packages, the preface too, every package twice",
          [&](Metadata& md) {
-             Item* packages = md.Nth(kContentStorage).Find(kPackagesTag);
-             ByteVector value = Batch({uid16(uidOf(md.Nth(kContentStorage))), uid16(uidOf(md.Nth(kPreface)))});
-             value.insert(value.end(), packages->mValue.begin() + 8, packages->mValue.end());
-             value.insert(value.end(), packages->mValue.begin() + 8, packages->mValue.end());
-             Patch(value, 0, (value.size() - 8) / 16, 4);
-             packages->mValue = value;
+             firstAndTwice(md.Nth(kContentStorage).Find(kPackagesTag),
+                           {uid16(uidOf(md.Nth(kContentStorage))), uid16(uidOf(md.Nth(kPreface)))});
          },
          {S::kMaterialPackage, S::kFileSourcePackage}},
         {"a material package's clip naming the material package",
@@ -1548,41 +1528,6 @@ TEST(MxfTimecode, CountsPastTheBounds) {
 // Files FFmpeg writes, beside ffprobe
 // ---------------------------------------------------------------------------------------
 
-// Runs a program found on the path with its output into a file; its exit status, or -1.
-int RunProgram(const std::vector<std::string>& inArguments, const std::string& inOutput = "/dev/null") {
-    std::vector<std::string> arguments = inArguments;
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, inOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string ReadText(const std::string& inPath) {
-    std::ifstream file(inPath, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// A label as FFmpeg's -timecode takes it: ':' between the fields, ';' before drop-frame frames.
-std::string FFmpegLabel(const TimecodeLabel& inLabel, bool inDropFrame) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02llu:%02u:%02u%c%02llu", static_cast<unsigned long long>(inLabel.mHours),
-                  inLabel.mMinutes, inLabel.mSeconds, inDropFrame ? ';' : ':',
-                  static_cast<unsigned long long>(inLabel.mFrames));
-    return text;
-}
-
 // ffprobe's text of a label read back as its fields; the zero label for text of another shape.
 TimecodeLabel ParseLabel(const std::string& inText) {
     unsigned long long h = 0, f = 0;
@@ -1595,8 +1540,7 @@ TimecodeLabel ParseLabel(const std::string& inText) {
 class MxfFFmpegTest : public testing::Test {
 protected:
     void SetUp() override {
-        if (RunProgram({"ffmpeg", "-version"}) != 0 || RunProgram({"ffprobe", "-version"}) != 0)
-            GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+        if (!filetest::HavePrograms({"ffmpeg", "ffprobe"})) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
         mDirectory = ::testing::TempDir() + "vemtari-mxf-XXXXXX";
         ASSERT_NE(mkdtemp(mDirectory.data()), nullptr);
     }
@@ -1647,7 +1591,7 @@ TEST_F(MxfFFmpegTest, EveryRateBesideFFprobe) {
             const std::int64_t frame =
                 static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(format.LabelsPerDay()));
             const TimecodeLabel label = FrameToTimecodeLabel(frame, format);
-            const std::string text = FFmpegLabel(label, format.IsDropFrame());
+            const std::string text = filetest::FFmpegLabel(label, format.IsDropFrame());
             const std::string what = std::string(wrapping.mWhat) + " " + c.mFormat + " " + text;
             const std::string path = Path("file" + std::to_string(n++) + ".mxf");
             std::vector<std::string> arguments = {"ffmpeg",
@@ -1661,13 +1605,12 @@ TEST_F(MxfFFmpegTest, EveryRateBesideFFprobe) {
                                                   text};
             arguments.insert(arguments.end(), wrapping.mArguments.begin(), wrapping.mArguments.end());
             arguments.push_back(path);
-            ASSERT_EQ(RunProgram(arguments), 0) << what;
-            const std::string probed = Path("probe" + std::to_string(n));
-            ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
-                                  "format_tags=timecode:stream=nb_read_frames", "-of", "default=nw=1", path},
-                                 probed),
-                      0);
-            const std::string probe = ReadText(probed);
+            ASSERT_EQ(filetest::RunProgram(arguments).mStatus, 0) << what;
+            const filetest::ProgramOutput probed =
+                filetest::RunProgram({"ffprobe", "-v", "error", "-count_frames", "-show_entries",
+                                      "format_tags=timecode:stream=nb_read_frames", "-of", "default=nw=1", path});
+            ASSERT_EQ(probed.mStatus, 0) << probed.mError;
+            const std::string& probe = probed.mOut;
             const std::size_t tagAt = probe.find("TAG:timecode=");
             const std::size_t framesAt = probe.find("nb_read_frames=");
             ASSERT_NE(tagAt, std::string::npos) << what << ": " << probe;
@@ -1703,40 +1646,39 @@ TEST_F(MxfFFmpegTest, PackageNamesAndAReelBesideFFprobe) {
     // package, a source package the file source package's clips name, with a timecode of
     // its own that is not the file's.
     const std::string path = Path("named.mxf");
-    ASSERT_EQ(RunProgram({"ffmpeg",
-                          "-nostdin",
-                          "-y",
-                          "-f",
-                          "lavfi",
-                          "-i",
-                          "testsrc=size=64x64:rate=25:duration=0.2",
-                          "-f",
-                          "lavfi",
-                          "-i",
-                          "sine=duration=0.2:sample_rate=48000",
-                          "-metadata",
-                          "material_package_name=M\xC3\xA4t 1",
-                          "-metadata",
-                          "file_package_name=Cam \xC3\x84",
-                          "-metadata",
-                          "reel_name=R7",
-                          "-timecode",
-                          "12:34:56:07",
-                          "-c:v",
-                          "mpeg2video",
-                          "-c:a",
-                          "pcm_s16le",
-                          "-ac",
-                          "2",
-                          path}),
+    ASSERT_EQ(filetest::RunProgram({"ffmpeg",
+                                    "-nostdin",
+                                    "-y",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "testsrc=size=64x64:rate=25:duration=0.2",
+                                    "-f",
+                                    "lavfi",
+                                    "-i",
+                                    "sine=duration=0.2:sample_rate=48000",
+                                    "-metadata",
+                                    "material_package_name=M\xC3\xA4t 1",
+                                    "-metadata",
+                                    "file_package_name=Cam \xC3\x84",
+                                    "-metadata",
+                                    "reel_name=R7",
+                                    "-timecode",
+                                    "12:34:56:07",
+                                    "-c:v",
+                                    "mpeg2video",
+                                    "-c:a",
+                                    "pcm_s16le",
+                                    "-ac",
+                                    "2",
+                                    path})
+                  .mStatus,
               0);
-    const std::string probed = Path("named.probe");
-    ASSERT_EQ(RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                          "format_tags=material_package_name:stream_tags=file_package_name", "-of", "default=nw=1",
-                          path},
-                         probed),
-              0);
-    const std::string probe = ReadText(probed);
+    const filetest::ProgramOutput probed = filetest::RunProgram(
+        {"ffprobe", "-v", "error", "-show_entries", "format_tags=material_package_name:stream_tags=file_package_name",
+         "-of", "default=nw=1", path});
+    ASSERT_EQ(probed.mStatus, 0) << probed.mError;
+    const std::string& probe = probed.mOut;
     const auto tag = [&](const std::string& inName) {
         const std::size_t at = probe.find("TAG:" + inName + "=");
         if (at == std::string::npos) return std::string("(none)");

@@ -44,12 +44,10 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/media/FileTimecode.h>
 
+#include "../media/FileTimecodeTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -66,8 +64,6 @@
 #include <string_view>
 #include <vector>
 
-extern char** environ;
-
 namespace vemtari::media {
 namespace {
 
@@ -79,83 +75,9 @@ const char* const kFFmpeg = VEMTARI_FFMPEG_PROGRAM;
 const char* const kFFprobe = VEMTARI_FFPROBE_PROGRAM;
 const char* const kMediaInfo = VEMTARI_MEDIAINFO_PROGRAM;
 
-struct ProgramOutput {
-    int mStatus = -1;  // the exit status; -1 when the program did not start or did not exit
-    std::string mOut;
-    std::string mError;
-};
-
-// The environment of the programs: ours, in the C locale (MediaInfo writes its decimals
-// as the locale says).
-std::vector<std::string> ProgramEnvironment() {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        if (text.substr(0, 3) != "LC_" && text.substr(0, 5) != "LANG=" && text.substr(0, 9) != "LANGUAGE=")
-            environment.emplace_back(text);
-    }
-    environment.emplace_back("LC_ALL=C");
-    return environment;
-}
-
-// Runs a program (the first argument, a path) with no standard input, and keeps both of
-// its outputs.
-ProgramOutput RunProgram(const std::vector<std::string>& inArguments) {
-    ProgramOutput output;
-    std::vector<char*> argv;
-    for (const std::string& argument : inArguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment = ProgramEnvironment();
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
-    int out[2];
-    int error[2];
-    if (::pipe2(out, O_CLOEXEC) != 0) return output;
-    if (::pipe2(error, O_CLOEXEC) != 0) {
-        ::close(out[0]), ::close(out[1]);
-        return output;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, error[1], 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(error[1]);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {error[0], POLLIN, 0}};
-    std::string* texts[2] = {&output.mOut, &output.mError};
-    int open = spawned == 0 ? 2 : 0;
-    while (open > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(got));
-            } else if (got == 0 || errno != EINTR) {
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    ::close(out[0]);
-    ::close(error[0]);
-    if (spawned != 0) return output;
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(status)) output.mStatus = WEXITSTATUS(status);
-    return output;
-}
+using filetest::Message;
+using filetest::ProgramOutput;
+using filetest::RunProgram;
 
 bool Executable(const char* inPath) { return ::access(inPath, X_OK) == 0; }
 
@@ -360,18 +282,8 @@ std::vector<MediaInfoTrack> Tracks(const std::vector<MediaInfoTrack>& inTracks, 
 // Labels
 // ---------------------------------------------------------------------------------------
 
-// A label as FFmpeg writes and reads it, and MediaInfo writes it: ':' between the fields,
-// ';' before the frames of drop-frame timecode.
-std::string LabelText(const TimecodeLabel& inLabel, bool inDropFrame) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02llu:%02u:%02u%c%02llu", static_cast<unsigned long long>(inLabel.mHours),
-                  inLabel.mMinutes, inLabel.mSeconds, inDropFrame ? ';' : ':',
-                  static_cast<unsigned long long>(inLabel.mFrames));
-    return text;
-}
-
 std::string TimecodeText(const FileTimecode& inTimecode) {
-    return LabelText(inTimecode.mLabel, inTimecode.mFormat.IsDropFrame());
+    return filetest::FFmpegLabel(inTimecode.mLabel, inTimecode.mFormat.IsDropFrame());
 }
 
 // The frame a label of the programs' counts in the format, hours past 23 read on (as
@@ -380,11 +292,6 @@ std::optional<std::int64_t> LabelFrame(const std::string& inText, const Timecode
     const TimecodeReadResult read = ReadTimecode(inText, inFormat.WithDays(TimecodeDays::kLinear));
     if (!read) return std::nullopt;
     return read.mFrame;
-}
-
-std::string Message(const FileTimecodeResult& inResult) {
-    char text[kFileTimecodeMessageCapacity];
-    return std::string(text, WriteFileTimecodeMessage(inResult, text, sizeof text));
 }
 
 // A fixed sequence (splitmix64): the same starts on every run and machine.
@@ -649,7 +556,7 @@ TEST_P(VideoPeerTest, MoviesMxfAndMpegBesideFFprobeAndMediaInfo) {
         f.mReel = reel;
         f.mMaterialPackage = "Material " + std::to_string(start);
         f.mFilePackage = "Source " + std::to_string(start);
-        const std::string label = LabelText(FrameToTimecodeLabel(start, format), format.IsDropFrame());
+        const std::string label = filetest::FFmpegLabel(FrameToTimecodeLabel(start, format), format.IsDropFrame());
         const std::vector<std::string> video = {"-map", "0:v",        "-frames:v", std::to_string(f.mFrames),
                                                 "-c:v", "mpeg2video", "-timecode", label};
         const auto output = [&](std::vector<std::string> inOptions, const std::string& inPath) {
@@ -680,7 +587,7 @@ TEST_P(VideoPeerTest, MoviesMxfAndMpegBesideFFprobeAndMediaInfo) {
         paths.insert(paths.end(), {f.mMov, f.mMp4, f.mMxf, f.mAtom, f.mM2v, f.mMpg, f.mTs});
     const MediaInfoFiles info = RunMediaInfo(mDirectory, paths);
     for (const VideoFiles& f : files) {
-        SCOPED_TRACE(LabelText(FrameToTimecodeLabel(f.mStart, format), format.IsDropFrame()));
+        SCOPED_TRACE(filetest::FFmpegLabel(FrameToTimecodeLabel(f.mStart, format), format.IsDropFrame()));
         // What ffmpeg was given, read back: the format of the files' rate and the start.
         for (const std::string& path : {f.mMov, f.mMxf, f.mM2v}) {
             const FileTimecodeResult r = ReadFileTimecode(path.c_str());

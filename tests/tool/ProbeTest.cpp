@@ -20,7 +20,7 @@
 #include <vemtari/conform/ModeNames.h>
 #include <vemtari/media/FileTimecode.h>
 
-#include "../media/MediaFileWriter.h"
+#include "../media/FileTimecodeTestSupport.h"
 #include "ToolRunner.h"
 
 namespace vemtari::cli::test {
@@ -108,11 +108,6 @@ media::FileTimecodeResult Library(const std::string& inPath, const TimecodeForma
     return media::ReadFileTimecode(inPath.c_str(), options);
 }
 
-std::string LibraryMessage(const media::FileTimecodeResult& inResult) {
-    char text[media::kFileTimecodeMessageCapacity];
-    return std::string(text, media::WriteFileTimecodeMessage(inResult, text, sizeof text));
-}
-
 std::string SourceText(const media::FileTimecode& inTimecode) {
     char text[48];
     return std::string(text, media::WriteFileTimecodeSource(inTimecode, text, sizeof text));
@@ -140,7 +135,7 @@ std::string OptionalText(const std::optional<T>& inValue) {
 void ExpectLibrarysReading(const ptree& inFile, const std::string& inPath, const TimecodeFormat* inFormat = nullptr) {
     SCOPED_TRACE(inPath);
     const media::FileTimecodeResult read = Library(inPath, inFormat);
-    ASSERT_TRUE(read) << LibraryMessage(read);
+    ASSERT_TRUE(read) << ft::Message(read);
     EXPECT_EQ(Text(inFile, "path"), inPath);
     EXPECT_EQ(Text(inFile, "container"), media::FileContainerName(read.mContainer));
     EXPECT_EQ(Text(inFile, "status"), read.HasTimecode() ? "timecode" : "no_timecode");
@@ -392,7 +387,7 @@ TEST(ProbeTool, FailuresAmongGoodFiles) {
             continue;
         }
         SCOPED_TRACE(paths[i]);
-        const std::string message = LibraryMessage(read);
+        const std::string message = ft::Message(read);
         expectedErrors.push_back("vemtari: error: " + paths[i] + ": " + message);
         EXPECT_EQ(Text(files[i], "status"), "error");
         EXPECT_EQ(Text(files[i], "error"), message);
