@@ -222,11 +222,17 @@ RateFormat FormatForRate(std::uint64_t inNumerator, std::uint64_t inDenominator,
     std::int64_t ticks = WholeTicksPerFrame(inNumerator, inDenominator);
     if (ticks == 0 && inNumerator <= INT32_MAX && inDenominator <= INT32_MAX &&
         IsLegacyTimeScale(static_cast<std::int32_t>(inNumerator))) {
-        const auto scale = static_cast<std::int32_t>(inNumerator);
-        const LegacyRatioTime frame(static_cast<std::int32_t>(inDenominator), scale);
-        const NearestTicks corrected =
-            RatioTimeToNearestTicks(LegacyRatioTimeToRatioTime(CorrectLegacyRatioTimeAtTimeScale(frame, scale)));
-        if (corrected.mExact && corrected.mInRange && corrected.mTicks > 0) ticks = corrected.mTicks;
+        // The legacy rules work in rationals, which throw on what cannot be one: such a
+        // rate is one no timecode counts.
+        try {
+            const auto scale = static_cast<std::int32_t>(inNumerator);
+            const LegacyRatioTime frame(static_cast<std::int32_t>(inDenominator), scale);
+            const NearestTicks corrected =
+                RatioTimeToNearestTicks(LegacyRatioTimeToRatioTime(CorrectLegacyRatioTimeAtTimeScale(frame, scale)));
+            if (corrected.mExact && corrected.mInRange && corrected.mTicks > 0) ticks = corrected.mTicks;
+        } catch (...) {
+            ticks = 0;
+        }
     }
     if (ticks == 0) {
         out.mError = FileTimecodeError::kUnsupportedRate;

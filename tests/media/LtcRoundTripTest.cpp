@@ -496,7 +496,8 @@ TEST(LtcRoundTrip, AnyChunkingReadsAsOneCall) {
     for (int round = 0; round < 4; ++round) {
         std::vector<std::size_t> chunks;
         for (int i = 0; i < 500; ++i)
-            chunks.push_back(i % 5 == 0 ? 1 : std::uniform_int_distribution<std::size_t>(1, 2500 << round)(random));
+            chunks.push_back(
+                i % 5 == 0 ? 1 : std::uniform_int_distribution<std::size_t>(1, std::size_t{2500} << round)(random));
         LtcDecoder chunked = MakeDecoder(Format("25"), 44100);
         ExpectSameFrames(DecodeAll(chunked, signal.data(), signal.size(), chunks), expected);
         EXPECT_EQ(chunked.Dropped(), whole.Dropped());

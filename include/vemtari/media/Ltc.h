@@ -421,7 +421,7 @@ constexpr std::size_t SampleBytes(SampleFormat inFormat) noexcept {
         case SampleFormat::kUInt8: return 1;
         case SampleFormat::kInt16: return 2;
         case SampleFormat::kInt24: return 3;
-        case SampleFormat::kInt32: return 4;
+        case SampleFormat::kInt32:
         case SampleFormat::kFloat32: return 4;
     }
     return 0;
