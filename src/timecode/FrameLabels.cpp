@@ -320,9 +320,10 @@ LabelWriteResult WriteFrameLabels(std::int64_t inFirstFrame, std::size_t inCount
         result.mSize += one.mSize + 1;
         ++result.mLabels;
         --left;
-        if (left == 0 || frame == lastFrame) {
-            ++frame;  // the next round refuses a frame past the last
-            continue;
+        if (left == 0) break;
+        if (frame == lastFrame) {  // the next frame's start leaves 64-bit ticks (and frame + 1 may leave 64 bits)
+            result.mError = TimecodeError::kTooLarge;
+            break;
         }
         ++frame;
         if (!countsOn || !counter.Take(label, one.mSize, inFormat, inFlags, inSeparator)) continue;

@@ -182,6 +182,24 @@ TEST(WriteFrameLabels, RangesAndRefusals) {
     EXPECT_EQ(edge.mLabels, 3u);
     EXPECT_EQ(std::string(text, edge.mSize), OneByOne(lastFrame - 2, 3, df, 0, '\n'));
     EXPECT_EQ(WriteFrameLabels(INT64_MIN, 1, df, 0, '\n', text, sizeof text).mError, TimecodeError::kTooLarge);
+    // At one tick a frame the last frame is INT64_MAX itself: its label, then the refusal.
+    int oneTickRows = 0;
+    for (const TimecodeFormat& row : TimecodeFormats()) {
+        if (!row.CountsCallersRate()) continue;
+        const TimecodeFormat tick = AtRate(row, FrameRate::Create(1));
+        SCOPED_TRACE(row.mName);
+        TickTime time;
+        char label[kTimecodeTextCapacity];
+        if (!FrameStart(INT64_MAX, tick.GetFrameRate(), time)) continue;  // a row whose rate is not its frames'
+        const TimecodeWriteResult one = WriteTimecode(time, tick, 0, label, sizeof label);
+        if (!one) continue;  // a form that writes no label this far out
+        ++oneTickRows;
+        const std::string last = std::string(label, one.mSize) + '\n';
+        const LabelWriteResult end = WriteFrameLabels(INT64_MAX, 2, tick, 0, '\n', text, sizeof text);
+        EXPECT_EQ(end.mError, TimecodeError::kTooLarge);
+        EXPECT_EQ(std::string(text, end.mSize), last);
+    }
+    EXPECT_GT(oneTickRows, 0);
 
     // A row of the caller's rate not completed; nothing to write; no room.
     const TimecodeFormat& samples = *FindTimecodeFormat("samples");
