@@ -152,18 +152,21 @@ def test_played_backwards_it_reads_the_same_frames_in_reverse():
     df = fmt("25")
     encoder, pcm = encode(df, 500, 12)
     n = len(pcm) // 2
-    frames = vemtari.LtcDecoder(df).decode(reversed_samples(pcm, 2))
+    decoder = vemtari.LtcDecoder(df)
+    frames = decoder.decode(reversed_samples(pcm, 2))
     forward = vemtari.LtcDecoder(df).decode(pcm, final=True)
-    # The first frame played (the last written) starts at the stream's start and reads; the
-    # last played is not closed until the stream is finished.
+    # The first frame played (the last written) opens just before the first sample, which
+    # stands for its edge; the last is closed by the end of the signal only.
     assert [f.frame for f in frames] == list(range(511, 500, -1)) and all(f.reverse for f in frames)
+    frames += decoder.decode(b"", final=True)
+    assert [f.frame for f in frames] == list(range(511, 499, -1)) and all(f.reverse for f in frames)
     for frame in frames:
         k = frame.frame - 500
         assert (frame.bits, frame.label) == (forward[k].bits, forward[k].label)
-        # An edge at time t of the signal is at n - 1 - t played backwards (the first frame
-        # played from the stream's first sample).
+        # An edge at time t of the signal is at n - 1 - t played backwards, the first frame
+        # from the first sample, the last to the last.
         assert (frame.first_sample, frame.last_sample) == (max(0, n - 1 - encoder.frame_start_sample(k + 1)),
-                                                           n - 2 - encoder.frame_start_sample(k))
+                                                           n - 2 - encoder.frame_start_sample(k) if k else n - 1)
 
 
 # ---------------------------------------------------------------------------------------
