@@ -30,6 +30,7 @@
 #include <vemtari/BinaryTimecode.h>
 
 #include "NativeIntegers.h"
+#include "BytesOutput.h"
 #include "Support.h"
 #include "TwoThreads.h"
 
@@ -537,19 +538,6 @@ private:
 
 // --- Bulk output --------------------------------------------------------------------------
 
-// A fresh array.array of inCount zeros of type code inCode, and its items' memory.
-py::object NewArray(const char* inCode, std::size_t inCount, void*& outData) {
-    // array('q', [0]) * n: one allocation, filled by doubling copies.
-    py::object array = py::handle(sObjects.mArray)(inCode, py::make_tuple(0));
-    array = py::reinterpret_steal<py::object>(PyNumber_Multiply(array.ptr(), py::int_(inCount).ptr()));
-    if (!array) throw py::error_already_set();
-    Py_buffer view;
-    if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
-    outData = view.buf;
-    PyBuffer_Release(&view);  // nothing else holds the array: its memory stays where it is
-    return array;
-}
-
 // The values of a row written in bulk: an array.array('Q') of ints, or bytes end to end.
 class ValueOutput {
 public:
@@ -562,7 +550,7 @@ public:
             mData = PyBytes_AS_STRING(bytes);
         } else {
             void* data = nullptr;
-            mObject = NewArray("Q", inCount, data);
+            mObject = NewArray(sObjects.mArray, "Q", inCount, data);
             mData = static_cast<char*>(data);
         }
     }
@@ -629,7 +617,7 @@ py::object UnpackFrames(const BinaryTimecodeLayout& inRow, const TimecodeFormat&
     const ValueInput input(inValues, inRow);
     const std::size_t count = input.Size();
     void* data = nullptr;
-    py::object array = NewArray("q", count, data);
+    py::object array = NewArray(sObjects.mArray, "q", count, data);
     auto* frames = static_cast<std::int64_t*>(data);
     std::vector<Refusal> refused(ChunkCount(count));  // each chunk's first
     std::vector<std::uint64_t> words[2];

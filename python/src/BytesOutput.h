@@ -14,6 +14,20 @@ namespace vemtari::python {
 
 namespace py = pybind11;
 
+// A fresh array.array of inCount zeros of type code inCode (inArrayType: the array.array
+// type), and its items' memory, stable while nothing else holds the array.
+inline py::object NewArray(py::handle inArrayType, const char* inCode, std::size_t inCount, void*& outData) {
+    // array(code, [0]) * n: one allocation, filled by doubling copies.
+    py::object array = inArrayType(inCode, py::make_tuple(0));
+    array = py::reinterpret_steal<py::object>(PyNumber_Multiply(array.ptr(), py::int_(inCount).ptr()));
+    if (!array) throw py::error_already_set();
+    Py_buffer view;
+    if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
+    outData = view.buf;
+    PyBuffer_Release(&view);  // nothing else holds the array: its memory stays where it is
+    return array;
+}
+
 class BytesOutput {
 public:
     // inOut: None for a new bytes, or a bytearray (its present size is room already: one

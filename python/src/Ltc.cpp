@@ -32,6 +32,7 @@
 #include <vemtari/TimecodeFormat.h>
 #include <vemtari/media/Ltc.h>
 
+#include "BytesOutput.h"
 #include "Support.h"
 
 namespace vemtari::python {
@@ -239,18 +240,6 @@ private:
     std::size_t mFrames = 0;
 };
 
-// A fresh array.array of inCount zeros of type code inCode, and its items' memory.
-py::object NewArray(const char* inCode, std::size_t inCount, void*& outData) {
-    py::object array = py::handle(sArray)(inCode, py::make_tuple(0));
-    array = py::reinterpret_steal<py::object>(PyNumber_Multiply(array.ptr(), py::int_(inCount).ptr()));
-    if (!array) throw py::error_already_set();
-    Py_buffer view;
-    if (PyObject_GetBuffer(array.ptr(), &view, PyBUF_WRITABLE | PyBUF_C_CONTIGUOUS) != 0) throw py::error_already_set();
-    outData = view.buf;
-    PyBuffer_Release(&view);  // nothing else holds the array: its memory stays where it is
-    return array;
-}
-
 // --- The objects --------------------------------------------------------------------------
 
 struct Encoder {
@@ -397,12 +386,12 @@ DecodedArrays ArraysOf(const std::vector<media::LtcDecodedFrame>& inFrames) {
     arrays.mCount = count;
     void *first = nullptr, *last = nullptr, *frame = nullptr, *length = nullptr, *reverse = nullptr,
          *userBits = nullptr;
-    arrays.mFirstSample = NewArray("Q", count, first);
-    arrays.mLastSample = NewArray("Q", count, last);
-    arrays.mFrame = NewArray("q", count, frame);
-    arrays.mSamplesPerFrame = NewArray("d", count, length);
-    arrays.mReverse = NewArray("b", count, reverse);
-    arrays.mUserBits = NewArray("I", count, userBits);
+    arrays.mFirstSample = NewArray(sArray, "Q", count, first);
+    arrays.mLastSample = NewArray(sArray, "Q", count, last);
+    arrays.mFrame = NewArray(sArray, "q", count, frame);
+    arrays.mSamplesPerFrame = NewArray(sArray, "d", count, length);
+    arrays.mReverse = NewArray(sArray, "b", count, reverse);
+    arrays.mUserBits = NewArray(sArray, "I", count, userBits);
     py::list labels(count);
     for (std::size_t i = 0; i < count; ++i) {
         const media::LtcDecodedFrame& f = inFrames[i];
